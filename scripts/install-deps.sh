@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests or runs with.
+# Safe to run again: apt-get skips what is already installed.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # platform layer
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core libpng-dev libspng-dev libjpeg-dev libgif-dev
+  libsdl2-dev libplist-dev libexpat1-dev libicu-dev libcurl4-openssl-dev liblitehtml-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # storage and services
+  libsqlite3-dev libmariadb-dev mariadb-server
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # demo content (spoken names) and window checks
+  espeak-ng xvfb xauth x11-apps imagemagick
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
