@@ -16,10 +16,10 @@ function(velmora_library name)
 endfunction()
 
 # velmora_tests(<name> LINK <targets...>)
-# One test program per tests/ folder; each TEST is its own CTest case.
+# One test program per tests/ folder (sub-folders included); each TEST is its own CTest case.
 function(velmora_tests name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
