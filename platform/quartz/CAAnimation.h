@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/foundation/NSObject.h"
+#include "platform/quartz/CAAnimationDelegate.h"
 #include "platform/quartz/CAMediaTimingFunction.h"
 
 #include <cmath>
 #include <memory>
 #include <optional>
 
-class CAAnimationDelegate;
 class CALayer;
 
 enum class CAFillMode { Removed, Forwards, Backwards, Both };
@@ -15,6 +15,10 @@ inline constexpr CAFillMode kCAFillModeRemoved = CAFillMode::Removed;
 inline constexpr CAFillMode kCAFillModeForwards = CAFillMode::Forwards;
 inline constexpr CAFillMode kCAFillModeBackwards = CAFillMode::Backwards;
 inline constexpr CAFillMode kCAFillModeBoth = CAFillMode::Both;
+
+// Clock steps that add up to a duration may fall a rounding error short of it
+// (0.1 + 0.2 != 0.3); times this close to a start or an end count as reached.
+inline constexpr double kCAAnimationTimeTolerance = 1e-6;
 
 // A repeat count that never runs out.
 inline constexpr float kCARepeatForever = HUGE_VALF;

@@ -159,6 +159,8 @@ public:
     // false / nil for an unknown key path.
     CAValue valueForKeyPath(const std::string& keyPath) const;
     bool setValueForKeyPath(const std::string& keyPath, const CAValue& value);
+    // Stores a value with no action (how animations write into presentation layers).
+    bool applyPresentationValue(const std::string& keyPath, const CAValue& value) { return writeValue(keyPath, value); }
 
     // Draws the layer and its sublayers, as they show now, into the context at
     // its current transform, the layer's bounds origin at the user-space origin.
