@@ -217,7 +217,8 @@ CGRect contentExtents(const Shown& shown)
 {
     const CALayer& layer = *shown;
     CGRect extents = CGRectNull;
-    if (isVisibleColor(layer.backgroundColor()) || layer.contents() || layer.borderWidth() > 0)
+    // A layer still to be drawn by its delegate will fill its bounds.
+    if (isVisibleColor(layer.backgroundColor()) || layer.contents() || layer.borderWidth() > 0 || shown.model().needsDisplay())
         extents = layer.bounds();
     if (auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path() && !shape->path()->isEmpty()) {
         double reach = shape->lineWidth() / 2 * (shape->lineJoin() == CALineJoin::Miter ? std::max(1.0, shape->miterLimit()) : 1.0);
@@ -330,6 +331,9 @@ void drawLayer(cairo_t* cr, const Shown& shown)
 
 void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer)
 {
+    // Hidden is not animated, so the model decides before anything is drawn.
+    if (model.isHidden())
+        return;
     model.displayIfNeeded();
     Shown shown(model);
     if (!shown.isVisible())
