@@ -245,21 +245,26 @@ UIImageRef UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCa
 
 namespace {
 
-// Draws the part source (in points of the picture) into dest, upright in a top-left context.
+// Draws the part source (in points of the picture) into dest, upright in a
+// top-left context. A part is cut out first, so stretching it never blends in
+// the pixels of its neighbours.
 void drawPart(const CGContextRef& c, const UIImage& image, CGRect source, CGRect dest)
 {
     if (CGRectIsEmpty(source) || CGRectIsEmpty(dest))
         return;
     CGSize size = image.size();
-    CGFloat sx = dest.size.width / source.size.width, sy = dest.size.height / source.size.height;
-    CGRect whole = CGRectMake(dest.origin.x - source.origin.x * sx, dest.origin.y - source.origin.y * sy, size.width * sx, size.height * sy);
+    CGImageRef picture = image.CGImage();
+    if (!CGRectEqualToRect(source, CGRectMake(0, 0, size.width, size.height))) {
+        CGFloat s = image.scale();
+        picture = CGImageCreateWithImageInRect(picture, CGRectMake(source.origin.x * s, source.origin.y * s, source.size.width * s, source.size.height * s));
+        if (!picture)
+            return;
+    }
     CGContextSaveGState(c);
-    if (!CGRectEqualToRect(source, CGRectMake(0, 0, size.width, size.height)))
-        CGContextClipToRect(c, dest);
     // The platform's image call lands upside down in a top-left space: turn it back.
-    CGContextTranslateCTM(c, 0, whole.origin.y * 2 + whole.size.height);
+    CGContextTranslateCTM(c, 0, dest.origin.y * 2 + dest.size.height);
     CGContextScaleCTM(c, 1, -1);
-    CGContextDrawImage(c, whole, image.CGImage());
+    CGContextDrawImage(c, dest, picture);
     CGContextRestoreGState(c);
 }
 
