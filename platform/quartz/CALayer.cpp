@@ -111,13 +111,17 @@ void CALayer::displayIfNeeded()
 void CALayer::display()
 {
     needsDisplay_ = false;
-    auto width = static_cast<size_t>(std::ceil(std::max<CGFloat>(bounds_.size.width, 0) * contentsScale_));
-    auto height = static_cast<size_t>(std::ceil(std::max<CGFloat>(bounds_.size.height, 0) * contentsScale_));
-    if (width == 0 || height == 0) {
+    double width = std::ceil(bounds_.size.width * contentsScale_);
+    double height = std::ceil(bounds_.size.height * contentsScale_);
+    if (!(width >= 1 && height >= 1)) {
         contents_ = nullptr;
         return;
     }
-    CGContextRef context = CGContext::createImageContext(width, height, contentsScale_, false);
+    // Cairo's largest picture; a larger layer keeps its old contents.
+    constexpr double largest = 32767;
+    if (width > largest || height > largest)
+        return;
+    CGContextRef context = CGContext::createImageContext(size_t(width), size_t(height), contentsScale_, false);
     if (!context)
         return;
     CGContextTranslateCTM(context, -bounds_.origin.x, -bounds_.origin.y);
