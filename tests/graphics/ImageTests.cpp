@@ -1,5 +1,6 @@
 #include "PixelHelpers.h"
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -15,18 +16,17 @@ using namespace pixels;
 
 namespace {
 
-// A temporary folder of picture files made by the test itself.
+// A temporary folder of picture files made by the test itself, used as the main bundle.
 class PictureFolder : public testing::Test {
 protected:
     void SetUp() override
     {
         folder_ = std::filesystem::temp_directory_path() / ("velmora-images-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
-        UIImage::setResourceRoot(folder_.string());
+        NSBundle::setMainBundlePath(folder_.string());
     }
     void TearDown() override
     {
-        UIImage::setResourceRoot("");
         UIGraphicsSetScreenScale(1);
         std::filesystem::remove_all(folder_);
     }
@@ -162,6 +162,11 @@ TEST_F(PictureFolder, ImageNamedResolvesLikeThePhoneAndCaches)
     EXPECT_EQ(sharp->scale(), 2);
     EXPECT_EQ(sharp->size(), CGSizeMake(4, 2)) << "points, not pixels";
     EXPECT_EQ(UIImage::imageNamed("plain.png")->scale(), 1) << "no @2x file: the plain one";
+
+    UIImageRef fromWorker;
+    std::thread([&] { fromWorker = UIImage::imageNamed("plain"); }).join();
+    ASSERT_TRUE(fromWorker);
+    EXPECT_NE(fromWorker, UIImage::imageNamed("plain")) << "other threads do not share the main thread's cache";
 }
 
 TEST_F(PictureFolder, ContentsOfFileIsNeverCachedAndWorksOffTheMainThread)
