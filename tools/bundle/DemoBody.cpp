@@ -153,8 +153,8 @@ PartSpec pelvisAndLegs()
     PartSpec part = plainPart("Pelvis & Legs", {
                                                    skin({ 9, 27, 0 }, { 4.6, 17, 4.6 }),
                                                    skin({ -9, 27, 0 }, { 4.6, 17, 4.6 }),
-                                                   skin({ 9, 4, 4 }, { 3.8, 3, 8.5 }),
-                                                   skin({ -9, 4, 4 }, { 3.8, 3, 8.5 }),
+                                                   skin({ 9, 6, 4 }, { 3.8, 3.2, 8.5 }),
+                                                   skin({ -9, 6, 4 }, { 3.8, 3.2, 8.5 }),
                                                });
     // Extra turns and section swipes on a sub-part.
     auto derived = listDerivedViews(true, FrameFolders::Forward);
