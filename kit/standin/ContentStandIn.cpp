@@ -1,0 +1,3 @@
+#include "kit/standin/ContentStandIn.h"
+
+ScreenGeometry screenGeometry;
