@@ -15,7 +15,9 @@ void DCProgressView::initWithFrame(CGRect frame)
 void DCProgressView::setProgress(float progress)
 {
     CGRect bar = progressBar_->frame();
-    bar.size.width = bounds().size.width * progress;
+    // Above 1 the bar may outgrow the track; below 0 (or not a number) it is
+    // empty rather than a bar of negative width reaching out to the left.
+    bar.size.width = progress > 0 ? bounds().size.width * progress : 0;
     if (progress > 0) {
         UIViewRef view = progressBar_;
         UIView::animateWithDuration(0.1, [view, bar] { view->setFrame(bar); });

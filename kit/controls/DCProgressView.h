@@ -7,7 +7,8 @@
 class DCProgressView : public UIView {
 public:
     void initWithFrame(CGRect frame) override;
-    // Not clamped: above 1 the bar outgrows the track, which does not clip it.
+    // Above 1 the bar outgrows the track, which does not clip it; 0, below 0
+    // and not a number give an empty bar at once.
     void setProgress(float progress);
 
     const UIViewRef& progressBar() const { return progressBar_; }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <memory>
-
+#include "platform/foundation/Value.h"
 #include "platform/uikit/UIButton.h"
 
-// A button that carries one object for its action to read. The object is not
-// held: its owner keeps it alive while the button may use it.
+// A button that carries one value for its action to read (a sound's resource
+// name, say). The value is a copy, so it cannot outlive what it names.
 class UIButtonWithObject : public UIButton {
 public:
-    std::shared_ptr<NSObject> object() const { return object_.lock(); }
-    void setObject(const std::shared_ptr<NSObject>& object) { object_ = object; }
+    const Value& object() const { return object_; }
+    void setObject(Value object) { object_ = std::move(object); }
 
 private:
-    std::weak_ptr<NSObject> object_;
+    Value object_;
 };
