@@ -6,9 +6,9 @@
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/Synchronized.h"
 
 #include <cmath>
-#include <mutex>
 #include <set>
 
 int16_t globalIndex = 0;
@@ -35,16 +35,6 @@ bool readsAsMinusOne(const std::optional<std::string>& text)
     return text && intValue(*text) == -1;
 }
 
-}
-
-namespace {
-
-std::mutex& classLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 std::shared_ptr<Logic>& sharedCenter()
 {
     static std::shared_ptr<Logic> center;
@@ -55,7 +45,7 @@ std::shared_ptr<Logic>& sharedCenter()
 
 std::shared_ptr<Logic> Logic::center()
 {
-    std::lock_guard guard(classLock());
+    Synchronized lock(typeid(Logic));
     auto& center = sharedCenter();
     if (!center)
         center = alloc_init<Logic>();
@@ -64,7 +54,7 @@ std::shared_ptr<Logic> Logic::center()
 
 void Logic::resetCenter()
 {
-    std::lock_guard guard(classLock());
+    Synchronized lock(typeid(Logic));
     sharedCenter().reset();
 }
 

@@ -7,17 +7,11 @@
 #include "content/XMLParser.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Synchronized.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
-
-std::mutex& classLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 std::shared_ptr<MainManager>& sharedCenter()
 {
@@ -49,7 +43,7 @@ void markAsSystem(const std::shared_ptr<XMLNode>& part)
 
 std::shared_ptr<MainManager> MainManager::center()
 {
-    std::lock_guard guard(classLock());
+    Synchronized lock(typeid(MainManager));
     auto& center = sharedCenter();
     if (!center)
         center = alloc_init<MainManager>();
@@ -58,7 +52,7 @@ std::shared_ptr<MainManager> MainManager::center()
 
 void MainManager::resetCenter()
 {
-    std::lock_guard guard(classLock());
+    Synchronized lock(typeid(MainManager));
     sharedCenter().reset();
 }
 

@@ -8,15 +8,18 @@
 #include "content/UserFiles.h"
 #include "content/DeviceFacts.h"
 #include "content/XMLNode.h"
+#include "platform/foundation/Collation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSOperationQueue.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Synchronized.h"
 
 #include <algorithm>
-#include <mutex>
 #include <thread>
 
 ScreenGeometry screenGeometry;
@@ -30,12 +33,6 @@ ScreenGeometry ScreenGeometry::forScreenHeight(double height)
 
 namespace {
 
-std::mutex& classLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 std::shared_ptr<Store>& sharedInstance()
 {
     static std::shared_ptr<Store> instance;
@@ -46,24 +43,7 @@ std::shared_ptr<Store>& sharedInstance()
 // locale; titles equal under those rules still get a fixed order.
 int compareMovieTitles(const std::string& a, const std::string& b)
 {
-    // FIXME: foundation collation pending; plain numeric, case-folded order.
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (isdigit((unsigned char)a[i]) && isdigit((unsigned char)b[j])) {
-            size_t ei = i, ej = j;
-            while (ei < a.size() && isdigit((unsigned char)a[ei])) ++ei;
-            while (ej < b.size() && isdigit((unsigned char)b[ej])) ++ej;
-            long x = std::stol(a.substr(i, ei - i)), y = std::stol(b.substr(j, ej - j));
-            if (x != y) return x < y ? -1 : 1;
-            i = ei; j = ej; continue;
-        }
-        int x = tolower((unsigned char)a[i]), y = tolower((unsigned char)b[j]);
-        if (x != y) return x < y ? -1 : 1;
-        ++i; ++j;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return a.compare(b);
+    return compare(a, b, NSCaseInsensitiveSearch | NSNumericSearch | NSWidthInsensitiveSearch | NSForcedOrderingSearch, NSLocale::currentLocaleIdentifier());
 }
 
 Dictionary dictionaryInDocuments(const std::string& name)
@@ -75,7 +55,7 @@ Dictionary dictionaryInDocuments(const std::string& name)
 
 std::shared_ptr<Store> Store::instance()
 {
-    std::lock_guard guard(classLock());
+    Synchronized lock(typeid(Store));
     auto& instance = sharedInstance();
     if (!instance) {
         instance = alloc_init<Store>();
@@ -88,7 +68,7 @@ void Store::resetInstance()
 {
     std::shared_ptr<Store> dropped;
     {
-        std::lock_guard guard(classLock());
+        Synchronized lock(typeid(Store));
         dropped = std::move(sharedInstance());
     }
     if (dropped)
@@ -105,6 +85,8 @@ void Store::init()
     auto language = safeFileNamePart(firstPreferredLanguage());
     m_pinsNotes = dictionaryInDocuments("notes_" + language + ".plist");
     m_customPins = dictionaryInDocuments("custompins_" + language + ".plist");
+    m_queue = alloc_init<NSOperationQueue>();
+    m_queue->setMaxConcurrentOperationCount(1);
     auto navigation = NSBundle::mainBundle().pathForResource("fastnavigation", "plist");
     if (!navigation.empty())
         m_arrayOfMainPartNavigation = PropertyList::arrayWithContentsOfFile(navigation).value_or(Array {});

@@ -14,6 +14,7 @@
 #include <vector>
 
 class MainControllerLink;
+class NSOperationQueue;
 struct NSNotification;
 class XMLNode;
 
@@ -57,6 +58,8 @@ public:
     Dictionary& customPins() { return m_customPins; }
     const Dictionary& dictFlags() const { return m_dictFlags; }
     const Array& arrayOfMainPartNavigation() const { return m_arrayOfMainPartNavigation; }
+    // A serial background queue for thumbnail rendering.
+    const std::shared_ptr<NSOperationQueue>& queue() const { return m_queue; }
     std::shared_ptr<MainControllerLink> mainViewController() const { return m_mainViewController.lock(); }
     void setMainViewController(const std::shared_ptr<MainControllerLink>& controller) { m_mainViewController = controller; }
     void setSlidersTransparency(std::vector<std::shared_ptr<NSObject>> sliders) { m_slidersTransparency = std::move(sliders); }
@@ -140,6 +143,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_sharedFlagTables;
     std::vector<Node> m_moviesArray;
     Array m_arrayOfMainPartNavigation;
+    std::shared_ptr<NSOperationQueue> m_queue;
     bool m_iPhoneFiveDisplay { false };
     float m_systemVersion { 0 };
     bool m_isAllowInternet { false };

@@ -4,7 +4,9 @@
 #include "content/Store.h"
 #include "content/XMLNode.h"
 
+#include "platform/foundation/NSCharacterSet.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSString.h"
 
 #include <expat.h>
 
@@ -12,16 +14,9 @@
 
 namespace {
 
-constexpr std::string_view whiteSpaceAndNewlines = " \t\n\r\v\f";
-constexpr std::string_view spacesAndTabs = " \t";
-
-std::string_view trimmed(std::string_view text, std::string_view set)
+std::string trimmedOfSpacesAndTabs(std::string_view text)
 {
-    auto first = text.find_first_not_of(set);
-    if (first == std::string_view::npos)
-        return {};
-    auto last = text.find_last_not_of(set);
-    return text.substr(first, last - first + 1);
+    return stringByTrimmingCharactersInSet(text, NSCharacterSet::whitespaceCharacterSet());
 }
 
 // point -> points -> view -> views -> part
@@ -199,7 +194,7 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
     auto& attributes = inode->dattributes();
     std::optional<std::string> title;
     if (auto* raw = attributes.string("title")) {
-        title = std::string(trimmed(*raw, whiteSpaceAndNewlines));
+        title = stringByTrimmingCharactersInSet(*raw, NSCharacterSet::whitespaceAndNewlineCharacterSet());
         attributes.set("title", *title);
     }
 
@@ -218,20 +213,13 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
 
     auto& media = m_store->pinAnimationsDictionary();
     if (auto* animations = attributes.string("animations")) {
-        auto list = trimmed(*animations, spacesAndTabs);
-        size_t start = 0;
-        while (true) {
-            auto comma = list.find(',', start);
-            auto piece = trimmed(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start), spacesAndTabs);
-            media.setObject(inode, piece);
-            if (comma == std::string_view::npos)
-                break;
-            start = comma + 1;
-        }
+        // An empty piece claims the empty id.
+        for (auto& piece : componentsSeparatedByString(trimmedOfSpacesAndTabs(*animations), ","))
+            media.setObject(inode, trimmedOfSpacesAndTabs(piece));
     }
     for (auto sound : { "engSound", "latSound" }) {
         if (auto* value = attributes.string(sound))
-            media.setObject(inode, trimmed(*value, spacesAndTabs));
+            media.setObject(inode, trimmedOfSpacesAndTabs(*value));
     }
 }
 
@@ -295,7 +283,7 @@ void XMLParser::itemRule(const std::shared_ptr<XMLNode>& item)
         return;
     auto& attributes = item->dattributes();
     if (auto* title = attributes.string("title"))
-        attributes.set("title", std::string(trimmed(*title, spacesAndTabs)));
+        attributes.set("title", trimmedOfSpacesAndTabs(*title));
 
     auto& media = m_store->pinAnimationsDictionary();
     auto* rawId = attributes.string("id");
