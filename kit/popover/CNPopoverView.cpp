@@ -7,7 +7,7 @@
 #include "kit/categories/UIViewFrameOperations.h"
 #include "kit/popover/CNPopoverViewDelegate.h"
 #include "kit/popover/ViewTouch.h"
-#include "kit/standin/ContentStandIn.h"
+#include "content/ScreenGeometry.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/quartz/CABasicAnimation.h"
 #include "platform/quartz/CALayer.h"

@@ -8,7 +8,7 @@
 #include "support/VirtualClockTest.h"
 #include "kit/popover/CNPopoverViewDelegate.h"
 #include "kit/popover/ViewTouch.h"
-#include "kit/standin/ContentStandIn.h"
+#include "content/ScreenGeometry.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/quartz/CAShapeLayer.h"
 #include "platform/uikit/UIApplication.h"

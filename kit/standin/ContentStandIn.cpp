@@ -1,3 +1,0 @@
-#include "kit/standin/ContentStandIn.h"
-
-ScreenGeometry screenGeometry;
