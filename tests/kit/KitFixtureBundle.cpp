@@ -51,7 +51,7 @@ KitFixtureBundle::KitFixtureBundle()
     writeStrings("en", "\"ON\" = \"ON\";\n\"OFF\" = \"OFF\";\n\"Hints\" = \"Hints\";\n");
     NSBundle::setMainBundlePath(bundle_);
     NSBundle::mainBundle().resetLocalizationCache();
-    UIImage::setResourceRoot(bundle_);
+    UIImage::clearNamedCache();
     NSUserDefaults::resetStandardUserDefaults();
 }
 
