@@ -29,7 +29,7 @@ public:
 };
 
 // The switch on the headless screen at (100, 200), skinned from the fixture
-// bundle (a 28-point thumb), with a listener for its value-changed events.
+// bundle (a thumb 45 points wide, half the switch), with a listener for its value-changed events.
 class UICustomSwitchTest : public ::testing::Test {
 protected:
     std::shared_ptr<UICustomSwitch> make()
@@ -99,12 +99,13 @@ TEST_F(UICustomSwitchTest, LabelsRideOnTheThumb)
         bool on;
         CGFloat left, centre, right;
     };
-    for (const Case c : { Case { true, -2, 60, 86 }, Case { false, -64, -2, 24 } }) {
+    // A 45-point thumb: the track is W = 90 - 45 = 45 wide.
+    for (const Case c : { Case { true, -2, 43, 86 }, Case { false, -47, -2, 41 } }) {
         control->setOn(c.on);
         control->layoutIfNeeded();
-        EXPECT_EQ(control->leftLabel()->frame(), CGRectMake(c.left, 0, 62, 23));
-        EXPECT_EQ(control->centerLabel()->frame(), CGRectMake(c.centre, 0, 62, 23));
-        EXPECT_EQ(control->rightLabel()->frame(), CGRectMake(c.right, 0, 62, 23));
+        EXPECT_EQ(control->leftLabel()->frame(), CGRectMake(c.left, 0, 45, 23));
+        EXPECT_EQ(control->centerLabel()->frame(), CGRectMake(c.centre, 0, 45, 23));
+        EXPECT_EQ(control->rightLabel()->frame(), CGRectMake(c.right, 0, 45, 23));
     }
     EXPECT_EQ(control->leftLabel()->text(), "ON");
     EXPECT_EQ(control->rightLabel()->text(), "OFF");
