@@ -99,6 +99,10 @@ TEST_F(CNPopoverViewPresentation, NotAnimatedShowsAtOnce)
     popover->presentPointingAtView(target_, container_, false);
     EXPECT_NEAR(popover->presentationAlpha(), 1, 1e-6);
     EXPECT_EQ(popover->presentationFrame(), CGRectMake(40, 298, 256, 142));
+    // The bubble's outline is set, not animated, so a touch outside closes it at once.
+    popover->backgroundView()->touchesBegan(UITouchSet(), nullptr);
+    ASSERT_EQ(owner_->calls.size(), 1u);
+    EXPECT_EQ(owner_->calls[0].name, "will");
 }
 
 TEST_F(CNPopoverViewPresentation, PopEndsAtTrueSizeEvenWhenInterrupted)
