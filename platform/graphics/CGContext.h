@@ -57,7 +57,7 @@ enum CGGradientDrawingOptions : uint32_t {
 //    bottom-left origin, y growing upward.
 // CGContextDrawImage and CGContextClipToMask always place the picture's top row
 // at the rectangle's maximum y, so a picture drawn into a top-left context comes
-// out upside down, exactly as on the phone (the Parts rely on it to mirror).
+// out upside down, exactly as on the phone (mirroring code relies on it).
 // A context is used by one thread at a time.
 class CGContext {
 public:
