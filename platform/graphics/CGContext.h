@@ -186,7 +186,6 @@ void CGContextEndTransparencyLayer(const CGContextRef& c);
 // Gradients
 CGGradientRef CGGradientCreateWithColorComponents(const CGColorSpaceRef& space, const CGFloat* components, const CGFloat* locations, size_t count);
 void CGContextDrawLinearGradient(const CGContextRef& c, const CGGradientRef& gradient, CGPoint start, CGPoint end, uint32_t options);
-void CGContextDrawRadialGradient(const CGContextRef& c, const CGGradientRef& gradient, CGPoint startCenter, CGFloat startRadius, CGPoint endCenter, CGFloat endRadius, uint32_t options);
 
 // Text with the platform's context calls: glyphs stand upright in the
 // context's own y-up sense (upside down in a top-left context unless the text
