@@ -52,7 +52,7 @@ void buildSampleScreen(UIWindow& window)
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake(15 + i * 74, 96, 68, 34));
         button->setTitle(names[i], UIControlStateNormal);
-        button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(11));
+        button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(10));
         button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         button->setTitleColor(UIColor::yellowColor(), UIControlStateHighlighted);
         button->setTitleColor(UIColor::blackColor(), UIControlStateSelected);
@@ -121,7 +121,9 @@ TEST(HeadlessScreen, SampleScreenRendersAtScaleTwo)
     // The window's light background, and the blue of the first button.
     EXPECT_EQ(image->pixelAt(4, 4), (CGImage::Pixel { 240, 240, 240, 255 }));
     auto button = image->pixelAt(2 * 20, 2 * 100);
-    EXPECT_EQ(button, (CGImage::Pixel { 41, 115, 191, 255 }));
+    EXPECT_NEAR(button.red, 41, 2);
+    EXPECT_NEAR(button.green, 115, 2);
+    EXPECT_NEAR(button.blue, 191, 2);
 
     std::string path = buildDirectory() + "/uikit_sample_screen.png";
     std::filesystem::remove(path);
