@@ -27,9 +27,7 @@ bool keepsScrollIndicatorVisible(const UIImageView& imageView, CGFloat alpha)
         && scrollFrame.size.width < content.width;
 }
 
-void setAlpha(UIImageView& imageView, CGFloat alpha)
+void installKeptScrollIndicators()
 {
-    if (keepsScrollIndicatorVisible(imageView, alpha))
-        return;
-    imageView.setAlpha(alpha);
+    UIImageView::setAlphaFilter([](UIImageView& imageView, CGFloat alpha) { return !keepsScrollIndicatorVisible(imageView, alpha); });
 }

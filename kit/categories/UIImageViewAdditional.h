@@ -14,5 +14,6 @@ inline constexpr long kAlwaysVisibleHorizontalIndicatorTag = kAlwaysVisibleVerti
 // taller (wider) than its frame.
 bool keepsScrollIndicatorVisible(const UIImageView& imageView, CGFloat alpha);
 
-// An image view's alpha change with the rule above applied.
-void setAlpha(UIImageView& imageView, CGFloat alpha);
+// Applies the rule above to every image view's alpha change from now on; the
+// program does so once, as it starts.
+void installKeptScrollIndicators();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UIWindow.h"
 
 TEST(UIImageViewAdditional, TaggedScrollViewKeepsItsIndicator)
 {
@@ -49,7 +51,38 @@ TEST(UIImageViewAdditional, TaggedScrollViewKeepsItsIndicator)
         parent->addSubview(indicator);
         indicator->setAlpha(1);
         EXPECT_EQ(keepsScrollIndicatorVisible(*indicator, c.alpha), c.kept) << c.name;
-        setAlpha(*indicator, c.alpha);
+        installKeptScrollIndicators();
+        indicator->setAlpha(c.alpha);
+        UIImageView::setAlphaFilter(nullptr);
         EXPECT_EQ(indicator->alpha(), c.kept ? 1 : c.alpha) << c.name;
     }
+}
+
+TEST(UIImageViewAdditional, TaggedScrollViewsIndicatorNeverFadesWhileContentOverflows)
+{
+    HeadlessHost host;
+    installKeptScrollIndicators();
+    struct Case {
+        const char* name;
+        long tag;
+        CGFloat contentHeight;
+        bool staysVisible;
+    };
+    const Case cases[] = {
+        { "tagged, overflowing", kAlwaysVisibleVerticalIndicatorTag, 900, true },
+        { "untagged", 0, 900, false },
+    };
+    for (const Case& c : cases) {
+        auto scroll = alloc<UIScrollView>();
+        scroll->initWithFrame(CGRectMake(10, 10, 300, 300));
+        scroll->setTag(c.tag);
+        scroll->setContentSize(CGSizeMake(300, c.contentHeight));
+        host.window().addSubview(scroll);
+        scroll->flashScrollIndicators();
+        ASSERT_TRUE(scroll->verticalScrollIndicator()) << c.name;
+        host.advance(3);
+        EXPECT_EQ(scroll->verticalScrollIndicator()->alpha(), c.staysVisible ? 1 : 0) << c.name;
+        scroll->removeFromSuperview();
+    }
+    UIImageView::setAlphaFilter(nullptr);
 }
