@@ -275,6 +275,5 @@ ContentSpec makeBodyContent()
              AssetSpec { Kind::Movie, "movies/mv9b.mp4", 480, 630, 2, "Movie 9 (second)", "" }, AssetSpec { Kind::Movie, "movies/mv10.mp4", 480, 630, 8, "movie 10", "" },
              AssetSpec { Kind::Movie, "movies/loose.mp4", 480, 630, 2, "Loose Movie", "" } })
         content.assets.push_back(movie);
-    content.absentOnPurpose = { "movies/missing.mp4" };
     return content;
 }
