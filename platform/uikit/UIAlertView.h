@@ -65,4 +65,6 @@ private:
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UILabel> messageLabel_;
     std::vector<std::shared_ptr<UIButton>> buttons_;
+    // Hairlines above each button, and between two side by side.
+    std::vector<std::shared_ptr<UIView>> separators_;
 };
