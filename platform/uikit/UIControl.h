@@ -134,7 +134,6 @@ public:
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 protected:
-    bool drawsWithDrawRect() const override;
     // Whether a point (own coordinates) counts as inside for the events.
     bool isInsideForTracking(CGPoint point) const;
     void sendActions(unsigned events, UIEvent* event);

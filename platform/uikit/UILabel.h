@@ -47,9 +47,6 @@ public:
     void drawRect(CGRect rect) override;
     CGSize sizeThatFits(CGSize size) const override;
 
-protected:
-    bool drawsWithDrawRect() const override { return true; }
-
 private:
     std::string text_;
     UIFontRef font_;

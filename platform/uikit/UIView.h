@@ -130,7 +130,7 @@ public:
     virtual void willRemoveSubview(UIView* subview) { }
 
     // Drawing: drawRect runs with the current context set to the layer's picture.
-    virtual void drawRect(CGRect rect) { }
+    virtual void drawRect(CGRect rect);
     void setNeedsDisplay();
     void setNeedsDisplayInRect(CGRect rect) { setNeedsDisplay(); }
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
@@ -211,6 +211,9 @@ protected:
     virtual void boundsSizeDidChange(CGSize oldSize) { }
     // Whether drawRect paints anything. Plain views and views that show their
     // content another way (pictures, subviews) answer false and get no picture.
+    // Other views are asked to draw once; one whose drawing reached only the
+    // base drawRect and left the picture empty is not asked again until
+    // someone calls setNeedsDisplay.
     virtual bool drawsWithDrawRect() const;
     // Part of a view animation: the view takes no touches until it ends unless
     // the animation allows them.
@@ -249,4 +252,6 @@ private:
     bool autoresizesSubviews_ { true };
     bool needsLayout_ { false };
     bool initializing_ { false };
+    bool baseDrawRectRan_ { false };
+    bool drawsNothing_ { false };
 };
