@@ -53,12 +53,6 @@ std::string UIAlertView::buttonTitleAtIndex(long index) const
     return index >= 0 && index < numberOfButtons() ? buttonTitles_[index] : std::string();
 }
 
-long UIAlertView::firstOtherButtonIndex() const
-{
-    long first = cancelButtonIndex_ == 0 ? 1 : 0;
-    return first < numberOfButtons() ? first : -1;
-}
-
 std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlerts() { return shown(); }
 
 void UIAlertView::discardVisibleAlerts()
@@ -136,17 +130,12 @@ void UIAlertView::showOnMainThread()
         build();
     visible_ = true;
     shown().push_back(self);
-    if (auto d = delegate())
-        d->willPresentAlertView(this);
     setFrame(window->bounds());
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     window->addSubview(self);
     layoutSubviews();
     setAlpha(0);
-    UIView::animateWithDuration(kFadeDuration, 0, 0, [self] { self->setAlpha(1); }, [self](bool) {
-        if (auto d = self->delegate())
-            d->didPresentAlertView(self.get());
-    });
+    UIView::animateWithDuration(kFadeDuration, 0, 0, [self] { self->setAlpha(1); }, nullptr);
 }
 
 void UIAlertView::layoutSubviews()
@@ -207,8 +196,6 @@ void UIAlertView::dismissWithClickedButtonIndex(long index, bool animated)
     auto self = this->self<UIAlertView>();
     if (auto d = delegate())
         d->clickedButtonAtIndex(this, index);
-    if (auto d = delegate())
-        d->willDismissWithButtonIndex(this, index);
     auto finish = [self, index](bool) {
         self->removeFromSuperview();
         self->visible_ = false;

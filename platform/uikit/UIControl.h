@@ -109,7 +109,6 @@ public:
     virtual void setHighlighted(bool highlighted);
     unsigned state() const;
     bool isTracking() const { return tracking_; }
-    bool isTouchInside() const { return touchInside_; }
 
     UIControlContentHorizontalAlignment contentHorizontalAlignment() const { return contentHorizontalAlignment_; }
     virtual void setContentHorizontalAlignment(UIControlContentHorizontalAlignment a) { contentHorizontalAlignment_ = a; setNeedsLayout(); }

@@ -91,8 +91,6 @@ public:
     virtual void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
     virtual void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
-    bool isExclusiveTouch() const { return exclusiveTouch_; }
-    void setExclusiveTouch(bool exclusive) { exclusiveTouch_ = exclusive; }
 
     // Layout.
     unsigned autoresizingMask() const { return autoresizingMask_; }
@@ -132,7 +130,6 @@ public:
     // Drawing: drawRect runs with the current context set to the layer's picture.
     virtual void drawRect(CGRect rect);
     void setNeedsDisplay();
-    void setNeedsDisplayInRect(CGRect rect) { setNeedsDisplay(); }
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
 
     // Coordinates. A null view means the window (screen) coordinates.
@@ -248,7 +245,6 @@ private:
     bool opaque_ { true };
     bool userInteractionEnabled_ { true };
     bool multipleTouchEnabled_ { false };
-    bool exclusiveTouch_ { false };
     bool autoresizesSubviews_ { true };
     bool needsLayout_ { false };
     bool initializing_ { false };
