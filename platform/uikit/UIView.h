@@ -47,8 +47,10 @@ using UIViewRef = std::shared_ptr<UIView>;
 
 // A rectangle of the screen with its own layer, subviews and touches. Geometry
 // and looks live in the layer; the view is the layer's painter (drawRect).
-// The setters are virtual and every helper and animation goes through them, so
-// a subclass that hooks setFrame or setCenter sees every change.
+// The setters are virtual and every helper goes through them; each runs only
+// its own override (setFrame does not pass through setCenter), so a subclass
+// hooking both hears one call per change. Inside an animation block the
+// change is made at once and shown over time.
 class UIView : public UIResponder, public CALayerDelegate {
 public:
     UIView();
