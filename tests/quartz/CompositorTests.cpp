@@ -318,3 +318,73 @@ TEST_F(Compositor, SnapshotDrawsDelegateContentFirst)
     EXPECT_EQ(image->pixelAt(9, 9).alpha, 0);
     EXPECT_FALSE(layer->needsDisplay());
 }
+
+TEST_F(Compositor, NestedShapeLayersWithAShadowPath)
+{
+    // A dark bubble: a faint fill with a stroke and a shadow, and a dense fill
+    // above it in a zero-sized sublayer that draws in the same coordinates.
+    Canvas canvas(40, 40);
+    root->setFrame({ 0, 0, 40, 40 });
+    CGPathRef outline = CGPathCreateWithRoundedRect({ 5, 5, 20, 20 }, 4, 4, nullptr);
+    auto shape = CAShapeLayer::layer();
+    shape->setFrame({ 0, 0, 40, 40 });
+    shape->setShadowOpacity(0.5);
+    shape->setShadowOffset({ 0, 3 });
+    shape->setFillColor(rgb(23 / 255.0, 23 / 255.0, 23 / 255.0, 17 / 255.0));
+    shape->setFillRule(kCAFillRuleEvenOdd);
+    shape->setLineWidth(1.2);
+    shape->setLineCap(kCALineCapRound);
+    shape->setStrokeColor(rgb(169 / 255.0, 169 / 255.0, 169 / 255.0));
+    shape->setPath(outline);
+    shape->setShadowPath(outline);
+    auto dense = CAShapeLayer::layer();
+    dense->setFillColor(rgb(23 / 255.0, 23 / 255.0, 23 / 255.0, 239 / 255.0));
+    dense->setFillRule(kCAFillRuleEvenOdd);
+    dense->setPath(outline);
+    shape->addSublayer(dense);
+    root->addSublayer(shape);
+    canvas.render(*root);
+    canvas.save("bubble");
+
+    auto inside = canvas.at(15, 15);
+    EXPECT_GT(inside.alpha, 245) << inside;
+    EXPECT_LT(inside.red, 30) << inside;
+    // The stroke's outer half shows around the dense fill.
+    auto edge = canvas.at(25, 15);
+    EXPECT_GT(edge.red, 60) << edge;
+    // The shadow falls below, softly.
+    auto below = canvas.at(15, 27);
+    EXPECT_GT(below.alpha, 20) << below;
+    EXPECT_LT(below.alpha, 128) << below;
+    EXPECT_EQ(canvas.at(15, 38).alpha, 0);
+}
+
+TEST_F(Compositor, ShadowOfContentStillToBeDrawn)
+{
+    class Painter : public NSObject, public CALayerDelegate {
+    public:
+        void drawLayer(CALayer& layer, const CGContextRef& context) override
+        {
+            CGContextSetRGBFillColor(context, 1, 1, 1, 1);
+            CGContextFillRect(context, layer.bounds());
+        }
+    };
+    Canvas canvas(30, 30);
+    root->setFrame({ 0, 0, 30, 30 });
+    auto holder = CALayer::layer();
+    holder->setFrame({ 0, 0, 30, 30 });
+    holder->setShadowOpacity(1);
+    holder->setShadowOffset({ 10, 10 });
+    holder->setShadowRadius(0);
+    auto painter = alloc_init<Painter>();
+    auto drawn = CALayer::layer();
+    drawn->setFrame({ 0, 0, 10, 10 });
+    drawn->setDelegate(painter);
+    drawn->setNeedsDisplay();
+    holder->addSublayer(drawn);
+    root->addSublayer(holder);
+    canvas.render(*root);
+    EXPECT_EQ(canvas.at(5, 5), (Canvas::Pixel { 255, 255, 255, 255 }));
+    EXPECT_EQ(canvas.at(15, 15), (Canvas::Pixel { 0, 0, 0, 255 }));
+    EXPECT_EQ(canvas.at(25, 25), kClear);
+}
