@@ -57,7 +57,7 @@ enum CGGradientDrawingOptions : uint32_t {
 //    bottom-left origin, y growing upward.
 // CGContextDrawImage and CGContextClipToMask always place the picture's top row
 // at the rectangle's maximum y, so a picture drawn into a top-left context comes
-// out upside down, exactly as on the phone (the Parts rely on it to mirror).
+// out upside down, exactly as on the phone (mirroring code relies on it).
 // A context is used by one thread at a time.
 class CGContext {
 public:
@@ -186,7 +186,6 @@ void CGContextEndTransparencyLayer(const CGContextRef& c);
 // Gradients
 CGGradientRef CGGradientCreateWithColorComponents(const CGColorSpaceRef& space, const CGFloat* components, const CGFloat* locations, size_t count);
 void CGContextDrawLinearGradient(const CGContextRef& c, const CGGradientRef& gradient, CGPoint start, CGPoint end, uint32_t options);
-void CGContextDrawRadialGradient(const CGContextRef& c, const CGGradientRef& gradient, CGPoint startCenter, CGFloat startRadius, CGPoint endCenter, CGFloat endRadius, uint32_t options);
 
 // Text with the platform's context calls: glyphs stand upright in the
 // context's own y-up sense (upside down in a top-left context unless the text
