@@ -80,6 +80,14 @@ TEST_F(VerticalToolBar, LaysTheColumnOutAtTheRightEdge)
     EXPECT_EQ(loose->items()[3]->frame(), CGRectMake(0, 231, 65, 57));
     EXPECT_FALSE(loose->isMultipleTouchEnabled());
     EXPECT_EQ(loose->methodOfInsertRemoveItem(), kVTBarInsertRemoveFade);
+
+    // No tiles: the rule's (240, 250, 65, -20), which the view keeps in its
+    // standard form, and nothing to show.
+    auto empty = makeBar(0);
+    room->addSubview(empty);
+    empty->updatePosition(true);
+    EXPECT_EQ(empty->frame(), CGRectStandardize(CGRectMake(240, 250, 65, -20)));
+    EXPECT_TRUE(empty->subviews().empty());
 }
 
 TEST_F(VerticalToolBar, TilesFadeAndSlideInWhileTheOthersMakeRoom)
