@@ -64,9 +64,6 @@ public:
     std::shared_ptr<NSObject> object() const { return object_.lock(); }
     void setObject(const std::shared_ptr<NSObject>& object) { object_ = object; }
 
-    // Whether a press of this tile is what keeps the main screen deaf now.
-    bool isHoldingMainScreen() const { return holdsMainScreen_; }
-
 protected:
     bool drawsWithDrawRect() const override { return false; }
     void didMoveToWindow() override;
@@ -83,5 +80,6 @@ private:
     UIImageRef etalonImage_;
     std::weak_ptr<UILabel> itemTitle_;
     std::weak_ptr<NSObject> object_;
+    // A press of this tile is what keeps the main screen deaf now.
     bool holdsMainScreen_ { false };
 };

@@ -12,6 +12,7 @@
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIWindow.h"
 
 namespace {
 
@@ -200,4 +201,21 @@ TEST_F(ToolBarItem, ATapReachesOnlyATargetThatAnswersTheAction)
     host_.tap({ 272, 124 });
     EXPECT_TRUE(mainScreenTouchable());
     EXPECT_EQ(handler_->tapped, std::vector<int32_t>({ 2 }));
+}
+
+TEST_F(ToolBarItem, TheMainScreenStaysDeafUntilTheLastOfTwoPressesEnds)
+{
+    // Inside the main screen a press makes the other tiles deaf too; a bar
+    // laid over the screen can have two tiles held at once.
+    auto bar = makeBar(4);
+    host_.window().addSubview(bar);
+    bar->updatePosition(true);
+    host_.touchDown({ 272, 124 }, 0);
+    host_.touchDown({ 272, 124 + 77 }, 1);
+    EXPECT_FALSE(mainScreenTouchable());
+    host_.touchUp(0);
+    EXPECT_FALSE(mainScreenTouchable()) << "the second tile is still held";
+    host_.touchUp(1);
+    EXPECT_TRUE(mainScreenTouchable());
+    EXPECT_EQ(handler_->tapped, std::vector<int32_t>({ 0, 1 }));
 }
