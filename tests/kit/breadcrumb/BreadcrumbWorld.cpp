@@ -4,7 +4,6 @@
 #include "content/Store.h"
 #include "kit/KitTestPictures.h"
 #include "platform/graphics/NSStringDrawing.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -12,7 +11,6 @@ void BreadcrumbWorld::SetUp()
 {
     UIControl::setBeginTrackingGate(nullptr);
     writeHomePicture(bundle_.bundlePath());
-    UIImage::clearNamedCache();
     Logic::resetCenter();
     chooser_ = alloc_init<CrumbChooser>();
 }

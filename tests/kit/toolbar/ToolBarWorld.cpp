@@ -3,7 +3,6 @@
 #include "kit/KitTestPictures.h"
 #include "content/Store.h"
 #include "kit/toolbar/VTBarItem.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -11,7 +10,6 @@ void ToolBarWorld::SetUp()
 {
     UIControl::setBeginTrackingGate(nullptr);
     icons_ = writeToolIcons(bundle_.bundlePath());
-    UIImage::clearNamedCache();
     mainScreen_ = alloc_init<FakeMainScreen>();
     host_.window().setRootViewController(mainScreen_);
     mainView().setBackgroundColor(UIColor::colorWithRed(0.45, 0.5, 0.55, 1));
