@@ -231,6 +231,7 @@ private:
     void moveToWindowWill(UIWindow* newWindow);
     void moveToWindowDid();
     void detachFromSuperview();
+    void placeSubviewLayer(size_t index);
     void recordChange(int property);
     void applyCenter(CGPoint center);
     void applyBounds(CGRect bounds);
