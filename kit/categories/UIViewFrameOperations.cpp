@@ -18,46 +18,47 @@ CGFloat truncateToInt32(CGFloat value)
     return std::trunc(std::clamp(value, low, high));
 }
 
-void setFrameOrigin(UIView& view, CGPoint origin)
+namespace {
+
+// Reads the frame once, lets `change` edit the copy, and sets it once.
+template<class Change>
+void changeFrame(UIView& view, Change change)
 {
     CGRect frame = view.frame();
-    frame.origin = origin;
+    change(frame);
     view.setFrame(frame);
+}
+
+}
+
+void setFrameOrigin(UIView& view, CGPoint origin)
+{
+    changeFrame(view, [origin](CGRect& frame) { frame.origin = origin; });
 }
 
 void setFrameSize(UIView& view, CGSize size)
 {
-    CGRect frame = view.frame();
-    frame.size = size;
-    view.setFrame(frame);
+    changeFrame(view, [size](CGRect& frame) { frame.size = size; });
 }
 
 void setFrameOriginX(UIView& view, CGFloat x)
 {
-    CGRect frame = view.frame();
-    frame.origin.x = x;
-    view.setFrame(frame);
+    changeFrame(view, [x](CGRect& frame) { frame.origin.x = x; });
 }
 
 void setFrameOriginY(UIView& view, CGFloat y)
 {
-    CGRect frame = view.frame();
-    frame.origin.y = y;
-    view.setFrame(frame);
+    changeFrame(view, [y](CGRect& frame) { frame.origin.y = y; });
 }
 
 void setFrameWidth(UIView& view, CGFloat width)
 {
-    CGRect frame = view.frame();
-    frame.size.width = width;
-    view.setFrame(frame);
+    changeFrame(view, [width](CGRect& frame) { frame.size.width = width; });
 }
 
 void setFrameHeight(UIView& view, CGFloat height)
 {
-    CGRect frame = view.frame();
-    frame.size.height = height;
-    view.setFrame(frame);
+    changeFrame(view, [height](CGRect& frame) { frame.size.height = height; });
 }
 
 void normalize(UIView& view)

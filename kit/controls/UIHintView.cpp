@@ -8,6 +8,21 @@ namespace {
 
 constexpr CGFloat kCornerRadius = 5;
 
+// The bubble from the tail's left side round the body to the tail's tip,
+// between the lines y = top and y = bottom (the tail hangs below bottom).
+// The fill and its stroke trace it half a point apart.
+void addBubble(const CGContextRef& c, CGFloat xs, CGFloat xl, CGFloat xr, CGFloat top, CGFloat bottom, CGFloat bottomLeftX)
+{
+    CGContextMoveToPoint(c, xs, bottom);
+    CGContextAddArcToPoint(c, xr, bottom, xr + 5, top, kCornerRadius);
+    CGContextAddArcToPoint(c, xr, top, 6, top, kCornerRadius);
+    CGContextAddArcToPoint(c, 1, top, 1, top + 5, kCornerRadius);
+    CGContextAddArcToPoint(c, bottomLeftX, bottom, bottomLeftX + 5, bottom, kCornerRadius);
+    CGContextAddLineToPoint(c, xl, bottom);
+    CGContextAddLineToPoint(c, xl + 4, bottom + 6);
+    CGContextAddLineToPoint(c, xl + 8, bottom);
+}
+
 }
 
 void UIHintView::drawRect(CGRect rect)
@@ -26,14 +41,7 @@ void UIHintView::drawRect(CGRect rect)
     // The body, filled, casting the shadow.
     CGContextBeginPath(c);
     CGContextSetRGBFillColor(c, 0, 0, 0, 0.7);
-    CGContextMoveToPoint(c, xs, h - 17);
-    CGContextAddArcToPoint(c, xr, h - 17, xr + 5, 1.5, kCornerRadius);
-    CGContextAddArcToPoint(c, xr, 1.5, 6, 1.5, kCornerRadius);
-    CGContextAddArcToPoint(c, 1, 1.5, 1, 6.5, kCornerRadius);
-    CGContextAddArcToPoint(c, 2, h - 17, 7, h - 17, kCornerRadius);
-    CGContextAddLineToPoint(c, xl, h - 17);
-    CGContextAddLineToPoint(c, xl + 4, h - 11);
-    CGContextAddLineToPoint(c, xl + 8, h - 17);
+    addBubble(c, xs, xl, xr, 1.5, h - 17, 2);
     CGColorRef shadow = UIColor::colorWithRed(0, 0, 0, 0.7)->CGColor();
     CGContextSetShadowWithColor(c, CGSizeMake(4, 4), 4, shadow);
     CGContextFillPath(c);
@@ -42,13 +50,6 @@ void UIHintView::drawRect(CGRect rect)
     CGContextBeginPath(c);
     CGContextSetLineWidth(c, 1.5);
     CGContextSetRGBStrokeColor(c, 0.8, 0.8, 0.8, 1.0);
-    CGContextMoveToPoint(c, xs, h - 17.5);
-    CGContextAddArcToPoint(c, xr, h - 17.5, xr + 5, 0.5, kCornerRadius);
-    CGContextAddArcToPoint(c, xr, 0.5, 6, 0.5, kCornerRadius);
-    CGContextAddArcToPoint(c, 1, 0.5, 1, 5.5, kCornerRadius);
-    CGContextAddArcToPoint(c, 1, h - 17.5, 6, h - 17.5, kCornerRadius);
-    CGContextAddLineToPoint(c, xl, h - 17.5);
-    CGContextAddLineToPoint(c, xl + 4, h - 11.5);
-    CGContextAddLineToPoint(c, xl + 8, h - 17.5);
+    addBubble(c, xs, xl, xr, 0.5, h - 17.5, 1);
     CGContextStrokePath(c);
 }

@@ -350,6 +350,28 @@ void CNPopoverView::revealContentAfterSlide(bool reenableBackdrop)
         });
 }
 
+CGRect CNPopoverView::placeForSlideIn(CGRect frame)
+{
+    backgroundView_->setUserInteractionEnabled(false);
+    rootLayer_->removeFromSuperlayer();
+    CGFloat screenHeight = screenGeometry.viewHeight;
+    CGFloat boxX = (kBoxColumnWidth - frame.size.width) / 2;
+    setFrame(CGRectMake(boxX, screenHeight, frame.size.width, frame.size.height));
+    styleBox();
+    CGFloat y = 0;
+    if (tag() == kBottomSheetTag) {
+        y = screenHeight - frame.size.height - 5;
+    } else {
+        y = (screenHeight - frame.size.height) / 2;
+        if (contentView_) {
+            contentView_->setAlpha(0);
+            contentView_->setHidden(true);
+        }
+        addActivityIndicator(frame.size);
+    }
+    return CGRectMake(boxX, y, frame.size.width, frame.size.height);
+}
+
 void CNPopoverView::presentPointingAtView(const UIViewRef& targetView, const UIViewRef& containerView, bool animated)
 {
     targetView_ = targetView;
@@ -359,33 +381,14 @@ void CNPopoverView::presentPointingAtView(const UIViewRef& targetView, const UIV
     if (containerView_)
         containerView_->addSubview(backgroundView_);
     CGRect frame = calculateFrame();
-    CGFloat boxX = (kBoxColumnWidth - frame.size.width) / 2;
     if (contentViewController_)
         normalize(*contentViewController_->view());
     normalize(*this);
 
     auto me = self<CNPopoverView>();
     if (noPointer_) {
-        CGFloat screenHeight = screenGeometry.viewHeight;
-        backgroundView_->setUserInteractionEnabled(false);
-        rootLayer_->removeFromSuperlayer();
-        setFrame(CGRectMake(boxX, screenHeight, frame.size.width, frame.size.height));
-        styleBox();
-        CGFloat y = 0;
-        double duration = 0;
-        if (tag() == kBottomSheetTag) {
-            y = screenHeight - frame.size.height - 5;
-            duration = 0.4;
-        } else {
-            y = (screenHeight - frame.size.height) / 2;
-            duration = 0.5;
-            if (contentView_) {
-                contentView_->setAlpha(0);
-                contentView_->setHidden(true);
-            }
-            addActivityIndicator(frame.size);
-        }
-        CGRect resting = CGRectMake(boxX, y, frame.size.width, frame.size.height);
+        double duration = tag() == kBottomSheetTag ? 0.4 : 0.5;
+        CGRect resting = placeForSlideIn(frame);
         UIView::animateWithDuration(duration, [me, resting] { me->setFrame(resting); },
             [me](bool) { me->revealContentAfterSlide(true); });
         return;
@@ -426,29 +429,9 @@ void CNPopoverView::presentPointlessinView(const UIViewRef&)
         containerView_->addSubview(backgroundView_);
     updateContentViewSize();
     CGRect frame = calculateFrame();
-    backgroundView_->setUserInteractionEnabled(false);
-    rootLayer_->removeFromSuperlayer();
-
-    CGFloat screenHeight = screenGeometry.viewHeight;
-    CGFloat boxX = (kBoxColumnWidth - frame.size.width) / 2;
-    setFrame(CGRectMake(boxX, screenHeight, frame.size.width, frame.size.height));
-    styleBox();
-    CGFloat y = 0;
-    double duration = 0;
-    if (tag() == kBottomSheetTag) {
-        y = screenHeight - frame.size.height - 5;
-        duration = 0.16;
-    } else {
-        y = (screenHeight - frame.size.height) / 2;
-        duration = 0.26;
-        if (contentView_) {
-            contentView_->setAlpha(0);
-            contentView_->setHidden(true);
-        }
-        addActivityIndicator(frame.size);
-    }
+    double duration = tag() == kBottomSheetTag ? 0.16 : 0.26;
+    CGRect resting = placeForSlideIn(frame);
     auto me = self<CNPopoverView>();
-    CGRect resting = CGRectMake(boxX, y, frame.size.width, frame.size.height);
     // Such a box takes no touches on its backdrop afterwards: only its owner closes it.
     UIView::animateWithDuration(duration, 0.2, UIViewAnimationOptionAllowUserInteraction,
         [me, resting] { me->setFrame(resting); },

@@ -103,6 +103,10 @@ private:
     UIView* placedContentView() const;
     void keepBubbleBelowContent();
     void styleBox();
+    // Puts a box without a pointer just below the screen and returns where it
+    // comes to rest: a bottom sheet above the bottom edge, any other box in the
+    // middle, its content behind a spinner until the slide ends.
+    CGRect placeForSlideIn(CGRect frame);
     void addActivityIndicator(CGSize frameSize);
     void revealContentAfterSlide(bool reenableBackdrop);
     void setBubblePath(const CGPathRef& path);

@@ -1,9 +1,9 @@
 #include "platform/graphics/CGContextImpl.h"
 
+#include "platform/graphics/AlphaBlur.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 cairo_operator_t cairoOperator(CGBlendMode mode)
 {
@@ -60,35 +60,6 @@ cairo_t* CGContext::Impl::cairo()
 
 namespace {
 
-// Three box blurs approximate a Gaussian; the platform's blur amount reads as
-// about twice the Gaussian's deviation.
-void boxBlurA8(std::vector<uint8_t>& pixels, int width, int height, int radius)
-{
-    if (radius <= 0)
-        return;
-    std::vector<uint8_t> line(std::max(width, height));
-    auto pass = [&](uint8_t* start, int count, int step) {
-        for (int k = 0; k < count; ++k)
-            line[k] = start[k * step];
-        int window = 2 * radius + 1;
-        int sum = 0;
-        for (int k = -radius; k <= radius; ++k)
-            sum += (k >= 0 && k < count) ? line[k] : 0;
-        for (int k = 0; k < count; ++k) {
-            start[k * step] = uint8_t((sum + window / 2) / window);
-            int out = k - radius;
-            int in = k + radius + 1;
-            sum += (in < count ? line[in] : 0) - (out >= 0 ? line[out] : 0);
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        for (int y = 0; y < height; ++y)
-            pass(pixels.data() + size_t(y) * width, width, 1);
-        for (int x = 0; x < width; ++x)
-            pass(pixels.data() + x, height, width);
-    }
-}
-
 // Paints the shadow of content (a device-space pattern made by a group).
 void paintShadow(CGContext::Impl& c, cairo_pattern_t* content, const CGContextGState& s)
 {
@@ -102,6 +73,7 @@ void paintShadow(CGContext::Impl& c, cairo_pattern_t* content, const CGContextGS
     // bitmap context moves a positive height up, a top-left one down.
     CGSize offset = CGSizeApplyAffineTransform(s.shadowOffset, c.base);
     CGFloat baseScale = std::sqrt(std::fabs(c.base.a * c.base.d - c.base.b * c.base.c));
+    // The platform's blur amount reads as about twice the Gaussian's deviation.
     CGFloat sigma = s.shadowBlur * baseScale / 2;
     // Three box passes of width w have the variance of a Gaussian of w^2 / 4.
     int radius = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
@@ -120,16 +92,7 @@ void paintShadow(CGContext::Impl& c, cairo_pattern_t* content, const CGContextGS
     cairo_set_source(acr, content);
     cairo_paint(acr);
     cairo_destroy(acr);
-    cairo_surface_flush(alpha);
-    int stride = cairo_image_surface_get_stride(alpha);
-    uint8_t* data = cairo_image_surface_get_data(alpha);
-    std::vector<uint8_t> pixels(size_t(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + size_t(y) * width, data + size_t(y) * stride, width);
-    boxBlurA8(pixels, width, height, radius);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(data + size_t(y) * stride, pixels.data() + size_t(y) * width, width);
-    cairo_surface_mark_dirty(alpha);
+    AlphaBlur::boxBlur(alpha, { radius, radius, radius });
 
     cairo_save(cr);
     cairo_identity_matrix(cr);

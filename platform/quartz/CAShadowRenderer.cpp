@@ -1,11 +1,12 @@
 #include "platform/quartz/CAShadowRenderer.h"
 
+#include "platform/graphics/AlphaBlur.h"
+
 #include <cairo.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -24,30 +25,6 @@ std::array<int, 3> boxWidthsForGaussian(double sigma)
     for (int i = 0; i < passes; ++i)
         widths[i] = i < lowerCount ? lower : upper;
     return widths;
-}
-
-// One box pass over `count` samples `step` apart, from source to target.
-void boxPass(const uint8_t* source, uint8_t* target, int count, int step, int radius)
-{
-    if (radius <= 0) {
-        for (int i = 0; i < count; ++i)
-            target[i * step] = source[i * step];
-        return;
-    }
-    int width = 2 * radius + 1;
-    int sum = 0;
-    // Samples outside the line count as transparent.
-    for (int i = 0; i <= std::min(radius, count - 1); ++i)
-        sum += source[i * step];
-    for (int i = 0; i < count; ++i) {
-        target[i * step] = static_cast<uint8_t>((sum + width / 2) / width);
-        int entering = i + radius + 1;
-        int leaving = i - radius;
-        if (entering < count)
-            sum += source[entering * step];
-        if (leaving >= 0)
-            sum -= source[leaving * step];
-    }
 }
 
 void fillShadowThroughMask(cairo_t* cr, cairo_surface_t* mask, double x, double y, const CAShadowRenderer::Shadow& shadow)
@@ -120,21 +97,11 @@ void CAShadowRenderer::blurAlpha(cairo_surface_t* alpha, double sigma)
 {
     if (sigma < 0.2)
         return;
-    cairo_surface_flush(alpha);
-    int width = cairo_image_surface_get_width(alpha);
-    int height = cairo_image_surface_get_height(alpha);
-    int stride = cairo_image_surface_get_stride(alpha);
-    uint8_t* data = cairo_image_surface_get_data(alpha);
-    std::vector<uint8_t> scratch(static_cast<size_t>(stride) * height);
+    std::array<int, 3> radii {};
     auto widths = boxWidthsForGaussian(sigma);
-    for (int width3 : widths) {
-        int radius = (width3 - 1) / 2;
-        for (int y = 0; y < height; ++y)
-            boxPass(data + y * stride, scratch.data() + y * stride, width, 1, radius);
-        for (int x = 0; x < width; ++x)
-            boxPass(scratch.data() + x, data + x, height, stride, radius);
-    }
-    cairo_surface_mark_dirty(alpha);
+    for (size_t i = 0; i < widths.size(); ++i)
+        radii[i] = (widths[i] - 1) / 2;
+    AlphaBlur::boxBlur(alpha, radii);
 }
 
 void CAShadowRenderer::paintShadowOfPath(cairo_t* cr, const CGPathRef& path, const Shadow& shadow)

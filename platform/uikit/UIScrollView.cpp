@@ -30,6 +30,7 @@ constexpr double kIndicatorFadeDuration = 0.3;
 
 CGFloat lerp(CGFloat a, CGFloat b, double t) { return a + (b - a) * t; }
 double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
+CGPoint lerp(CGPoint a, CGPoint b, double t) { return CGPointMake(lerp(a.x, b.x, t), lerp(a.y, b.y, t)); }
 
 // Beyond an edge the content follows the finger at half speed.
 CGFloat rubberBand(CGFloat value, CGFloat low, CGFloat high, bool bounces)
@@ -39,6 +40,22 @@ CGFloat rubberBand(CGFloat value, CGFloat low, CGFloat high, bool bounces)
     if (value > high)
         return bounces ? high + (value - high) / 2 : high;
     return value;
+}
+
+// Where an indicator starts along one axis and how long it is: it shows the
+// visible share of the content, never shorter than a stub.
+struct IndicatorSpan {
+    CGFloat start;
+    CGFloat length;
+};
+
+IndicatorSpan indicatorSpan(CGFloat visible, CGFloat contentLength, CGFloat offset, CGFloat low, CGFloat high)
+{
+    CGFloat track = visible - 2 * kIndicatorMargin;
+    CGFloat content = std::max<CGFloat>(contentLength, 1);
+    CGFloat length = std::clamp(track * visible / content, kIndicatorMinimumLength, std::max(kIndicatorMinimumLength, track));
+    CGFloat fraction = high > low ? std::clamp((offset - low) / (high - low), 0.0, 1.0) : 0;
+    return { offset + kIndicatorMargin + (track - length) * fraction, length };
 }
 
 UIImageRef indicatorImage(UIScrollViewIndicatorStyle style, bool vertical)
@@ -118,10 +135,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated)
     CGPoint from = contentOffset();
     animatingScroll_ = true;
     showIndicators();
-    animate(kScrollAnimationDuration, [this, from, offset](double t) {
-        double e = easeOut(t);
-        setContentOffset(CGPointMake(lerp(from.x, offset.x, e), lerp(from.y, offset.y, e)));
-    }, [this] {
+    animateOffset(from, offset, kScrollAnimationDuration, [this] {
         animatingScroll_ = false;
         hideIndicatorsLater();
         if (auto d = delegate())
@@ -240,16 +254,7 @@ void UIScrollView::handlePan(UIGestureRecognizer*)
             decelerating_ = true;
             if (auto d = delegate())
                 d->scrollViewWillBeginDecelerating(this);
-            CGPoint from = offset;
-            animate(kScrollAnimationDuration, [this, from, target](double t) {
-                double e = easeOut(t);
-                setContentOffset(CGPointMake(lerp(from.x, target.x, e), lerp(from.y, target.y, e)));
-            }, [this] {
-                decelerating_ = false;
-                hideIndicatorsLater();
-                if (auto d = delegate())
-                    d->scrollViewDidEndDecelerating(this);
-            });
+            animateOffset(offset, target, kScrollAnimationDuration, [this] { endDeceleration(); });
             return;
         }
         bool outside = !CGPointEqualToPoint(clampedOffset(contentOffset()), contentOffset());
@@ -306,10 +311,7 @@ void UIScrollView::startDeceleration(CGPoint velocity)
                 view->settle(false);
                 return;
             }
-            view->decelerating_ = false;
-            view->hideIndicatorsLater();
-            if (auto d = view->delegate())
-                d->scrollViewDidEndDecelerating(view.get());
+            view->endDeceleration();
             return;
         }
         if (auto next = weakStep.lock())
@@ -327,15 +329,15 @@ void UIScrollView::settle(bool afterDrag)
     if (afterDrag)
         if (auto d = delegate())
             d->scrollViewWillBeginDecelerating(this);
-    animate(kBounceDuration, [this, from, target](double t) {
-        double e = easeOut(t);
-        setContentOffset(CGPointMake(lerp(from.x, target.x, e), lerp(from.y, target.y, e)));
-    }, [this] {
-        decelerating_ = false;
-        hideIndicatorsLater();
-        if (auto d = delegate())
-            d->scrollViewDidEndDecelerating(this);
-    });
+    animateOffset(from, target, kBounceDuration, [this] { endDeceleration(); });
+}
+
+void UIScrollView::endDeceleration()
+{
+    decelerating_ = false;
+    hideIndicatorsLater();
+    if (auto d = delegate())
+        d->scrollViewDidEndDecelerating(this);
 }
 
 // Zooming -----------------------------------------------------------------------
@@ -485,7 +487,7 @@ void UIScrollView::zoomToRect(CGRect rect, bool animated)
     CGPoint fromOffset = contentOffset();
     animate(kScrollAnimationDuration, [place, fromScale, scale, fromOffset, target](double t) {
         double e = easeOut(t);
-        place(lerp(fromScale, scale, e), CGPointMake(lerp(fromOffset.x, target.x, e), lerp(fromOffset.y, target.y, e)));
+        place(lerp(fromScale, scale, e), lerp(fromOffset, target, e));
     }, [this, view] {
         hideIndicatorsLater();
         if (auto d = delegate())
@@ -519,6 +521,11 @@ void UIScrollView::animate(double duration, std::function<void(double)> step, st
             NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [next] { (*next)(); });
     };
     NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [tick] { (*tick)(); });
+}
+
+void UIScrollView::animateOffset(CGPoint from, CGPoint to, double duration, std::function<void()> done)
+{
+    animate(duration, [this, from, to](double t) { setContentOffset(lerp(from, to, easeOut(t))); }, std::move(done));
 }
 
 void UIScrollView::stopAnimation()
@@ -573,20 +580,12 @@ void UIScrollView::updateIndicators()
     CGRect b = bounds();
     CGPoint low = minimumOffset(), high = maximumOffset();
     if (verticalIndicator_) {
-        CGFloat track = b.size.height - 2 * kIndicatorMargin;
-        CGFloat content = std::max<CGFloat>(contentSize_.height, 1);
-        CGFloat length = std::clamp(track * b.size.height / content, kIndicatorMinimumLength, std::max(kIndicatorMinimumLength, track));
-        CGFloat fraction = high.y > low.y ? std::clamp((b.origin.y - low.y) / (high.y - low.y), 0.0, 1.0) : 0;
-        verticalIndicator_->setFrame(CGRectMake(CGRectGetMaxX(b) - kIndicatorThickness - kIndicatorMargin,
-            b.origin.y + kIndicatorMargin + (track - length) * fraction, kIndicatorThickness, length));
+        IndicatorSpan span = indicatorSpan(b.size.height, contentSize_.height, b.origin.y, low.y, high.y);
+        verticalIndicator_->setFrame(CGRectMake(CGRectGetMaxX(b) - kIndicatorThickness - kIndicatorMargin, span.start, kIndicatorThickness, span.length));
     }
     if (horizontalIndicator_) {
-        CGFloat track = b.size.width - 2 * kIndicatorMargin;
-        CGFloat content = std::max<CGFloat>(contentSize_.width, 1);
-        CGFloat length = std::clamp(track * b.size.width / content, kIndicatorMinimumLength, std::max(kIndicatorMinimumLength, track));
-        CGFloat fraction = high.x > low.x ? std::clamp((b.origin.x - low.x) / (high.x - low.x), 0.0, 1.0) : 0;
-        horizontalIndicator_->setFrame(CGRectMake(b.origin.x + kIndicatorMargin + (track - length) * fraction,
-            CGRectGetMaxY(b) - kIndicatorThickness - kIndicatorMargin, length, kIndicatorThickness));
+        IndicatorSpan span = indicatorSpan(b.size.width, contentSize_.width, b.origin.x, low.x, high.x);
+        horizontalIndicator_->setFrame(CGRectMake(span.start, CGRectGetMaxY(b) - kIndicatorThickness - kIndicatorMargin, span.length, kIndicatorThickness));
     }
 }
 
@@ -594,19 +593,19 @@ void UIScrollView::showIndicators()
 {
     indicatorGeneration_++;
     CGSize size = bounds().size;
-    if (showsVerticalIndicator_ && contentSize_.height > size.height) {
-        if (!verticalIndicator_)
-            verticalIndicator_ = makeIndicator(true);
-        bringSubviewToFront(verticalIndicator_.get());
-        verticalIndicator_->setAlpha(1);
-    }
-    if (showsHorizontalIndicator_ && contentSize_.width > size.width) {
-        if (!horizontalIndicator_)
-            horizontalIndicator_ = makeIndicator(false);
-        bringSubviewToFront(horizontalIndicator_.get());
-        horizontalIndicator_->setAlpha(1);
-    }
+    if (showsVerticalIndicator_ && contentSize_.height > size.height)
+        revealIndicator(verticalIndicator_, true);
+    if (showsHorizontalIndicator_ && contentSize_.width > size.width)
+        revealIndicator(horizontalIndicator_, false);
     updateIndicators();
+}
+
+void UIScrollView::revealIndicator(std::shared_ptr<UIImageView>& indicator, bool vertical)
+{
+    if (!indicator)
+        indicator = makeIndicator(vertical);
+    bringSubviewToFront(indicator.get());
+    indicator->setAlpha(1);
 }
 
 void UIScrollView::hideIndicatorsLater()

@@ -110,13 +110,18 @@ private:
     void applyZoom(CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor);
     void startDeceleration(CGPoint velocity);
     void settle(bool afterDrag);
+    void endDeceleration();
     // Runs `step` with 0..1 on the run loop's frames for `duration`, then `done`.
     void animate(double duration, std::function<void(double)> step, std::function<void()> done);
+    // Eases the content offset from `from` to `to`.
+    void animateOffset(CGPoint from, CGPoint to, double duration, std::function<void()> done);
     void stopAnimation();
     void showIndicators();
     void hideIndicatorsLater();
     void updateIndicators();
     std::shared_ptr<UIImageView> makeIndicator(bool vertical);
+    // Makes the indicator when it is missing and shows it on top.
+    void revealIndicator(std::shared_ptr<UIImageView>& indicator, bool vertical);
 
     std::weak_ptr<UIScrollViewDelegate> delegate_;
     std::shared_ptr<UIPanGestureRecognizer> pan_;

@@ -79,6 +79,17 @@ std::string copyVariant(fs::path const& base, fs::path const& variant, std::stri
     return writeText(variant / "Velmora.xml", xml);
 }
 
+// A whole bundle in a fresh folder: its files and its content file.
+std::string writeBundle(ContentSpec const& content, PartTree const& tree, fs::path const& folder, PictureSize size, bool reduced)
+{
+    std::string error = freshFolder(folder);
+    if (error.empty())
+        error = writeBundleFiles(content, tree, folder, size, reduced);
+    if (error.empty())
+        error = writeText(folder / "Velmora.xml", contentXml(content, tree));
+    return error;
+}
+
 bool wanted(BundleOptions const& options, char const* name, char const* variant)
 {
     return options.only.empty() || options.only == name || options.only == variant;
@@ -95,11 +106,7 @@ std::string writeBundles(BundleOptions const& options)
         ContentSpec body = makeBodyContent();
         PartTree tree(body.root);
         fs::path folder = output / "main";
-        std::string error = freshFolder(folder);
-        if (error.empty())
-            error = writeBundleFiles(body, tree, folder, size, options.reduced);
-        if (error.empty())
-            error = writeText(folder / "Velmora.xml", contentXml(body, tree));
+        std::string error = writeBundle(body, tree, folder, size, options.reduced);
         if (error.empty() && wanted(options, "main-reversed", "main-reversed")) {
             body.settings[0].settings[0].second = "true";
             error = copyVariant(folder, output / "main-reversed", contentXml(body, tree));
@@ -111,11 +118,7 @@ std::string writeBundles(BundleOptions const& options)
         ContentSpec leg = makeLegContent();
         PartTree tree(leg.root);
         fs::path folder = output / "area";
-        std::string error = freshFolder(folder);
-        if (error.empty())
-            error = writeBundleFiles(leg, tree, folder, size, options.reduced);
-        if (error.empty())
-            error = writeText(folder / "Velmora.xml", contentXml(leg, tree));
+        std::string error = writeBundle(leg, tree, folder, size, options.reduced);
         if (error.empty() && wanted(options, "area-quicknav", "area-quicknav")) {
             // The second area copy converts whiterects and takes the other
             // branch of the first zoom.

@@ -5,6 +5,24 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Splits the overlap of two rectangles along one axis at its middle: the one
+// whose centre comes first keeps the side before the middle.
+void splitOverlap(ContentRect& first, ContentRect& second, double ContentRect::*start, double ContentRect::*length)
+{
+    double middle = (std::max(first.*start, second.*start) + std::min(first.*start + first.*length, second.*start + second.*length)) / 2;
+    bool firstBefore = first.*start + first.*length / 2 <= second.*start + second.*length / 2;
+    ContentRect& before = firstBefore ? first : second;
+    ContentRect& after = firstBefore ? second : first;
+    double afterEnd = after.*start + after.*length;
+    before.*length = std::max(1.0, middle - before.*start);
+    after.*start = middle;
+    after.*length = std::max(1.0, afterEnd - middle);
+}
+
+}
+
 PartTree::PartTree(PartSpec const& root)
 {
     index(root, nullptr, 0);
@@ -17,19 +35,8 @@ void PartTree::index(PartSpec const& part, PartSpec const* parent, int depth)
 {
     m_parents[&part] = parent;
     m_depths[&part] = depth;
-    std::vector<Solid> solids = part.solids;
-    if (part.isPlain()) {
-        for (auto const& child : part.children) {
-            if (!child.isPlain())
-                continue;
-            auto own = subtreeSolids(child);
-            solids.insert(solids.end(), own.begin(), own.end());
-            if (child.inverse)
-                for (auto const& solid : own)
-                    solids.push_back(solid.mirrored());
-        }
-    }
-    m_pictureSolids[&part] = std::move(solids);
+    // A plain part's picture shows its plain descendants too.
+    m_pictureSolids[&part] = part.isPlain() ? subtreeSolids(part) : part.solids;
     for (auto const& child : part.children)
         index(child, &part, depth + 1);
 }
@@ -98,28 +105,10 @@ std::vector<PartTree::Placement> PartTree::placementsIn(PartSpec const& parent, 
             double overlapY = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
             if (overlapX <= 0 || overlapY <= 0)
                 continue;
-            auto split = [](ContentRect& first, ContentRect& second, bool horizontal) {
-                if (horizontal) {
-                    double middle = (std::max(first.x, second.x) + std::min(first.x + first.width, second.x + second.width)) / 2;
-                    bool firstLeft = first.x + first.width / 2 <= second.x + second.width / 2;
-                    ContentRect& left = firstLeft ? first : second;
-                    ContentRect& right = firstLeft ? second : first;
-                    double rightEdge = right.x + right.width;
-                    left.width = std::max(1.0, middle - left.x);
-                    right.x = middle;
-                    right.width = std::max(1.0, rightEdge - middle);
-                } else {
-                    double middle = (std::max(first.y, second.y) + std::min(first.y + first.height, second.y + second.height)) / 2;
-                    bool firstTop = first.y + first.height / 2 <= second.y + second.height / 2;
-                    ContentRect& top = firstTop ? first : second;
-                    ContentRect& bottom = firstTop ? second : first;
-                    double bottomEdge = bottom.y + bottom.height;
-                    top.height = std::max(1.0, middle - top.y);
-                    bottom.y = middle;
-                    bottom.height = std::max(1.0, bottomEdge - middle);
-                }
-            };
-            split(a, b, overlapX <= overlapY);
+            if (overlapX <= overlapY)
+                splitOverlap(a, b, &ContentRect::x, &ContentRect::width);
+            else
+                splitOverlap(a, b, &ContentRect::y, &ContentRect::height);
         }
     }
     for (auto& placement : placements) {

@@ -30,6 +30,12 @@ constexpr std::array<TitlePair, 64> titles { {
     { "Phrenic Nerve", "Nervus phrenicus" }, { "Pubic Bone", "Os pubis" }, { "Patellar Ligament", "Ligamentum patellae" }, { "Peroneus Longus", "Musculus fibularis longus" },
 } };
 
+// The spoken title of pin number `pin` (from 1) in a language ("en", "la").
+std::string speechFile(int pin, char const* language)
+{
+    return "sounds/p" + std::to_string(pin) + "_" + language + ".wav";
+}
+
 }
 
 std::string cycledPinId(int placement)
@@ -86,11 +92,10 @@ std::vector<ItemSpec> demoMediaItems()
         "Times are carried, not shown" });
     items.push_back({ { { "id", "120" }, { "title", "Unclaimed item" }, { "type", "0" }, { "animation_filename", "media/m120.png" } }, "No pin claims this item" });
     for (int i = 0; i < 4; ++i) {
-        std::string pin = "p" + std::to_string(i + 1);
-        items.push_back({ { { "id", std::to_string(201 + 2 * i) }, { "path", "sounds/" + pin + "_en.wav" } }, "" });
-        items.push_back({ { { "id", std::to_string(202 + 2 * i) }, { "path", "sounds/" + pin + "_la.wav" } }, "" });
+        items.push_back({ { { "id", std::to_string(201 + 2 * i) }, { "path", speechFile(i + 1, "en") } }, "" });
+        items.push_back({ { { "id", std::to_string(202 + 2 * i) }, { "path", speechFile(i + 1, "la") } }, "" });
     }
-    items.push_back({ { { "id", "209" }, { "path", "sounds/p5_en.wav" } }, "" });
+    items.push_back({ { { "id", "209" }, { "path", speechFile(5, "en") } }, "" });
     return items;
 }
 
@@ -127,10 +132,9 @@ std::vector<AssetSpec> demoMediaAssets()
         { Kind::Movie, "media/m111.mp4", 480, 630, 3, "Movie with times", "" },
     };
     for (int i = 0; i < 5; ++i) {
-        std::string pin = "sounds/p" + std::to_string(i + 1);
-        assets.push_back({ Kind::Speech, pin + "_en.wav", 0, 0, 0, titles[i].english, "en" });
+        assets.push_back({ Kind::Speech, speechFile(i + 1, "en"), 0, 0, 0, titles[i].english, "en" });
         if (i < 4)
-            assets.push_back({ Kind::Speech, pin + "_la.wav", 0, 0, 0, titles[i].latin, "la" });
+            assets.push_back({ Kind::Speech, speechFile(i + 1, "la"), 0, 0, 0, titles[i].latin, "la" });
     }
     return assets;
 }

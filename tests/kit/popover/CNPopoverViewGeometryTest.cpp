@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/PathLineEnds.h"
 #include "kit/popover/ViewTouch.h"
 
 namespace {
@@ -39,16 +40,6 @@ Placement place(CGSize contentSize, CGRect targetFrame, int direction = 0, bool 
     p.popover->setTargetView(p.target);
     p.popover->setContainerView(p.container);
     return p;
-}
-
-std::vector<CGPoint> lineEnds(const CGPathRef& path)
-{
-    std::vector<CGPoint> points;
-    for (const CGPathElement& element : path->elements()) {
-        if (element.type == CGPathElementType::MoveToPoint || element.type == CGPathElementType::AddLineToPoint)
-            points.push_back(element.points[0]);
-    }
-    return points;
 }
 
 }

@@ -4,21 +4,12 @@
 
 #include <algorithm>
 
+#include "kit/PathLineEnds.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 
 namespace {
-
-std::vector<CGPoint> lineEnds(const CGPathRef& path)
-{
-    std::vector<CGPoint> points;
-    for (const CGPathElement& element : path->elements()) {
-        if (element.type == CGPathElementType::MoveToPoint || element.type == CGPathElementType::AddLineToPoint)
-            points.push_back(element.points[0]);
-    }
-    return points;
-}
 
 bool contains(const std::vector<CGPoint>& points, CGPoint p)
 {
