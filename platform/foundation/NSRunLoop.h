@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/foundation/Action.h"
+#include "platform/foundation/Clock.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class NSTimer;
+
+// The main run loop: one queue of work in time order (timers, delayed
+// performs, main-thread posts, main-queue dispatches, animation ends), run on
+// the main thread. The thread that first asks for mainRunLoop() is the main
+// thread; the program and the test runner do so before starting workers.
+//
+// Work due at the same time runs in the order it was scheduled. Scheduling is
+// safe from any thread; running the loop happens on the main thread.
+//
+// Driving it:
+//   program:  run() until stop(), or runUntilIdle() + nextDueTime() from a host
+//   tests:    auto& clock = NSRunLoop::mainRunLoop().useVirtualClock();
+//             clock.advance(0.5);               // fires what falls due, in order
+//             loop.runUntilIdle();              // what is due now (posts)
+//             loop.runUntil([&] { return done; });  // wait for posts from workers
+class NSRunLoop {
+public:
+    using Task = std::function<void()>;
+
+    static NSRunLoop& mainRunLoop();
+    static NSRunLoop& main() { return mainRunLoop(); }
+    static bool isMainThread();
+
+    // The clock everything reads (CFAbsoluteTimeGetCurrent, animations).
+    double now() const { return clock_.load()->now(); }
+    const Clock& clock() const { return *clock_.load(); }
+    // Tests: drops all pending work and switches to a virtual clock at `startTime`.
+    VirtualClock& useVirtualClock(double startTime = VirtualClock::defaultStartTime);
+    bool usesVirtualClock() const { return clock_.load() == &virtualClock_; }
+    // Drops all pending work and returns to the real clock.
+    void useRealClock();
+
+    // Scheduling, from any thread.
+    // A delayed perform: sends `action` after `delay` seconds; `action`'s
+    // target is retained until then.
+    void performAfterDelay(Action action, double delay);
+    // Cancels delayed performs aimed at `target`; with a selector only those of
+    // that selector; with `argumentProbe` only those whose argument equals its own.
+    void cancelPerforms(const NSObject* target, const Selector* selector = nullptr, const Action* argumentProbe = nullptr);
+    // Runs `task` on the main thread after the work already due.
+    void post(Task task);
+    // Runs `task` on the main thread and returns once it has run. On the main
+    // thread it runs at once.
+    void postAndWait(Task task);
+    // dispatch_after on the main queue.
+    void dispatchAfter(double delay, Task task);
+    // Used by NSTimer.
+    void addTimer(std::shared_ptr<NSTimer> timer, double fireTime);
+    void removeTimer(const NSTimer* timer);
+
+    // Running, on the main thread.
+    // Runs the earliest piece of work that is due; false when none is.
+    bool runOnce();
+    // Runs everything due now, including what that work schedules for now.
+    void runUntilIdle();
+    // Runs the work due up to `time` in order. A virtual clock is stepped to
+    // each due time and ends at `time`; with the real clock this waits.
+    void runUntilTime(double time);
+    void runFor(double seconds) { runUntilTime(now() + seconds); }
+    // Runs due work and waits (in real time, at most `timeoutSeconds`) for
+    // posts until `done` answers true. Answers done().
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
+    // Runs until stop() (real clock).
+    void run();
+    void stop();
+
+    std::optional<double> nextDueTime() const;
+    size_t pendingCount() const;
+    // Drops every pending piece of work (waiting posters are released).
+    void discardAll();
+
+private:
+    NSRunLoop();
+
+    enum class Kind { Perform, Timer, Post, Dispatch };
+    struct Entry {
+        Kind kind { Kind::Post };
+        Action action;
+        std::shared_ptr<NSObject> retained;
+        std::shared_ptr<NSTimer> timer;
+        Task task;
+    };
+    using Key = std::pair<double, uint64_t>;
+
+    void schedule(double due, Entry entry);
+    void runEntry(Entry& entry, double due);
+    // Takes the earliest entry due at or before `limit`.
+    std::optional<std::pair<Key, Entry>> takeDue(double limit);
+    void waitForWork(double realSeconds);
+
+    MonotonicClock realClock_;
+    VirtualClock virtualClock_ { *this };
+    std::atomic<Clock*> clock_ { &realClock_ };
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<Key, Entry> entries_;
+    uint64_t sequence_ { 0 };
+    bool stopped_ { false };
+};
