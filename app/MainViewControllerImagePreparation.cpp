@@ -229,7 +229,7 @@ void MainViewController_Pad::afterImageLoading()
         for (int i = 0; i < 4 && ancestor; ++i)
             ancestor = ancestor->parent();
         if (ancestor && ancestor == manager->currentPart())
-            NSNotificationCenter::defaultCenter()->postNotificationName("didEndAnimationRotationForMovie", nullptr);
+            NSNotificationCenter::defaultCenter().postNotificationName("didEndAnimationRotationForMovie", nullptr);
     }
     if (m_mainView->isColored()) {
         m_mainView->setColoredLoaded(true);

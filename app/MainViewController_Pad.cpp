@@ -162,16 +162,9 @@ void MainViewController_Pad::loader()
 
     m_center = m_mainViewInScrollView->center();
 
-    auto center = NSNotificationCenter::defaultCenter();
-    auto weak = weakSelf<MainViewController_Pad>();
-    center->addObserver(self<MainViewController_Pad>(), "UNBCreateImagesEnd", [weak](const NSNotification& notification) {
-        if (auto self = weak.lock())
-            self->createImagesDidEnd(notification);
-    });
-    center->addObserver(self<MainViewController_Pad>(), "endMiddleAnimationRotation", [weak](const NSNotification&) {
-        if (auto self = weak.lock())
-            self->retryAnimationRotetion();
-    });
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(self<MainViewController_Pad>(), &MainViewController_Pad::createImagesDidEnd, "UNBCreateImagesEnd");
+    center.addObserver(self<MainViewController_Pad>(), &MainViewController_Pad::retryAnimationRotetion, "endMiddleAnimationRotation");
 
     Store::instance()->readDictOfFlags();
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/NSRunLoop.h"
 
 #include <array>
 
@@ -103,18 +103,18 @@ void MainInBetweenLoader::createImagesOfArea()
     if (!controller)
         return;
 
-    performOnMainThread([controller] { controller->addLoadingProcessView(); }, true);
+    NSRunLoop::mainRunLoop().postAndWait([controller] { controller->addLoadingProcessView(); });
     renderer->createMain(true);
 
     NSThread::setThreadPriority(1.0);
     // Emptied on the main thread, where the turntable reads them.
     auto self = std::static_pointer_cast<MainInBetweenLoader>(shared_from_this());
-    performOnMainThread([self] {
+    NSRunLoop::mainRunLoop().postAndWait([self] {
         self->setAnt2lat({});
         self->setLat2pos({});
         self->setAnt2med({});
         self->setMed2pos({});
-    }, true);
+    });
 
     NSThread::setThreadPriority(0.5);
     controller->setTouchesOFF(true);
@@ -128,15 +128,15 @@ void MainInBetweenLoader::createImagesOfArea()
         buildTurn(turns[i].first, turns[i].second, *targets[i]);
     }
 
-    dispatchAsyncMain([controller] {
+    dispatch_async_main([controller] {
         if (auto content = controller->mainViewInScrollView())
             content->setUserInteractionEnabled(true);
     });
     renderer->createMain(false);
 
     if (!renderer->isExit()) {
-        performOnMainThread([controller] { controller->afterLoadingOfMainViewsIfItSystem(false); }, false);
-        NSNotificationCenter::defaultCenter()->postNotificationName("UNBCreateImagesEnd", nullptr);
+        NSRunLoop::mainRunLoop().post([controller] { controller->afterLoadingOfMainViewsIfItSystem(false); });
+        NSNotificationCenter::defaultCenter().postNotificationName("UNBCreateImagesEnd", nullptr);
     } else {
         renderer->exitCreater(false);
         controller->clearCreateImages();
@@ -156,7 +156,7 @@ void MainInBetweenLoader::loadJustLastRotateAndMakeCallback(std::function<void()
     if (controller)
         controller->setTouchesOFF(false);
     if (callbackArray)
-        performOnMainThread(std::move(callbackArray), false);
+        NSRunLoop::mainRunLoop().post(std::move(callbackArray));
 }
 
 void MainInBetweenLoader::cleanLastQuarter()
@@ -213,5 +213,5 @@ void MainInBetweenLoader::clearCachedImages()
 {
     if (ant2lat().empty())
         return;
-    performOnMainThread([] { SystemAreaLoader::center()->removeOldCacheOfImages(); }, true);
+    NSRunLoop::mainRunLoop().postAndWait([] { SystemAreaLoader::center()->removeOldCacheOfImages(); });
 }

@@ -8,7 +8,7 @@
 #include "content/TaskObject.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NSThread.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIImage.h"
@@ -25,15 +25,15 @@ constexpr int kFrameHeight = 788;
 
 std::shared_ptr<MainViewController_Pad> mainController()
 {
-    return Store::instance()->mainViewController();
+    return MainViewController_Pad::fromStore();
 }
 
 void addProgressOnMainThread()
 {
-    performOnMainThread([] {
+    NSRunLoop::mainRunLoop().post([] {
         if (auto controller = mainController())
             controller->addprogress();
-    }, false);
+    });
 }
 
 }
@@ -271,6 +271,8 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
             FramePictures::writePNGAtomically(image, cacheFilePath(from, to, n));
             addProgressOnMainThread();
             task->setLoadedImages(task->loadedImages() + 1);
+            if (onFrameWritten)
+                onFrameWritten(*task, n);
         }
     }
     if (!arr)
@@ -290,10 +292,10 @@ void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string
     auto frames = FramePictures::prefetch(part, from, to);
     for (int k = 1; k <= 9 && !m_exitFromCreate.load(); ++k) {
         auto picture = frames.take(k);
-        performOnMainThread([picture] {
+        NSRunLoop::mainRunLoop().postAndWait([picture] {
             if (auto controller = mainController(); controller && controller->loadingImageView())
                 controller->loadingImageView()->setImage(picture);
-        }, true);
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(7));
         if (picture) {
             if (FramePictures::goesToFront(from, to, k, !frames.forward()))

@@ -67,6 +67,10 @@ public:
     // Blocks until no worker runs; used by the purge and by tests.
     void waitForWorker();
 
+    // Called on the worker after each frame it has written to the cache
+    // (task, cache index n); lets a caller follow or pace the worker.
+    std::function<void(const TaskObject&, int)> onFrameWritten;
+
 private:
     struct FramePlan;
     bool renderFrames(const std::string& from, const std::string& to, ImageList* arr, const std::shared_ptr<TaskObject>& task);

@@ -1,6 +1,6 @@
 #include "content/TaskObject.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/NSRunLoop.h"
 
 std::shared_ptr<TaskObject> TaskObject::taskFromView(std::string fromView, std::string toView)
 {
@@ -33,5 +33,5 @@ void TaskObject::makeCallback()
     if (!target || !m_selector)
         return;
     // The target rides along so that it lives until the call has run.
-    performOnMainThread([target, selector = m_selector] { selector(); }, false);
+    NSRunLoop::mainRunLoop().post([target, selector = m_selector] { selector(); });
 }
