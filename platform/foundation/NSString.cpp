@@ -1,5 +1,12 @@
 #include "platform/foundation/NSString.h"
 
+#include "platform/foundation/NSCharacterSet.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -259,4 +266,195 @@ std::string formatWithArguments(std::string_view format, const std::vector<Forma
         i = j;
     }
     return out;
+}
+
+namespace {
+
+// The next code point at `i` (advancing i); U+FFFD for a broken sequence.
+char32_t nextCodePoint(std::string_view text, int32_t& i)
+{
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+icu::UnicodeString toUnicode(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::u16string folded(std::string_view text)
+{
+    auto unicode = toUnicode(text);
+    unicode.foldCase();
+    return std::u16string(reinterpret_cast<const char16_t*>(unicode.getBuffer()), static_cast<size_t>(unicode.length()));
+}
+
+// Whether `text` starts at byte `start` with something that folds to `needle`;
+// the matched byte length goes to `matched`.
+bool foldedMatchAt(std::string_view text, size_t start, const std::u16string& needle, size_t& matched)
+{
+    std::u16string accumulated;
+    int32_t i = static_cast<int32_t>(start);
+    while (accumulated.size() < needle.size() && static_cast<size_t>(i) < text.size()) {
+        int32_t before = i;
+        nextCodePoint(text, i);
+        accumulated += folded(text.substr(static_cast<size_t>(before), static_cast<size_t>(i - before)));
+        if (needle.compare(0, std::min(accumulated.size(), needle.size()), accumulated, 0, std::min(accumulated.size(), needle.size())) != 0)
+            return false;
+    }
+    matched = static_cast<size_t>(i) - start;
+    return accumulated == needle;
+}
+
+} // namespace
+
+std::string stringByTrimmingCharactersInSet(std::string_view text, const NSCharacterSet& set)
+{
+    int32_t i = 0;
+    size_t begin = text.size();
+    size_t end = 0;
+    while (static_cast<size_t>(i) < text.size()) {
+        int32_t before = i;
+        char32_t c = nextCodePoint(text, i);
+        if (!set.characterIsMember(c)) {
+            if (begin == text.size())
+                begin = static_cast<size_t>(before);
+            end = static_cast<size_t>(i);
+        }
+    }
+    if (begin >= end)
+        return {};
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> parts;
+    if (separator.empty()) {
+        parts.emplace_back(text);
+        return parts;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}
+
+NSRange rangeOfString(std::string_view text, std::string_view search, unsigned options)
+{
+    if (search.empty() || text.empty())
+        return {};
+    bool backwards = options & NSBackwardsSearch;
+    bool anchored = options & NSAnchoredSearch;
+    if (!(options & NSCaseInsensitiveSearch)) {
+        if (anchored) {
+            if (!backwards && hasPrefix(text, search))
+                return { 0, search.size() };
+            if (backwards && hasSuffix(text, search))
+                return { text.size() - search.size(), search.size() };
+            return {};
+        }
+        size_t found = backwards ? text.rfind(search) : text.find(search);
+        return found == std::string_view::npos ? NSRange {} : NSRange { found, search.size() };
+    }
+    auto needle = folded(search);
+    // Start positions on code-point boundaries, in search order.
+    std::vector<size_t> starts;
+    for (int32_t i = 0; static_cast<size_t>(i) < text.size();) {
+        starts.push_back(static_cast<size_t>(i));
+        nextCodePoint(text, i);
+    }
+    if (backwards)
+        std::reverse(starts.begin(), starts.end());
+    for (size_t start : starts) {
+        size_t matched = 0;
+        if (foldedMatchAt(text, start, needle, matched)) {
+            if (anchored && !backwards && start != 0)
+                return {};
+            if (anchored && backwards && start + matched != text.size())
+                return {};
+            return { start, matched };
+        }
+        if (anchored && !backwards)
+            return {};
+    }
+    return {};
+}
+
+bool containsString(std::string_view text, std::string_view search)
+{
+    return !search.empty() && text.find(search) != std::string_view::npos;
+}
+
+bool hasPrefix(std::string_view text, std::string_view prefix)
+{
+    return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
+}
+
+bool hasSuffix(std::string_view text, std::string_view suffix)
+{
+    return !suffix.empty() && text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string stringByReplacingOccurrencesOfString(std::string_view text, std::string_view target, std::string_view replacement)
+{
+    if (target.empty())
+        return std::string(text);
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        size_t found = text.find(target, start);
+        if (found == std::string_view::npos)
+            break;
+        out.append(text.substr(start, found - start));
+        out.append(replacement);
+        start = found + target.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+std::string lowercaseString(std::string_view text)
+{
+    auto unicode = toUnicode(text);
+    unicode.toLower(icu::Locale::getRoot());
+    return toUtf8(unicode);
+}
+
+std::string uppercaseString(std::string_view text)
+{
+    auto unicode = toUnicode(text);
+    unicode.toUpper(icu::Locale::getRoot());
+    return toUtf8(unicode);
+}
+
+std::u16string toUTF16(std::string_view text)
+{
+    auto unicode = toUnicode(text);
+    return std::u16string(reinterpret_cast<const char16_t*>(unicode.getBuffer()), static_cast<size_t>(unicode.length()));
+}
+
+std::string fromUTF16(std::u16string_view text)
+{
+    icu::UnicodeString unicode(reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
+    return toUtf8(unicode);
+}
+
+size_t utf16Length(std::string_view text)
+{
+    return static_cast<size_t>(toUnicode(text).length());
 }

@@ -5,7 +5,11 @@
 #include <string_view>
 #include <vector>
 
-// NSString's operations on UTF-8 std::string.
+class NSCharacterSet;
+
+// NSString's operations on UTF-8 std::string. Positions and lengths are byte
+// offsets into the UTF-8 text (so they work with substr); utf16Length and
+// toUTF16 give the phone's UTF-16 view where a caller counts in those units.
 
 // The leading number of a string, after white space; 0 when there is none
 // ("12.5kg" -> 12.5, "abc" -> 0, " -3" -> -3). Never reads "inf", "nan" or hex.
@@ -54,3 +58,39 @@ std::string stringWithFormat(std::string_view format, const Args&... arguments)
 {
     return formatWithArguments(format, { FormatArgument(arguments)... });
 }
+
+inline constexpr size_t NSNotFound = static_cast<size_t>(-1);
+
+struct NSRange {
+    size_t location { NSNotFound };
+    size_t length { 0 };
+    bool found() const { return location != NSNotFound; }
+    bool operator==(const NSRange&) const = default;
+};
+
+enum NSStringCompareOptions : unsigned {
+    NSCaseInsensitiveSearch = 1,
+    NSLiteralSearch = 2,
+    NSBackwardsSearch = 4,
+    NSAnchoredSearch = 8,
+    NSNumericSearch = 64,
+    NSDiacriticInsensitiveSearch = 128,
+    NSWidthInsensitiveSearch = 256,
+    NSForcedOrderingSearch = 512,
+};
+
+std::string stringByTrimmingCharactersInSet(std::string_view text, const NSCharacterSet& set);
+// Splits at every occurrence; "a,,b" -> {"a", "", "b"}; "" -> {""}.
+std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator);
+// Honours NSCaseInsensitiveSearch (Unicode case folding), NSBackwardsSearch and NSAnchoredSearch.
+NSRange rangeOfString(std::string_view text, std::string_view search, unsigned options = 0);
+bool containsString(std::string_view text, std::string_view search);
+bool hasPrefix(std::string_view text, std::string_view prefix);
+bool hasSuffix(std::string_view text, std::string_view suffix);
+std::string stringByReplacingOccurrencesOfString(std::string_view text, std::string_view target, std::string_view replacement);
+std::string lowercaseString(std::string_view text);
+std::string uppercaseString(std::string_view text);
+
+std::u16string toUTF16(std::string_view text);
+std::string fromUTF16(std::u16string_view text);
+size_t utf16Length(std::string_view text);

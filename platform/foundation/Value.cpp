@@ -3,6 +3,7 @@
 #include "platform/foundation/NSString.h"
 
 #include <cmath>
+#include <ostream>
 #include <limits>
 
 Dictionary::Dictionary(std::initializer_list<Item> items)
@@ -210,4 +211,83 @@ bool Value::operator==(const Value& other) const
         return integerValue() == other.integerValue();
     }
     return storage_ == other.storage_;
+}
+
+namespace {
+
+void quote(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    out += '"';
+}
+
+void describe(const Value& value, std::string& out)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        out += "<null>";
+        break;
+    case Value::Type::Bool:
+        out += value.boolValue() ? "YES" : "NO";
+        break;
+    case Value::Type::Integer:
+    case Value::Type::Real:
+        out += value.stringValue();
+        break;
+    case Value::Type::String:
+        quote(out, *value.asString());
+        break;
+    case Value::Type::Data:
+        out += '<';
+        for (uint8_t byte : *value.asData())
+            out += stringWithFormat("%02x", byte);
+        out += '>';
+        break;
+    case Value::Type::Date:
+        out += stringWithFormat("<date %.6f>", value.asDate()->timeIntervalSinceReferenceDate);
+        break;
+    case Value::Type::Array: {
+        out += '(';
+        bool first = true;
+        for (auto& item : *value.asArray()) {
+            out += first ? "" : ", ";
+            first = false;
+            describe(item, out);
+        }
+        out += ')';
+        break;
+    }
+    case Value::Type::Dictionary:
+        out += "{ ";
+        for (auto& [key, item] : *value.asDictionary()) {
+            quote(out, key);
+            out += " = ";
+            describe(item, out);
+            out += "; ";
+        }
+        out += '}';
+        break;
+    }
+}
+
+} // namespace
+
+std::string Value::description() const
+{
+    std::string out;
+    describe(*this, out);
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& stream, const Value& value)
+{
+    return stream << value.description();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -121,6 +122,11 @@ public:
     // Numbers compare by value across bool/integer/real, like boxed numbers.
     bool operator==(const Value& other) const;
 
+    // The value in the old text form of property lists, for logs and test failures.
+    std::string description() const;
+
 private:
     std::variant<std::monostate, bool, int64_t, double, std::string, ::Data, ::Date, ::Array, ::Dictionary> storage_;
 };
+
+std::ostream& operator<<(std::ostream& stream, const Value& value);

@@ -1,5 +1,7 @@
 #include "TemporaryAppHome.h"
 
+#include "platform/foundation/NSUserDefaults.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -17,6 +19,7 @@ TemporaryAppHome::TemporaryAppHome()
     if (const char* old = std::getenv("VELMORA_HOME"))
         previous_ = old;
     setenv("VELMORA_HOME", path_.c_str(), 1);
+    NSUserDefaults::resetStandardUserDefaults();
 }
 
 TemporaryAppHome::~TemporaryAppHome()
@@ -25,6 +28,7 @@ TemporaryAppHome::~TemporaryAppHome()
         setenv("VELMORA_HOME", previous_->c_str(), 1);
     else
         unsetenv("VELMORA_HOME");
+    NSUserDefaults::resetStandardUserDefaults();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -5,6 +5,7 @@
 
 // A fresh, empty app home for one test: a temporary folder set as
 // $VELMORA_HOME while the object lives, removed with everything in it after.
+// The standard user defaults are reloaded from it on entry and on exit.
 class TemporaryAppHome {
 public:
     TemporaryAppHome();

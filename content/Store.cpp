@@ -1,0 +1,194 @@
+#include "content/Store.h"
+
+#include "content/Logic.h"
+#include "content/MainControllerLink.h"
+#include "content/MainManager.h"
+#include "content/ScreenGeometry.h"
+#include "content/System.h"
+#include "content/UserFiles.h"
+#include "content/DeviceFacts.h"
+#include "content/XMLNode.h"
+#include "platform/foundation/Collation.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSOperationQueue.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Synchronized.h"
+
+#include <algorithm>
+#include <thread>
+
+ScreenGeometry screenGeometry;
+
+ScreenGeometry ScreenGeometry::forScreenHeight(double height)
+{
+    if (height == 568)
+        return { 387, 568, 0.80625f, 0.80625f, -50, -350 };
+    return {};
+}
+
+namespace {
+
+std::shared_ptr<Store>& sharedInstance()
+{
+    static std::shared_ptr<Store> instance;
+    return instance;
+}
+
+// Case-insensitive, digits by value, width-insensitive, in the current
+// locale; titles equal under those rules still get a fixed order.
+int compareMovieTitles(const std::string& a, const std::string& b)
+{
+    return compare(a, b, NSCaseInsensitiveSearch | NSNumericSearch | NSWidthInsensitiveSearch | NSForcedOrderingSearch, NSLocale::currentLocaleIdentifier());
+}
+
+Dictionary dictionaryInDocuments(const std::string& name)
+{
+    return PropertyList::dictionaryWithContentsOfFile(documentsFilePath(name)).value_or(Dictionary {});
+}
+
+}
+
+std::shared_ptr<Store> Store::instance()
+{
+    Synchronized lock(typeid(Store));
+    auto& instance = sharedInstance();
+    if (!instance) {
+        instance = alloc_init<Store>();
+        instance->m_systemVersion = floatValue(deviceSystemVersion());
+    }
+    return instance;
+}
+
+void Store::resetInstance()
+{
+    std::shared_ptr<Store> dropped;
+    {
+        Synchronized lock(typeid(Store));
+        dropped = std::move(sharedInstance());
+    }
+    if (dropped)
+        NSNotificationCenter::defaultCenter().removeObserver(dropped.get());
+}
+
+std::string Store::getAppName()
+{
+    return NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleDisplayName").stringValue();
+}
+
+void Store::init()
+{
+    auto language = safeFileNamePart(firstPreferredLanguage());
+    m_pinsNotes = dictionaryInDocuments("notes_" + language + ".plist");
+    m_customPins = dictionaryInDocuments("custompins_" + language + ".plist");
+    m_queue = alloc_init<NSOperationQueue>();
+    m_queue->setMaxConcurrentOperationCount(1);
+    auto navigation = NSBundle::mainBundle().pathForResource("fastnavigation", "plist");
+    if (!navigation.empty())
+        m_arrayOfMainPartNavigation = PropertyList::arrayWithContentsOfFile(navigation).value_or(Array {});
+    double height = mainScreenHeight();
+    m_iPhoneFiveDisplay = height == 568;
+    screenGeometry = ScreenGeometry::forScreenHeight(height);
+}
+
+std::optional<std::string> Store::setting(const std::string& name) const
+{
+    auto it = m_globalSettingsData.find(name);
+    if (it == m_globalSettingsData.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Store::setDelegate(const std::shared_ptr<NSObject>& delegate, std::function<void()> callbackMethod)
+{
+    m_delegate = delegate;
+    m_callbackMethod = std::move(callbackMethod);
+    m_orientation = statusBarOrientation();
+    startParser();
+}
+
+void Store::startParser()
+{
+    NSNotificationCenter::defaultCenter().addObserver(self<Store>(), &Store::endParsingData, "kParserCallbackNotification");
+    m_contentError = MainManager::center()->loadXMLFile("Velmora.xml");
+}
+
+void Store::endParsingData(const NSNotification&)
+{
+    // Titles that differ only in case or width still get a fixed order, and
+    // runs of digits compare by value ("Movie 2" before "movie 10").
+    std::stable_sort(m_moviesArray.begin(), m_moviesArray.end(), [](const Node& a, const Node& b) {
+        return compareMovieTitles(a->title().value_or(""), b->title().value_or("")) < 0;
+    });
+
+    std::thread([store = self<Store>()] { store->downloadingRemoteXMLThread(); }).detach();
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setObject(Value("loaded"), "firstloaded");
+    defaults.synchronize();
+
+    auto manager = MainManager::center();
+    auto& parts = manager->getParts();
+    auto current = parts.empty() ? nullptr : parts.back();
+
+    if (current && !manager->hasArea()) {
+        m_arrayOfMainPartNavigation = Array { Dictionary {}, Dictionary {}, Dictionary {}, Dictionary {} };
+        createRects(current->findChild("parts"));
+        // A copy for the record; nothing reads it back.
+        auto archive = ".fastnavigation_" + safeFileNamePart(current->header().value_or("")) + "_" + safeFileNamePart(firstPreferredLanguage()) + "_new.arc";
+        PropertyList::write(Value(m_arrayOfMainPartNavigation), documentsFilePath(archive), PropertyList::Format::Binary, true);
+        if (setting("reverseScalpelSystem") == "true")
+            findLayersPart(current);
+        defaults.setBool(true, current->header().value_or("") + "_flags");
+        defaults.synchronize();
+    }
+
+    if (auto controller = mainViewController())
+        controller->loader();
+}
+
+void Store::didLoaded()
+{
+    auto delegate = m_delegate.lock();
+    if (!delegate || !m_callbackMethod)
+        return;
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    if (!defaults.objectForKey("firstStart").isNull()) {
+        m_callbackMethod();
+    } else {
+        // The very first start keeps the splash up a little longer.
+        std::weak_ptr<NSObject> weakDelegate = delegate;
+        dispatch_after(2.5, [weakDelegate, callback = m_callbackMethod] {
+            if (weakDelegate.lock())
+                callback();
+        });
+        defaults.setObject(Value("yes"), "playSound");
+    }
+    defaults.setObject(Value("no"), "firstStart");
+    defaults.synchronize();
+}
+
+bool Store::isColored() const
+{
+    auto controller = mainViewController();
+    return controller && controller->mainViewIsColored();
+}
+
+void Store::setIsAllowInternet(bool allow)
+{
+    m_isAllowInternet = allow;
+    if (allow && m_isNeedToDownloadContentScreenXML) {
+        m_isNeedToDownloadContentScreenXML = false;
+        std::thread([store = self<Store>()] { store->downloadingRemoteXMLThread(); }).detach();
+    }
+}
+
+void Store::saveCustomPinsToFile()
+{
+    auto language = safeFileNamePart(firstPreferredLanguage());
+    PropertyList::write(Value(m_customPins), documentsFilePath("custompins_" + language + ".plist"), PropertyList::Format::XML, true);
+    PropertyList::write(Value(m_pinsNotes), documentsFilePath("notes_" + language + ".plist"), PropertyList::Format::XML, true);
+}

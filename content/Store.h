@@ -1,0 +1,157 @@
+#pragma once
+
+#include "content/ContentError.h"
+#include "content/NodeDictionary.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/Value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MainControllerLink;
+class NSOperationQueue;
+struct NSNotification;
+class XMLNode;
+
+// The process-wide holder of what the content file produced (pin index, media
+// table, movies, settings) and of the state every subsystem shares (the user's
+// pins and notes, pin display flags, quick-navigation rectangles, the main
+// controller). It also runs start-up from the content read to the callback.
+class Store : public NSObject {
+public:
+    using Node = std::shared_ptr<XMLNode>;
+
+    static std::shared_ptr<Store> instance();
+    // Drops the singleton so that the next instance() starts afresh (tests only).
+    static void resetInstance();
+    static std::string getAppName();
+
+    void init() override;
+
+    // Start-up, in calling order. The callback runs only while the delegate lives.
+    void setDelegate(const std::shared_ptr<NSObject>& delegate, std::function<void()> callbackMethod);
+    void startParser();
+    void endParsingData(const NSNotification& notification);
+    void didLoaded();
+    // Why the content file could not be read, when it could not.
+    const std::optional<ContentError>& contentError() const { return m_contentError; }
+
+    // Tables of the content file.
+    const NodeDictionary& indexDictionary() const { return m_indexDictionary; }
+    NodeDictionary& indexDictionary() { return m_indexDictionary; }
+    const NodeDictionary& pinAnimationsDictionary() const { return m_pinAnimationsDictionary; }
+    NodeDictionary& pinAnimationsDictionary() { return m_pinAnimationsDictionary; }
+    const std::vector<Node>& moviesArray() const { return m_moviesArray; }
+    std::vector<Node>& moviesArray() { return m_moviesArray; }
+    const std::map<std::string, std::string>& globalSettingsData() const { return m_globalSettingsData; }
+    std::map<std::string, std::string>& globalSettingsData() { return m_globalSettingsData; }
+    // One setting's text, or nothing.
+    std::optional<std::string> setting(const std::string& name) const;
+
+    // The user's data and shared state.
+    Dictionary& pinsNotes() { return m_pinsNotes; }
+    Dictionary& customPins() { return m_customPins; }
+    const Dictionary& dictFlags() const { return m_dictFlags; }
+    const Array& arrayOfMainPartNavigation() const { return m_arrayOfMainPartNavigation; }
+    // A serial background queue for thumbnail rendering.
+    const std::shared_ptr<NSOperationQueue>& queue() const { return m_queue; }
+    std::shared_ptr<MainControllerLink> mainViewController() const { return m_mainViewController.lock(); }
+    void setMainViewController(const std::shared_ptr<MainControllerLink>& controller) { m_mainViewController = controller; }
+    void setSlidersTransparency(std::vector<std::shared_ptr<NSObject>> sliders) { m_slidersTransparency = std::move(sliders); }
+    int orientation() const { return m_orientation; }
+    float systemVersion() const { return m_systemVersion; }
+    bool iPhoneFiveDisplay() const { return m_iPhoneFiveDisplay; }
+    bool isAllowInternet() const { return m_isAllowInternet; }
+    void setIsAllowInternet(bool allow);
+    bool isNeedToDownloadContentScreenXML() const { return m_isNeedToDownloadContentScreenXML; }
+    void setIsNeedToDownloadContentScreenXML(bool need) { m_isNeedToDownloadContentScreenXML = need; }
+    const Array& apps3DData() const { return m_apps3DData; }
+    void setApps3DData(Array data) { m_apps3DData = std::move(data); }
+    const Array& helpData() const { return m_helpData; }
+    void setHelpData(Array data) { m_helpData = std::move(data); }
+    const Dictionary& memoryWarningData() const { return m_memoryWarningData; }
+    void setMemoryWarningData(Dictionary data) { m_memoryWarningData = std::move(data); }
+    // The main view shows a coloured layer.
+    bool isColored() const;
+
+    // Catalogue download (owned by the catalogue; started at the end of parsing
+    // and when the network comes back with a download owed).
+    void downloadingRemoteXMLThread();
+
+    // Part kinds, read from the header text.
+    static bool isLayer(const Node& node);
+    static bool isLayer(std::string_view header);
+    static bool isColored(const Node& node);
+    static bool isColored(std::string_view header);
+    static std::string getColoredNameFrom(std::string_view header);
+    static bool isIOMap(const Node& node);
+    static bool isIOMap(std::string_view header);
+    static bool hasIOMap(const Node& node);
+    static bool hasIOMap(std::string_view header) { return isIOMap(header); }
+    static Node deepestLayerForPart(const Node& part);
+    static Node IOMapLayerForPart(const Node& part);
+    static Node getPartNotLayer(const Node& node);
+    static Node getLayerInPart(const Node& part, const std::string& layerHeader);
+    static int16_t getLevelOfPart(const Node& node);
+    static int levelOfLayerPart(const Node& node);
+    static Node layerPartOrColoredPartForPart(const Node& part);
+    static Node layerPartOrColoredPartForParts(const Node& parts);
+    static Node coloredLayerPartForPart(const Node& part);
+    // Schedules the reversal of every layer chain below the part (0.3 s later).
+    void findLayersPart(const Node& part);
+    static void reverseLayers(const Node& topLayer);
+    void createRects(const Node& parts);
+
+    // Pin display flags and the user-pin files.
+    void readDictOfFlags();
+    void saveSettingsFlags();
+    // The flags file of the current content and language.
+    std::string flagsFilePath() const;
+    static std::vector<Node> arrayLevelsFromLevel(const Node& part, std::vector<Node> levels = {});
+    void addingPinsToMainDictionaryFromXMLNode(const Node& node, const Node& pointsInfo, bool state);
+    bool stateOfPin(const std::string& title, const std::string& system) const;
+    bool stateOfPin(const std::string& title) const;
+    void setState(bool state, const std::string& title, const std::string& system);
+    void setState(bool state, const std::string& title);
+    void setStateForAllOfSystem(bool state, const std::string& system);
+    bool systemHaveFlag(const std::string& system, const std::string& title) const;
+    void saveCustomPinsToFile();
+
+private:
+    void endParsing();
+    // The system tables that share their pins with this one while the process runs.
+    std::vector<std::string> tablesSharedWith(const std::string& system) const;
+    void shareTable(const std::string& coloredName, const std::string& plainName);
+    void applyColoredRule(const std::string& level, bool writeExistingSecond);
+    void buildFlagsForLevel(const Node& level, const Node& pointsInfo);
+
+    Dictionary m_pinsNotes;
+    Dictionary m_customPins;
+    std::weak_ptr<NSObject> m_delegate;
+    std::function<void()> m_callbackMethod;
+    int m_orientation { 1 };
+    NodeDictionary m_indexDictionary;
+    NodeDictionary m_pinAnimationsDictionary;
+    std::weak_ptr<MainControllerLink> m_mainViewController;
+    std::vector<std::shared_ptr<NSObject>> m_slidersTransparency;
+    Dictionary m_dictFlags;
+    std::vector<std::pair<std::string, std::string>> m_sharedFlagTables;
+    std::vector<Node> m_moviesArray;
+    Array m_arrayOfMainPartNavigation;
+    std::shared_ptr<NSOperationQueue> m_queue;
+    bool m_iPhoneFiveDisplay { false };
+    float m_systemVersion { 0 };
+    bool m_isAllowInternet { false };
+    bool m_isNeedToDownloadContentScreenXML { false };
+    Array m_apps3DData;
+    Array m_helpData;
+    Dictionary m_memoryWarningData;
+    std::map<std::string, std::string> m_globalSettingsData;
+    std::optional<ContentError> m_contentError;
+    bool m_parserObserved { false };
+};

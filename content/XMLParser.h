@@ -1,0 +1,70 @@
+#pragma once
+
+#include "content/ContentError.h"
+#include "content/NodeDictionary.h"
+#include "platform/foundation/NSObject.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Logic;
+class Store;
+class XMLNode;
+
+// Reads the content file into the element tree and, while reading, fills the
+// store's pin index, media table, movie list and settings and raises the view
+// model's view-button count. One reader per document.
+class XMLParser : public NSObject {
+public:
+    using Attribute = std::pair<std::string_view, std::string_view>;
+
+    // The receiver of the end-of-document call (not retained).
+    template<class T, class U>
+    void setDelegate(const std::shared_ptr<T>& delegate, void (U::*action)(const std::shared_ptr<XMLNode>&))
+    {
+        std::weak_ptr<T> weak = delegate;
+        m_action = [weak, action](const std::shared_ptr<XMLNode>& document) {
+            if (auto strong = weak.lock())
+                (static_cast<U&>(*strong).*action)(document);
+        };
+    }
+
+    // Reads the whole file and answers its document element; the
+    // end-of-document call happens before this returns. A missing or malformed
+    // file answers nothing, makes no end-of-document call and leaves error().
+    std::shared_ptr<XMLNode> parseXMLFile(const std::string& path);
+    // The same for a document already in memory; `name` labels the errors.
+    std::shared_ptr<XMLNode> parseXMLData(std::string_view bytes, const std::string& name);
+    const std::optional<ContentError>& error() const { return m_error; }
+
+    // The reader's events, in document order.
+    void didStartElement(std::string_view name, const std::vector<Attribute>& attributes);
+    void foundCharacters(std::string_view piece);
+    void didEndElement(std::string_view name);
+    void didEndDocument();
+
+private:
+    struct Reader;
+    void begin();
+    void viewRule(XMLNode& view);
+    void inodeRule(const std::shared_ptr<XMLNode>& inode);
+    void pointRule(const std::shared_ptr<XMLNode>& point);
+    void movieRule(const std::shared_ptr<XMLNode>& movie);
+    void itemRule(const std::shared_ptr<XMLNode>& item);
+    bool candidateReplaces(const std::shared_ptr<XMLNode>& candidate, const std::shared_ptr<XMLNode>& holder) const;
+
+    std::shared_ptr<XMLNode> m_root;
+    std::vector<std::shared_ptr<XMLNode>> m_stack;
+    std::function<void(const std::shared_ptr<XMLNode>&)> m_action;
+    NodeDictionary m_indexDictionary;
+    std::optional<ContentError> m_error;
+    std::shared_ptr<Store> m_store;
+    std::shared_ptr<Logic> m_logic;
+    std::vector<Attribute> m_attributeScratch;
+    bool m_inCDATA { false };
+};

@@ -1,0 +1,32 @@
+#include "platform/foundation/NSThread.h"
+
+#include "platform/foundation/NSRunLoop.h"
+
+#include <chrono>
+#include <thread>
+
+void NSThread::detachNewThreadWithBlock(std::function<void()> body)
+{
+    std::thread([body = std::move(body)] { body(); }).detach();
+}
+
+bool NSThread::isMainThread()
+{
+    return NSRunLoop::isMainThread();
+}
+
+std::shared_ptr<NSThread> NSThread::currentThread()
+{
+    thread_local std::shared_ptr<NSThread> current = [] {
+        auto thread = alloc_init<NSThread>();
+        thread->main_ = NSRunLoop::isMainThread();
+        return thread;
+    }();
+    return current;
+}
+
+void NSThread::sleepForTimeInterval(double seconds)
+{
+    if (seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}

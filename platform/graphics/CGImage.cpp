@@ -1,0 +1,114 @@
+#include "platform/graphics/CGImage.h"
+
+#include "platform/graphics/ImageCodec.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+CGImage::CGImage(cairo_surface_t* surface, bool hasAlpha)
+    : surface_(surface)
+    , width_(size_t(cairo_image_surface_get_width(surface)))
+    , height_(size_t(cairo_image_surface_get_height(surface)))
+    , hasAlpha_(hasAlpha)
+{
+}
+
+CGImage::~CGImage() { cairo_surface_destroy(surface_); }
+
+CGImageRef CGImage::createWithSurface(cairo_surface_t* surface, bool hasAlpha)
+{
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return nullptr;
+    cairo_surface_flush(surface);
+    return CGImageRef(new CGImage(cairo_surface_reference(surface), hasAlpha));
+}
+
+CGImageRef CGImage::createWithARGB32(const uint8_t* data, size_t width, size_t height, size_t bytesPerRow, bool hasAlpha)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    uint8_t* out = cairo_image_surface_get_data(surface);
+    size_t outStride = size_t(cairo_image_surface_get_stride(surface));
+    for (size_t y = 0; y < height; ++y)
+        std::memcpy(out + y * outStride, data + y * bytesPerRow, width * 4);
+    cairo_surface_mark_dirty(surface);
+    return CGImageRef(new CGImage(surface, hasAlpha));
+}
+
+size_t CGImage::bytesPerRow() const { return size_t(cairo_image_surface_get_stride(surface_)); }
+const uint8_t* CGImage::data() const { return cairo_image_surface_get_data(surface_); }
+
+CGImage::Pixel CGImage::pixelAt(size_t x, size_t y) const
+{
+    if (x >= width_ || y >= height_)
+        return {};
+    uint32_t p = reinterpret_cast<const uint32_t*>(data() + y * bytesPerRow())[x];
+    uint8_t a = p >> 24;
+    if (a == 0)
+        return {};
+    auto unpremultiply = [a](uint32_t c) { return uint8_t((c * 255 + a / 2) / a); };
+    return { unpremultiply((p >> 16) & 0xFF), unpremultiply((p >> 8) & 0xFF), unpremultiply(p & 0xFF), a };
+}
+
+CGDataProviderRef CGDataProviderCreateWithFilename(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return nullptr;
+    return std::make_shared<const CGDataProvider>(std::move(bytes));
+}
+
+CGDataProviderRef CGDataProviderCreateWithData(std::vector<uint8_t> bytes)
+{
+    return std::make_shared<const CGDataProvider>(std::move(bytes));
+}
+
+size_t CGImageGetWidth(const CGImageRef& image) { return image ? image->width() : 0; }
+size_t CGImageGetHeight(const CGImageRef& image) { return image ? image->height() : 0; }
+size_t CGImageGetBytesPerRow(const CGImageRef& image) { return image ? image->bytesPerRow() : 0; }
+size_t CGImageGetBitsPerComponent(const CGImageRef& image) { return image ? 8 : 0; }
+
+CGImageAlphaInfo CGImageGetAlphaInfo(const CGImageRef& image)
+{
+    if (!image)
+        return CGImageAlphaInfo::None;
+    return image->hasAlpha() ? CGImageAlphaInfo::PremultipliedFirst : CGImageAlphaInfo::NoneSkipFirst;
+}
+
+CGImageRef CGImageCreateWithPNGDataProvider(const CGDataProviderRef& provider, const CGFloat*, bool, int)
+{
+    if (!provider)
+        return nullptr;
+    return ImageCodec::decodePNG(provider->bytes().data(), provider->bytes().size()).image;
+}
+
+CGImageRef CGImageCreateWithJPEGDataProvider(const CGDataProviderRef& provider, const CGFloat*, bool, int)
+{
+    if (!provider)
+        return nullptr;
+    return ImageCodec::decodeJPEG(provider->bytes().data(), provider->bytes().size()).image;
+}
+
+CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, CGRect rect)
+{
+    if (!image || CGRectIsNull(rect))
+        return nullptr;
+    CGRect bounds = CGRectMake(0, 0, CGFloat(image->width()), CGFloat(image->height()));
+    CGRect cut = CGRectIntersection(CGRectIntegral(rect), bounds);
+    if (CGRectIsEmpty(cut))
+        return nullptr;
+    size_t x = size_t(cut.origin.x), y = size_t(cut.origin.y);
+    return CGImage::createWithARGB32(image->data() + y * image->bytesPerRow() + x * 4, size_t(cut.size.width), size_t(cut.size.height), image->bytesPerRow(), image->hasAlpha());
+}

@@ -1,0 +1,321 @@
+#include "platform/graphics/UIImage.h"
+
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/UIGraphics.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+// Static initialisation runs on the main thread.
+const std::thread::id mainThread = std::this_thread::get_id();
+
+struct NamedStore {
+    std::mutex mutex;
+    std::string root;
+    std::unordered_map<std::string, UIImageRef> cache;
+};
+
+NamedStore& store()
+{
+    static NamedStore s;
+    return s;
+}
+
+bool fileExists(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || (!name.empty() && name[0] == '/'))
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// "a/b.png" -> ("a/b", ".png"); an extension is a dot in the last component.
+std::pair<std::string, std::string> splitExtension(const std::string& name)
+{
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0 || dot + 1 == name.size())
+        return { name, "" };
+    return { name.substr(0, dot), name.substr(dot) };
+}
+
+bool hasScale2Suffix(const std::string& path)
+{
+    std::string base = splitExtension(path).first;
+    return base.size() >= 3 && base.compare(base.size() - 3, 3, "@2x") == 0;
+}
+
+UIImageRef loadResource(const std::string& root, const std::string& name, CGFloat screenScale)
+{
+    auto [base, extension] = splitExtension(name);
+    std::vector<std::string> candidates;
+    if (extension.empty()) {
+        if (screenScale >= 2)
+            candidates.push_back(base + "@2x.png");
+        candidates.push_back(name);
+        candidates.push_back(base + ".png");
+        candidates.push_back(base + "@2x.png");
+    } else {
+        if (screenScale >= 2)
+            candidates.push_back(base + "@2x" + extension);
+        candidates.push_back(name);
+        candidates.push_back(base + "@2x" + extension);
+    }
+    for (const std::string& candidate : candidates) {
+        std::string path = joinPath(root, candidate);
+        if (!fileExists(path))
+            continue;
+        if (UIImageRef image = UIImage::imageWithContentsOfFile(path))
+            return image;
+    }
+    return nullptr;
+}
+
+CGImageRef orient(const CGImageRef& image, UIImageOrientation orientation)
+{
+    if (orientation == UIImageOrientation::Up)
+        return image;
+    int w = int(image->width()), h = int(image->height());
+    bool swap = orientation == UIImageOrientation::Left || orientation == UIImageOrientation::Right
+        || orientation == UIImageOrientation::LeftMirrored || orientation == UIImageOrientation::RightMirrored;
+    int outW = swap ? h : w, outH = swap ? w : h;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outW, outH);
+    cairo_t* cr = cairo_create(surface);
+    bool mirrored = int(orientation) >= int(UIImageOrientation::UpMirrored);
+    if (mirrored) {
+        cairo_translate(cr, outW, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    switch (orientation) {
+    case UIImageOrientation::Down:
+    case UIImageOrientation::DownMirrored:
+        cairo_translate(cr, w, h);
+        cairo_rotate(cr, M_PI);
+        break;
+    case UIImageOrientation::Left:
+    case UIImageOrientation::LeftMirrored:
+        // The picture turned a quarter counterclockwise.
+        cairo_translate(cr, 0, w);
+        cairo_rotate(cr, -M_PI / 2);
+        break;
+    case UIImageOrientation::Right:
+    case UIImageOrientation::RightMirrored:
+        cairo_translate(cr, h, 0);
+        cairo_rotate(cr, M_PI / 2);
+        break;
+    default:
+        break;
+    }
+    cairo_set_source_surface(cr, image->surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    CGImageRef result = CGImage::createWithSurface(surface, image->hasAlpha());
+    cairo_surface_destroy(surface);
+    return result;
+}
+
+}
+
+UIImage::UIImage(CGImageRef image, CGFloat scale)
+    : CGImage_(std::move(image))
+    , scale_(scale > 0 ? scale : 1)
+{
+}
+
+UIImageRef UIImage::imageNamed(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    NamedStore& s = store();
+    CGFloat screenScale = UIGraphicsGetScreenScale();
+    // Off the main thread the picture is loaded but not shared through the cache.
+    bool onMain = std::this_thread::get_id() == mainThread;
+    std::string root;
+    {
+        std::lock_guard lock(s.mutex);
+        root = s.root;
+        if (onMain) {
+            auto found = s.cache.find(name);
+            if (found != s.cache.end())
+                return found->second;
+        }
+    }
+    UIImageRef image = loadResource(root, name, screenScale);
+    if (image && onMain) {
+        std::lock_guard lock(s.mutex);
+        s.cache.emplace(name, image);
+    }
+    return image;
+}
+
+UIImageRef UIImage::imageWithContentsOfFile(const std::string& path)
+{
+    ImageCodec::Decoded decoded = ImageCodec::decodeFile(path);
+    if (!decoded.image)
+        return nullptr;
+    return std::make_shared<UIImage>(decoded.image, hasScale2Suffix(path) ? 2 : 1);
+}
+
+UIImageRef UIImage::imageWithData(const uint8_t* bytes, size_t size, CGFloat scale)
+{
+    ImageCodec::Decoded decoded = ImageCodec::decode(bytes, size);
+    if (!decoded.image)
+        return nullptr;
+    return std::make_shared<UIImage>(decoded.image, scale);
+}
+
+UIImageRef UIImage::imageWithCGImage(const CGImageRef& image, CGFloat scale, UIImageOrientation orientation)
+{
+    if (!image)
+        return nullptr;
+    CGImageRef oriented = orient(image, orientation);
+    if (!oriented)
+        return nullptr;
+    return std::make_shared<UIImage>(oriented, scale);
+}
+
+void UIImage::setResourceRoot(const std::string& folder)
+{
+    std::lock_guard lock(store().mutex);
+    store().root = folder;
+    store().cache.clear();
+}
+
+void UIImage::clearNamedCache()
+{
+    std::lock_guard lock(store().mutex);
+    store().cache.clear();
+}
+
+CGSize UIImage::size() const
+{
+    return { CGFloat(CGImage_->width()) / scale_, CGFloat(CGImage_->height()) / scale_ };
+}
+
+UIImageRef UIImage::resizableImageWithCapInsets(UIEdgeInsets insets) const
+{
+    return resizableImageWithCapInsets(insets, UIImageResizingMode::Tile);
+}
+
+UIImageRef UIImage::resizableImageWithCapInsets(UIEdgeInsets insets, UIImageResizingMode mode) const
+{
+    auto image = std::make_shared<UIImage>(*this);
+    image->capInsets_ = insets;
+    image->resizingMode_ = mode;
+    image->leftCapWidth_ = int(insets.left);
+    image->topCapHeight_ = int(insets.top);
+    return image;
+}
+
+UIImageRef UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const
+{
+    CGSize s = size();
+    UIEdgeInsets insets;
+    // The middle that stretches is one point wide (high) after the left (top) cap.
+    if (leftCapWidth > 0) {
+        insets.left = leftCapWidth;
+        insets.right = std::max(0.0, s.width - leftCapWidth - 1);
+    }
+    if (topCapHeight > 0) {
+        insets.top = topCapHeight;
+        insets.bottom = std::max(0.0, s.height - topCapHeight - 1);
+    }
+    auto image = std::make_shared<UIImage>(*this);
+    image->capInsets_ = insets;
+    image->resizingMode_ = UIImageResizingMode::Stretch;
+    image->leftCapWidth_ = std::max(0, leftCapWidth);
+    image->topCapHeight_ = std::max(0, topCapHeight);
+    return image;
+}
+
+namespace {
+
+// Draws the part source (in points of the picture) into dest, upright in a top-left context.
+void drawPart(const CGContextRef& c, const UIImage& image, CGRect source, CGRect dest)
+{
+    if (CGRectIsEmpty(source) || CGRectIsEmpty(dest))
+        return;
+    CGSize size = image.size();
+    CGFloat sx = dest.size.width / source.size.width, sy = dest.size.height / source.size.height;
+    CGRect whole = CGRectMake(dest.origin.x - source.origin.x * sx, dest.origin.y - source.origin.y * sy, size.width * sx, size.height * sy);
+    CGContextSaveGState(c);
+    if (!CGRectEqualToRect(source, CGRectMake(0, 0, size.width, size.height)))
+        CGContextClipToRect(c, dest);
+    // The platform's image call lands upside down in a top-left space: turn it back.
+    CGContextTranslateCTM(c, 0, whole.origin.y * 2 + whole.size.height);
+    CGContextScaleCTM(c, 1, -1);
+    CGContextDrawImage(c, whole, image.CGImage());
+    CGContextRestoreGState(c);
+}
+
+}
+
+void UIImage::drawInRect(const CGContextRef& c, CGRect rect, CGBlendMode blendMode, CGFloat alpha) const
+{
+    if (!c || CGRectIsEmpty(rect))
+        return;
+    rect = CGRectStandardize(rect);
+    CGContextSaveGState(c);
+    CGContextSetBlendMode(c, blendMode);
+    CGContextSetAlpha(c, alpha);
+    CGSize s = size();
+    UIEdgeInsets in = capInsets_;
+    bool capped = in != UIEdgeInsetsZero && in.left + in.right <= s.width && in.top + in.bottom <= s.height;
+    if (!capped) {
+        drawPart(c, *this, CGRectMake(0, 0, s.width, s.height), rect);
+    } else {
+        // Nine parts: the caps keep their size (shrunk in proportion when the
+        // rectangle is smaller than both caps), the middle stretches.
+        CGFloat fx = std::min(1.0, rect.size.width / std::max(1e-9, in.left + in.right));
+        CGFloat fy = std::min(1.0, rect.size.height / std::max(1e-9, in.top + in.bottom));
+        CGFloat sxs[4] = { 0, in.left, s.width - in.right, s.width };
+        CGFloat sys[4] = { 0, in.top, s.height - in.bottom, s.height };
+        CGFloat dxs[4] = { rect.origin.x, rect.origin.x + in.left * fx, CGRectGetMaxX(rect) - in.right * fx, CGRectGetMaxX(rect) };
+        CGFloat dys[4] = { rect.origin.y, rect.origin.y + in.top * fy, CGRectGetMaxY(rect) - in.bottom * fy, CGRectGetMaxY(rect) };
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                CGRect source = CGRectMake(sxs[col], sys[row], sxs[col + 1] - sxs[col], sys[row + 1] - sys[row]);
+                CGRect dest = CGRectMake(dxs[col], dys[row], dxs[col + 1] - dxs[col], dys[row + 1] - dys[row]);
+                drawPart(c, *this, source, dest);
+            }
+        }
+    }
+    CGContextRestoreGState(c);
+}
+
+void UIImage::drawAtPoint(CGPoint point) const { drawAtPoint(point, CGBlendMode::Normal, 1); }
+
+void UIImage::drawAtPoint(CGPoint point, CGBlendMode blendMode, CGFloat alpha) const
+{
+    CGSize s = size();
+    drawInRect(UIGraphicsGetCurrentContext(), CGRectMake(point.x, point.y, s.width, s.height), blendMode, alpha);
+}
+
+void UIImage::drawInRect(CGRect rect) const { drawInRect(rect, CGBlendMode::Normal, 1); }
+
+void UIImage::drawInRect(CGRect rect, CGBlendMode blendMode, CGFloat alpha) const
+{
+    drawInRect(UIGraphicsGetCurrentContext(), rect, blendMode, alpha);
+}
+
+std::vector<uint8_t> UIImagePNGRepresentation(const UIImageRef& image)
+{
+    if (!image || !image->CGImage())
+        return {};
+    return ImageCodec::encodePNG(*image->CGImage());
+}

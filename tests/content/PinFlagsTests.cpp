@@ -1,0 +1,173 @@
+#include "ContentTest.h"
+
+#include "content/MainManager.h"
+#include "content/Store.h"
+#include "content/UserFiles.h"
+#include "content/XMLNode.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> titlesOf(const Value& table)
+{
+    std::vector<std::string> titles;
+    if (auto* pins = table.asDictionary()) {
+        for (auto& [title, flag] : *pins)
+            titles.push_back(title + (flag.boolValue() ? "+" : "-"));
+    }
+    return titles;
+}
+
+using Titles = std::vector<std::string>;
+
+bool defaultsFlag(const std::string& system)
+{
+    return NSUserDefaults::standardUserDefaults().boolForKey(system + "_flags");
+}
+
+}
+
+using PinFlagsTest = ContentTest;
+
+TEST_F(PinFlagsTest, FirstLaunchSwitchesOnEveryPinOfTheCurrentPart)
+{
+    load("body.xml");
+    auto store = Store::instance();
+    store->readDictOfFlags();
+    EXPECT_EQ(store->flagsFilePath(), home.file("Documents/.flagsSettings_Body_en.plist"));
+    ASSERT_EQ(store->dictFlags().allKeys(), std::vector<std::string> { "Body" });
+    // Every pin placed below the current part, once, in document order; a
+    // point without inode (999) has no title and no flag.
+    EXPECT_EQ(titlesOf(store->dictFlags()["Body"]), (Titles { "Heart+", "Lung+", "Liver+", "Rib+", "Nerve+" }));
+    EXPECT_TRUE(defaultsFlag("Body"));
+
+    auto written = PropertyList::dictionaryWithContentsOfFile(store->flagsFilePath());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, store->dictFlags());
+}
+
+TEST_F(PinFlagsTest, AnExistingFileIsKeptAsItIs)
+{
+    load("body.xml");
+    Dictionary saved { { "Body", Dictionary { { "Heart", false }, { "Lung", true } } } };
+    ASSERT_TRUE(PropertyList::write(Value(saved), Store::instance()->flagsFilePath()));
+    auto store = Store::instance();
+    store->readDictOfFlags();
+    EXPECT_EQ(store->dictFlags(), saved);
+    // New pins of the content read as off; no default is touched.
+    EXPECT_FALSE(store->stateOfPin("Rib", "Body"));
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().objectForKey("Body_flags").isNull());
+}
+
+TEST_F(PinFlagsTest, ACorruptFileIsSetAsideBeforeTheFlagsAreRebuilt)
+{
+    load("body.xml");
+    auto store = Store::instance();
+    auto path = store->flagsFilePath();
+    for (std::string corrupt : { std::string("<?xml version=\"1.0\"?><plist><dict><key>Body"), std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>") }) {
+        ASSERT_TRUE(writeToFile(corrupt, path, false));
+        store->readDictOfFlags();
+        EXPECT_EQ(titlesOf(store->dictFlags()["Body"]).size(), 5u);
+        EXPECT_EQ(stringWithContentsOfFile(path + ".corrupt"), corrupt);
+        EXPECT_TRUE(PropertyList::dictionaryWithContentsOfFile(path));
+    }
+}
+
+TEST_F(PinFlagsTest, StatesAreAskedAndSetPerSystem)
+{
+    load("body.xml");
+    auto store = Store::instance();
+    store->readDictOfFlags();
+
+    store->setState(false, "Heart", "Body");
+    EXPECT_FALSE(store->stateOfPin("Heart", "Body"));
+    EXPECT_FALSE(store->stateOfPin("Heart"));
+    EXPECT_TRUE(store->systemHaveFlag("Body", "Heart"));
+
+    // Unknown systems answer NO and take nothing.
+    store->setState(true, "Heart", "Nowhere");
+    EXPECT_FALSE(store->stateOfPin("Heart", "Nowhere"));
+    EXPECT_FALSE(store->systemHaveFlag("Nowhere", "Heart"));
+
+    // Without a system only tables that list the title change.
+    store->setState(true, "Heart");
+    store->setState(true, "Appendix");
+    EXPECT_TRUE(store->stateOfPin("Heart"));
+    EXPECT_FALSE(store->systemHaveFlag("Body", "Appendix"));
+
+    // With a system an entry is added to an existing table.
+    store->setState(true, "Appendix", "Body");
+    EXPECT_TRUE(store->stateOfPin("Appendix", "Body"));
+
+    store->setStateForAllOfSystem(false, "Body");
+    for (auto& title : { "Heart", "Lung", "Appendix" })
+        EXPECT_FALSE(store->stateOfPin(title)) << title;
+}
+
+TEST_F(PinFlagsTest, AreaContentKeepsFlagsPerLevelAndShareColouredTables)
+{
+    load("area.xml");
+    auto store = Store::instance();
+    store->readDictOfFlags();
+    EXPECT_EQ(store->flagsFilePath(), home.file("Documents/.flagsSettings_Leg_en.plist"));
+    EXPECT_EQ(store->dictFlags().allKeys(), (std::vector<std::string> { "Leg", "Leg - L2 Colored", "Leg - L2" }));
+    EXPECT_EQ(titlesOf(store->dictFlags()["Leg"]), Titles { "Femur+" });
+    EXPECT_EQ(titlesOf(store->dictFlags()["Leg - L2 Colored"]), Titles { "Vein+" });
+    EXPECT_EQ(titlesOf(store->dictFlags()["Leg - L2"]), Titles { "Vein+" });
+    EXPECT_TRUE(defaultsFlag("Leg"));
+    EXPECT_TRUE(defaultsFlag("Leg - L2 Colored"));
+    // Thigh is not on the level chain.
+    EXPECT_FALSE(store->stateOfPin("Muscle"));
+
+    // One table under two names while the process runs.
+    store->setState(false, "Vein", "Leg - L2");
+    EXPECT_FALSE(store->stateOfPin("Vein", "Leg - L2 Colored"));
+    store->setStateForAllOfSystem(true, "Leg - L2 Colored");
+    EXPECT_TRUE(store->stateOfPin("Vein", "Leg - L2"));
+}
+
+TEST_F(PinFlagsTest, LevelsAreTheFirstSubPartOfEachLevel)
+{
+    load("body.xml");
+    auto levels = Store::arrayLevelsFromLevel(part("Body"));
+    std::vector<std::string> headers;
+    for (auto& level : levels)
+        headers.push_back(level->header().value_or("?"));
+    EXPECT_EQ(headers, (std::vector<std::string> { "Body", "Trunk", "Chest" }));
+    auto appended = Store::arrayLevelsFromLevel(part("Arm"), levels);
+    EXPECT_EQ(appended.size(), 6u);
+    EXPECT_EQ(appended[3], part("Arm"));
+}
+
+TEST_F(PinFlagsTest, UserPinFilesRoundTripPerLanguage)
+{
+    auto store = Store::instance();
+    Dictionary record { { "x", 12.5 }, { "y", 40 }, { "Label", "My pin" }, { "on", true }, { "id", 3 }, { "part", "Body" }, { "view", "Anterior" }, { "note", "" } };
+    store->customPins().set("Body", Dictionary { { "Anterior", Dictionary { { "3", record } } } });
+    store->pinsNotes().set("Body", Dictionary { { "1", "A note" } });
+    store->saveCustomPinsToFile();
+    EXPECT_TRUE(std::filesystem::exists(home.file("Documents/custompins_en.plist")));
+    EXPECT_TRUE(std::filesystem::exists(home.file("Documents/notes_en.plist")));
+
+    Store::resetInstance();
+    auto reread = Store::instance();
+    EXPECT_EQ(reread->customPins()["Body"]["Anterior"]["3"]["Label"].stringValue(), "My pin");
+    EXPECT_EQ(reread->pinsNotes()["Body"]["1"].stringValue(), "A note");
+    // Nested levels stay editable in place.
+    reread->customPins().find("Body")->asDictionary()->find("Anterior")->asDictionary()->set("4", record);
+    EXPECT_EQ(reread->customPins()["Body"]["Anterior"].count(), 2u);
+}
+
+TEST_F(PinFlagsTest, UnreadableUserPinFilesGiveEmptyTables)
+{
+    ASSERT_TRUE(writeToFile(std::string("not a property list"), home.file("Documents/notes_en.plist"), false));
+    Store::resetInstance();
+    EXPECT_TRUE(Store::instance()->pinsNotes().empty());
+    EXPECT_TRUE(Store::instance()->customPins().empty());
+}

@@ -1,0 +1,149 @@
+#include "MovieEncoder.h"
+
+#include "TextDrawing.h"
+
+#include <cairo.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+void drawFrame(cairo_surface_t* surface, std::string const& title, int index, int framesPerSecond, double seconds)
+{
+    cairo_t* cairo = cairo_create(surface);
+    double width = cairo_image_surface_get_width(surface);
+    double height = cairo_image_surface_get_height(surface);
+    double time = static_cast<double>(index) / framesPerSecond;
+    double share = time / seconds;
+    cairo_set_source_rgb(cairo, 0.12, 0.14, 0.2);
+    cairo_paint(cairo);
+    // A progress bar along the bottom and a hand turning once per clip.
+    cairo_set_source_rgb(cairo, 0.3, 0.6, 0.95);
+    cairo_rectangle(cairo, 0, height * 0.94, width * share, height * 0.06);
+    cairo_fill(cairo);
+    double radius = width * 0.3;
+    cairo_set_line_width(cairo, width / 80);
+    cairo_set_source_rgb(cairo, 0.85, 0.85, 0.9);
+    cairo_arc(cairo, width / 2, height / 2, radius, 0, 2 * std::numbers::pi);
+    cairo_stroke(cairo);
+    double angle = share * 2 * std::numbers::pi - std::numbers::pi / 2;
+    cairo_set_source_rgb(cairo, 0.95, 0.45, 0.3);
+    cairo_move_to(cairo, width / 2, height / 2);
+    cairo_line_to(cairo, width / 2 + radius * std::cos(angle), height / 2 + radius * std::sin(angle));
+    cairo_stroke(cairo);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    double size = width / 16;
+    drawCentredText(cairo, title, width / 2, height * 0.12, size, true);
+    char clock[64];
+    std::snprintf(clock, sizeof clock, "%.1f s of %.0f s  (frame %d)", time, seconds, index + 1);
+    drawCentredText(cairo, clock, width / 2, height * 0.85, size * 0.7, false);
+    cairo_destroy(cairo);
+    cairo_surface_flush(surface);
+}
+
+struct Encoder {
+    AVFormatContext* format { nullptr };
+    AVCodecContext* codec { nullptr };
+    AVStream* stream { nullptr };
+    AVFrame* frame { nullptr };
+    AVPacket* packet { nullptr };
+    SwsContext* scaler { nullptr };
+
+    ~Encoder()
+    {
+        sws_freeContext(scaler);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (format && format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+
+    bool drain(bool flushing)
+    {
+        if (avcodec_send_frame(codec, flushing ? nullptr : frame) < 0)
+            return false;
+        while (true) {
+            int result = avcodec_receive_packet(codec, packet);
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return true;
+            if (result < 0)
+                return false;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (av_interleaved_write_frame(format, packet) < 0)
+                return false;
+        }
+    }
+};
+
+}
+
+std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds)
+{
+    Encoder encoder;
+    if (avformat_alloc_output_context2(&encoder.format, nullptr, "mp4", path.c_str()) < 0)
+        return path + ": no mp4 muxer";
+    AVCodec const* codec = avcodec_find_encoder_by_name("mpeg4");
+    if (!codec)
+        return path + ": no mpeg4 encoder";
+    encoder.stream = avformat_new_stream(encoder.format, nullptr);
+    encoder.codec = avcodec_alloc_context3(codec);
+    AVCodecContext* context = encoder.codec;
+    context->width = width;
+    context->height = height;
+    context->time_base = { 1, framesPerSecond };
+    context->framerate = { framesPerSecond, 1 };
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->gop_size = framesPerSecond;
+    context->bit_rate = 600000;
+    // One thread and bit-exact flags: the same clip every run.
+    context->thread_count = 1;
+    context->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (encoder.format->oformat->flags & AVFMT_GLOBALHEADER)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(context, codec, nullptr) < 0)
+        return path + ": cannot open the encoder";
+    avcodec_parameters_from_context(encoder.stream->codecpar, context);
+    encoder.stream->time_base = context->time_base;
+    encoder.format->flags |= AVFMT_FLAG_BITEXACT;
+    if (avio_open(&encoder.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        return "cannot create " + path;
+    if (avformat_write_header(encoder.format, nullptr) < 0)
+        return path + ": cannot write the header";
+
+    encoder.frame = av_frame_alloc();
+    encoder.frame->format = context->pix_fmt;
+    encoder.frame->width = width;
+    encoder.frame->height = height;
+    av_frame_get_buffer(encoder.frame, 0);
+    encoder.packet = av_packet_alloc();
+    encoder.scaler = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    int frames = static_cast<int>(std::lround(seconds * framesPerSecond));
+    bool ok = true;
+    for (int index = 0; index < frames && ok; ++index) {
+        drawFrame(surface, title, index, framesPerSecond, seconds);
+        av_frame_make_writable(encoder.frame);
+        uint8_t const* source[] = { cairo_image_surface_get_data(surface) };
+        int sourceStride[] = { cairo_image_surface_get_stride(surface) };
+        sws_scale(encoder.scaler, source, sourceStride, 0, height, encoder.frame->data, encoder.frame->linesize);
+        encoder.frame->pts = index;
+        ok = encoder.drain(false);
+    }
+    cairo_surface_destroy(surface);
+    if (!ok || !encoder.drain(true))
+        return path + ": encoding failed";
+    if (av_write_trailer(encoder.format) < 0)
+        return path + ": cannot finish the file";
+    return {};
+}

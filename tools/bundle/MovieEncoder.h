@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Writes a short MP4 clip (MPEG-4 part 2 video, no sound) of a titled card
+// with a sweeping hand and a running time, so a player's position and
+// looping can be seen. Encoded bit-exact: equal inputs give equal files.
+std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds);
