@@ -1,9 +1,9 @@
 #include "content/FramePictures.h"
 
 #include "content/XMLNode.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/Paths.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/UIImage.h"
 
 #include <cstdio>
@@ -11,24 +11,9 @@
 
 namespace {
 
-std::string deletingPathExtension(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path;
-    return path.substr(0, dot);
-}
-
-std::string deletingLastPathComponent(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string join(const std::string& folder, const std::string& name)
 {
-    return folder.empty() ? name : folder + "/" + name;
+    return stringByAppendingPathComponent(folder, name);
 }
 
 std::string numberedFrame(const std::string& base, int k)
@@ -53,7 +38,7 @@ std::optional<std::string> viewSource(const std::shared_ptr<XMLNode>& layer, con
 
 std::string FramePictures::resourcesDirectory()
 {
-    return NSBundle::mainBundle()->resourcePath();
+    return NSBundle::mainBundle().resourcePath();
 }
 
 std::string FramePictures::cachesDirectory()
@@ -67,11 +52,11 @@ std::optional<FramePictures::Frame> FramePictures::framePath(const std::shared_p
     if (!src)
         return std::nullopt;
     auto resources = resourcesDirectory();
-    auto folder = deletingLastPathComponent(*src);
+    auto folder = stringByDeletingLastPathComponent(*src);
 
     Frame frame;
-    auto forwardBase = join(deletingPathExtension(*src), to);
-    frame.forward = fileExistsAtPath(join(resources, numberedFrame(forwardBase, 1)));
+    auto forwardBase = join(stringByDeletingPathExtension(*src), to);
+    frame.forward = NSFileManager::defaultManager().fileExistsAtPath(join(resources, numberedFrame(forwardBase, 1)));
     if (k < 9) {
         auto base = frame.forward ? forwardBase : join(join(folder, to), from);
         frame.path = join(resources, numberedFrame(base, k));

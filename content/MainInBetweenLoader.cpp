@@ -2,7 +2,6 @@
 
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
-#include "content/Store.h"
 #include "content/SystemAreaLoader.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSThread.h"
@@ -168,7 +167,7 @@ void MainInBetweenLoader::createExtraTurns(int set, std::function<void()> next)
 {
     auto renderer = SystemAreaLoader::center();
     auto& extra = kExtraSets[set];
-    if (NSUserDefaults::standardUserDefaults()->boolForKey(extra.key)) {
+    if (NSUserDefaults::standardUserDefaults().boolForKey(extra.key)) {
         for (size_t i = 0; i < kMainViews.size(); ++i) {
             if (renderer->checkOnInBetweenImagesFromView(kMainViews[i], extra.targets[i], true)) {
                 if (auto loading = m_loadingProcess.lock())

@@ -4,13 +4,13 @@
 #include "content/CUIImageView.h"
 #include "content/FramePictures.h"
 #include "content/MainManager.h"
-#include "content/Store.h"
 #include "content/TaskObject.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/NSThread.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/NSThread.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 
 #include <algorithm>
@@ -27,6 +27,56 @@ std::shared_ptr<MainViewController_Pad> mainController()
 {
     return MainViewController_Pad::fromStore();
 }
+
+// One frame's drawing surface: a 600 x 788 bitmap on the worker, an image
+// context on the preparation thread (the picture stands upright in both).
+class FrameCanvas {
+public:
+    explicit FrameCanvas(bool bitmap)
+        : m_bitmap(bitmap)
+    {
+        if (m_bitmap) {
+            m_context = CGBitmapContextCreate(nullptr, kFrameWidth, kFrameHeight, 8, kFrameWidth * 4, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
+        } else {
+            UIGraphicsBeginImageContextWithOptions({ kFrameWidth, kFrameHeight }, false, 1);
+            m_context = UIGraphicsGetCurrentContext();
+            CGContextTranslateCTM(m_context, 0, kFrameHeight);
+            CGContextScaleCTM(m_context, 1, -1);
+        }
+    }
+    ~FrameCanvas()
+    {
+        if (!m_bitmap && !m_finished)
+            UIGraphicsEndImageContext();
+    }
+    FrameCanvas(const FrameCanvas&) = delete;
+    FrameCanvas& operator=(const FrameCanvas&) = delete;
+
+    void draw(const UIImageRef& picture, float alpha)
+    {
+        CGContextSaveGState(m_context);
+        CGContextSetAlpha(m_context, alpha);
+        CGContextBeginTransparencyLayer(m_context, nullptr);
+        CGContextDrawImage(m_context, { { 0, 0 }, { kFrameWidth, kFrameHeight } }, picture->CGImage());
+        CGContextEndTransparencyLayer(m_context);
+        CGContextRestoreGState(m_context);
+    }
+
+    UIImageRef finish()
+    {
+        if (m_bitmap)
+            return UIImage::imageWithCGImage(CGBitmapContextCreateImage(m_context));
+        m_finished = true;
+        auto image = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return image;
+    }
+
+private:
+    bool m_bitmap;
+    bool m_finished { false };
+    CGContextRef m_context;
+};
 
 void addProgressOnMainThread()
 {
@@ -78,7 +128,7 @@ bool SystemAreaLoader::checkOnInBetweenImagesFromView(const std::string& from, c
             return false;
         }
     }
-    if (fileExistsAtPath(cacheFilePath(from, to, 9)))
+    if (NSFileManager::defaultManager().fileExistsAtPath(cacheFilePath(from, to, 9)))
         return true;
     addTaskFromView(from, to, toEnd);
     return false;
@@ -236,7 +286,7 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
 
         bool anyReverse = false;
         bool lastForward = true;
-        auto context = CGContext::bitmap(kFrameWidth, kFrameHeight);
+        FrameCanvas canvas(arr == nullptr);
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
             auto frame = FramePictures::framePath(*it, from, to, k, arr != nullptr);
             if (!frame)
@@ -246,13 +296,9 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
             auto picture = UIImage::imageWithContentsOfFile(frame->path);
             if (!picture)
                 break;
-            auto header = (*it)->header().value_or("");
-            float alpha = NSUserDefaults::standardUserDefaults()->floatForKey(header);
-            context->beginTransparencyLayer(alpha);
-            context->drawImage(picture, CGRect { 0, 0, kFrameWidth, kFrameHeight });
-            context->endTransparencyLayer();
+            canvas.draw(picture, NSUserDefaults::standardUserDefaults().floatForKey((*it)->header().value_or("")));
         }
-        auto image = context->makeImage();
+        auto image = canvas.finish();
         if (m_exitFromCreate.load())
             return abortRendering();
 
@@ -313,14 +359,16 @@ void SystemAreaLoader::removeOldCacheOfImages()
     // stopping the worker at its next frame keeps the wait to one frame.
     removeAllTasks();
     waitForWorker();
-    for (auto& name : contentsOfDirectoryAtPath(FramePictures::cachesDirectory())) {
+    auto& files = NSFileManager::defaultManager();
+    auto folder = FramePictures::cachesDirectory();
+    for (auto& name : files.contentsOfDirectoryAtPath(folder).value_or(std::vector<std::string> {})) {
         if (name.find("_temp_img_") != std::string::npos)
-            removeItemAtPath(FramePictures::cachesDirectory() + "/" + name);
+            files.removeItemAtPath(folder + "/" + name);
     }
     m_exitFromCreate.store(false);
 }
 
 bool SystemAreaLoader::checkFromView(const std::string& from, const std::string& to) const
 {
-    return fileExistsAtPath(cacheFilePath(from, to, 9)) && fileExistsAtPath(cacheFilePath(from, to, 1));
+    return NSFileManager::defaultManager().fileExistsAtPath(cacheFilePath(from, to, 9)) && NSFileManager::defaultManager().fileExistsAtPath(cacheFilePath(from, to, 1));
 }

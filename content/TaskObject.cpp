@@ -4,9 +4,7 @@
 
 std::shared_ptr<TaskObject> TaskObject::taskFromView(std::string fromView, std::string toView)
 {
-    auto task = std::make_shared<TaskObject>();
-    task->initWithFromView(std::move(fromView), std::move(toView));
-    return task;
+    return alloc_init<TaskObject>(&TaskObject::initWithFromView, std::move(fromView), std::move(toView));
 }
 
 void TaskObject::initWithFromView(std::string fromView, std::string toView)
