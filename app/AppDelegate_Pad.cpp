@@ -4,7 +4,7 @@
 #include "app/RateItAlert.h"
 #include "app/SplashController_Pad.h"
 #include "content/Store.h"
-#include "kit/categories/ControlDebounce.h"
+#include "kit/categories/UIControlAdditional.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -66,7 +66,7 @@ void AppDelegate_Pad::applicationLaunching()
         showContentFailure();
 
     NSNotificationCenter::defaultCenter().addObserver(self<AppDelegate_Pad>(), &AppDelegate_Pad::checkMemory, UIApplicationDidReceiveMemoryWarningNotification);
-    installDebouncedControlTracking();
+    installDebouncedTracking();
 }
 
 void AppDelegate_Pad::showContentFailure()

@@ -4,10 +4,10 @@
 #include "app/UIRollMenu.h"
 #include "content/Store.h"
 #include "kit/controls/DCProgressView.h"
+#include "kit/utils/SystemVersion.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/uikit/UIDevice.h"
-#include "platform/uikit/UIFont.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIProgressView.h"
 
@@ -25,9 +25,9 @@ constexpr float kCachedTurnStep = 0.05f;
 
 }
 
-void LoadingProcess::initWithNibName(const std::string& nibName, const std::string& bundle)
+void LoadingProcess::initWithNibName(const std::string& nibName)
 {
-    UIViewController::initWithNibName(nibName, bundle);
+    UIViewController::initWithNibName(nibName);
 }
 
 void LoadingProcess::loadView()
@@ -58,7 +58,7 @@ void LoadingProcess::viewDidLoad()
 
 void LoadingProcess::createCustomProgressView()
 {
-    if (compareVersions(UIDevice::currentDevice().systemVersion(), "7.0") < 0)
+    if (!systemVersionIsAtLeast("7.0"))
         return;
     auto frame = m_progressbarmain->frame();
     CGRect barFrame { frame.origin, { frame.size.width, 2 } };

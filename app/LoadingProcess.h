@@ -14,7 +14,7 @@ class UIProgressView;
 // the bar's, kept within 0..1; at 1 it fades out.
 class LoadingProcess : public UIViewController {
 public:
-    void initWithNibName(const std::string& nibName, const std::string& bundle);
+    void initWithNibName(const std::string& nibName) override;
     void loadView() override;
     void viewDidLoad() override;
 

@@ -15,8 +15,8 @@
 #include "content/Store.h"
 #include "content/SystemAreaLoader.h"
 #include "content/XMLNode.h"
-#include "kit/CustomAlert.h"
-#include "kit/Utils.h"
+#include "kit/controls/CustomAlert.h"
+#include "kit/utils/Utils.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -61,7 +61,7 @@ void MainViewController_Pad::addprogress()
 void MainViewController_Pad::preloadCreateImages()
 {
     if (!m_loadingProcess)
-        m_loadingProcess = alloc_init<LoadingProcess>(&LoadingProcess::initWithNibName, std::string("LoadingProcess"), std::string());
+        m_loadingProcess = alloc_init<LoadingProcess>(&LoadingProcess::initWithNibName, std::string("LoadingProcess"));
     auto display = m_loadingProcess->view();
     auto frame = display->frame();
     frame.origin = { Store::instance()->iPhoneFiveDisplay() ? 18.0 : -15.0, 8 };
@@ -120,31 +120,36 @@ void MainViewController_Pad::launchCreateImagesForDilay()
         return;
     }
 
-    auto defaults = NSUserDefaults::standardUserDefaults();
+    auto& defaults = NSUserDefaults::standardUserDefaults();
     auto current = MainManager::center()->currentPart();
     auto mixedSystem = m_additionalLayer ? m_additionalLayer->system() : nullptr;
     auto panel = SelectViewBeforeMerge::panelWithOwner(self);
     for (int set = 1; set <= 4; ++set) {
         auto key = "merge_views_" + std::to_string(set);
-        if (!defaults->objectForKey(key))
-            defaults->setBool(false, key);
+        if (defaults.objectForKey(key).isNull())
+            defaults.setBool(false, key);
         bool available = viewIsOn(current, kExtraSetProbeViews[set - 1]) && viewIsOn(mixedSystem, kExtraSetProbeViews[set - 1]);
-        panel->showSet(set, available, defaults->boolForKey(key));
+        panel->showSet(set, available, defaults.boolForKey(key));
     }
-    defaults->synchronize();
+    defaults.synchronize();
 
     view()->setUserInteractionEnabled(true);
-    auto alert = CustomAlert::alertWithTitle(NSLocalizedString("Choose views to be loaded"), "\n\n\n\n\n\n\n\n",
-        self, NSLocalizedString("Cancel"), { NSLocalizedString("Apply") });
+    auto alert = alloc_init<CustomAlert>(&CustomAlert::initWithTitle, std::optional<std::string>(NSLocalizedString("Choose views to be loaded")),
+        std::optional<std::string>("\n\n\n\n\n\n\n\n"), std::static_pointer_cast<CustomAlertDelegate>(self),
+        std::optional<std::string>(NSLocalizedString("Cancel")), std::optional<std::string>(NSLocalizedString("Apply")));
     alert->setTag(100500);
-    alert->addContentView(panel->view(), { 30, 30 });
+    auto content = panel->view();
+    auto frame = content->frame();
+    frame.origin = { 30, 30 };
+    content->setFrame(frame);
+    alert->alertview()->addSubview(content);
     alert->showInView(view());
     m_touchesOFF.store(true);
     m_customAlertLock = true;
     m_lastAlertView = alert;
 }
 
-void MainViewController_Pad::customAlertView(const std::shared_ptr<NSObject>& alert, long buttonIndex)
+void MainViewController_Pad::customAlertView(CustomAlert* alert, int64_t buttonIndex)
 {
     touchesOn();
     m_customAlertLock = false;
@@ -166,10 +171,10 @@ void MainViewController_Pad::createImages()
         return;
     }
 
-    auto defaults = NSUserDefaults::standardUserDefaults();
+    auto& defaults = NSUserDefaults::standardUserDefaults();
     int sets = 1;
     for (int set = 1; set <= 4; ++set)
-        sets += defaults->boolForKey("merge_views_" + std::to_string(set)) ? 1 : 0;
+        sets += defaults.boolForKey("merge_views_" + std::to_string(set)) ? 1 : 0;
     // The small addition makes the frames' sum reach 1 exactly, where the bar stops.
     float delta = 1.0f / (36 * sets) + 0.0001f;
     NSRunLoop::mainRunLoop().postAndWait([self, delta] {

@@ -24,7 +24,7 @@ void MainViewController_Pad::selectedFlagWithLabel(const std::string&) { m_selec
 void MainViewController_Pad::customPinSelectedFromIndex(const Value&) { m_customPinFromIndex.reset(); }
 void MainViewController_Pad::displayQuiz() { }
 
-void MainViewController_Pad::alertViewDidDismissWithButtonIndex(const std::shared_ptr<NSObject>&, long)
+void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject*, int64_t)
 {
     m_lastAlertView.reset();
 }

@@ -11,9 +11,11 @@
 #include "content/MainManager.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
-#include "kit/Utils.h"
+#include "kit/utils/Utils.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIButton.h"
 
 #include <algorithm>
 
@@ -52,21 +54,21 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
 
     clearAllBeforeUpdate();
 
-    auto defaults = NSUserDefaults::standardUserDefaults();
+    auto& defaults = NSUserDefaults::standardUserDefaults();
     auto manager = MainManager::center();
     const auto& systems = manager->getSystemsForDisplay();
     std::vector<std::string> children;
     for (auto& system : systems) {
         auto header = system->header().value_or("");
-        if (!defaults->objectForKey(header)) {
-            defaults->setFloat(1.0f, header);
-            defaults->setBool(true, boolKey(header));
-            defaults->setBool(true, flagsKey(header));
+        if (defaults.objectForKey(header).isNull()) {
+            defaults.setFloat(1.0f, header);
+            defaults.setBool(true, boolKey(header));
+            defaults.setBool(true, flagsKey(header));
         }
         if (auto list = childHeaders(system); !list.empty())
             children = list;
     }
-    defaults->synchronize();
+    defaults.synchronize();
 
     // Only the first two headers of a master's list name its children; a
     // shorter list makes no master at all.
@@ -74,7 +76,7 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
     bool bothOn = false;
     if (children.size() >= 2) {
         children.resize(2);
-        bothOn = defaults->boolForKey(children[0]) && defaults->boolForKey(children[1]);
+        bothOn = defaults.boolForKey(children[0]) && defaults.boolForKey(children[1]);
         master = alloc_init<CUIImageView>(&CUIImageView::initWithFrame, CGRect { { 0, 0 }, m_mainView->bounds().size });
     } else {
         children.clear();
@@ -84,7 +86,7 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
     auto& exactView = Logic::center()->currentExactView();
     for (auto& system : systems) {
         auto header = system->header().value_or("");
-        bool on = defaults->boolForKey(boolKey(header));
+        bool on = defaults.boolForKey(boolKey(header));
         bool isMaster = master && !childHeaders(system).empty();
         auto layer = isMaster ? master : alloc_init<CUIImageView>(&CUIImageView::initWithFrame, CGRect { { 0, 0 }, m_mainView->bounds().size });
         layer->setAlpha(1);
@@ -127,13 +129,13 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
 
     if (!manager->hasArea())
         m_mainView->updateButtonsForEnterToPart(false);
-    defaults->synchronize();
+    defaults.synchronize();
 }
 
 void MainViewController_Pad::clearAllBeforeUpdate()
 {
     m_loadingProcess->clear();
-    m_mainView->clearFlagsLayers();
+    // The pins' per-layer lists arrive with the pins.
     if (MainManager::center()->hasArea()) {
         for (auto& layer : *m_layers)
             layer->removeFromSuperview();

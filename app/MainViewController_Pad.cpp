@@ -17,7 +17,11 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
+#include "kit/controls/UICustomSwitch.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIScreen.h"
 
 #include <thread>
 
@@ -58,14 +62,14 @@ std::shared_ptr<MainViewController_Pad> MainViewController_Pad::fromStore()
     return std::dynamic_pointer_cast<MainViewController_Pad>(link);
 }
 
-void MainViewController_Pad::initWithNibName(const std::string& nibName, const std::string& bundle)
+void MainViewController_Pad::initWithNibName(const std::string& nibName)
 {
-    UIViewController::initWithNibName(nibName, bundle);
+    UIViewController::initWithNibName(nibName);
     m_inQuiz = 0;
     m_inMultiPinQuiz = false;
     m_helpView.reset();
     m_afterStopSpin = false;
-    m_loadingProcess = alloc_init<LoadingProcess>(&LoadingProcess::initWithNibName, std::string("LoadingProcess"), std::string());
+    m_loadingProcess = alloc_init<LoadingProcess>(&LoadingProcess::initWithNibName, std::string("LoadingProcess"));
     m_activitiView = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhiteLarge);
     m_cNavigationBar = alloc_init<CNNavigationBar>(&CNNavigationBar::initWithFrame, CGRect { { 2, 4 }, { 40, 36 } });
     // The shared audio session: the default output serves; nothing to set.
@@ -86,7 +90,6 @@ void MainViewController_Pad::loadView()
     root->addSubview(m_scrollViewForMain);
     m_mainViewInScrollView = alloc_init<UIView>(&UIView::initWithFrame, CGRect { { 0, 0 }, pictureFrame.size });
     m_scrollViewForMain->addSubview(m_mainViewInScrollView);
-    m_scrollViewForMain->setZoomView(m_mainViewInScrollView);
 
     m_mainView = alloc_init<MainTransitionView>(&MainTransitionView::initWithFrame, pictureFrame);
     root->addSubview(m_mainView);
@@ -102,9 +105,9 @@ void MainViewController_Pad::viewDidLoad()
     UIViewController::viewDidLoad();
 }
 
-bool MainViewController_Pad::shouldAutorotateToInterfaceOrientation(long orientation) const
+bool MainViewController_Pad::shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation)
 {
-    return orientation == 1;
+    return orientation == UIInterfaceOrientationPortrait;
 }
 
 void MainViewController_Pad::loader()
@@ -171,6 +174,7 @@ void MainViewController_Pad::loader()
     m_scrollViewForMain->setUserInteractionEnabled(true);
     m_scrollViewForMain->setBouncesZoom(false);
     m_scrollViewForMain->setMaximumZoomScale(2);
+    m_scrollViewForMain->setDelegate(self<MainViewController_Pad>());
 
     changeTitle();
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "content/MainControllerLink.h"
+#include "kit/controls/CustomAlert.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/uikit/UIScrollViewDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
 #include <atomic>
@@ -55,6 +57,8 @@ class XMLNode;
 // `displayMaster` and `createImages` are atomics for that reason.
 class MainViewController_Pad
     : public UIViewController
+    , public UIScrollViewDelegate
+    , public CustomAlertDelegate
     , public MainControllerLink {
 public:
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
@@ -66,10 +70,10 @@ public:
     static std::shared_ptr<MainViewController_Pad> fromStore();
 
     // Creation and set-up.
-    void initWithNibName(const std::string& nibName, const std::string& bundle);
+    void initWithNibName(const std::string& nibName) override;
     void loadView() override;
     void viewDidLoad() override;
-    bool shouldAutorotateToInterfaceOrientation(long orientation) const;
+    bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) override;
     void loader() override;
     void loaderSecondPart();
     void afterSplash();
@@ -85,7 +89,7 @@ public:
     void removeLoadingProcessView();
     void launcherCreateImages();
     void launchCreateImagesForDilay();
-    void customAlertView(const std::shared_ptr<NSObject>& alert, long buttonIndex);
+    void customAlertView(CustomAlert* alert, int64_t buttonIndex) override;
     void createImages();
     void afterLoadingOfMainViewsIfItSystem(bool isSystem);
     void createImagesDidEnd(const NSNotification& notification);
@@ -132,7 +136,10 @@ public:
     void customPinSelectedFromIndex(const Value& record);
     bool selectedPin() const { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
     void displayQuiz();
-    void alertViewDidDismissWithButtonIndex(const std::shared_ptr<NSObject>& alert, long buttonIndex);
+    void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
+
+    // The zoomable picture.
+    UIView* viewForZoomingInScrollView(UIScrollView*) override { return m_mainViewInScrollView.get(); }
 
     // What the content model asks of the controller.
     bool mainViewIsColored() override;

@@ -1,7 +1,6 @@
 #include "app/RateItAlert.h"
 
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/services/StoreReview.h"
 
 #include <mutex>
 
@@ -43,5 +42,6 @@ void RateItAlert::deactivateTimer()
 
 void RateItAlert::showAlert()
 {
-    SKStoreReviewController::requestReview();
+    // The platform has no review sheet: the request is counted, nothing is shown.
+    ++m_reviewRequests;
 }

@@ -12,4 +12,9 @@ public:
     void activateTimer();
     void deactivateTimer();
     void showAlert();
+
+    int reviewRequests() const { return m_reviewRequests; }
+
+private:
+    int m_reviewRequests { 0 };
 };

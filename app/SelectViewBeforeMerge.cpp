@@ -1,7 +1,7 @@
 #include "app/SelectViewBeforeMerge.h"
 
 #include "platform/foundation/NSBundle.h"
-#include "platform/uikit/UIFont.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UISwitch.h"
 

@@ -23,7 +23,7 @@ std::shared_ptr<AppDelegate_Pad> appDelegate()
 
 void SplashController_Pad::loadView()
 {
-    auto root = alloc_init<UIView>(&UIView::initWithFrame, UIScreen::mainScreen().bounds());
+    auto root = alloc_init<UIView>(&UIView::initWithFrame, UIScreen::mainScreen()->bounds());
     m_splashImage = alloc_init<UIImageView>(&UIImageView::initWithFrame, root->bounds());
     root->addSubview(m_splashImage);
     setView(root);

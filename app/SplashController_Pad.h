@@ -13,16 +13,15 @@ class SplashController_Pad : public UIViewController {
 public:
     void loadView() override;
     void viewDidLoad() override;
-    bool shouldAutorotateToInterfaceOrientation(long orientation) const { return orientation == 1; }
 
     bool loaded() const { return m_loaded; }
     void setLoaded(bool loaded);
     void showMainController();
     void afterPresent();
 
-    void touchesBegan(const std::set<std::shared_ptr<UITouch>>&, UIEvent*) override { }
-    void touchesMoved(const std::set<std::shared_ptr<UITouch>>&, UIEvent*) override { }
-    void touchesEnded(const std::set<std::shared_ptr<UITouch>>&, UIEvent*) override { }
+    void touchesBegan(const UITouchSet&, UIEvent*) override { }
+    void touchesMoved(const UITouchSet&, UIEvent*) override { }
+    void touchesEnded(const UITouchSet&, UIEvent*) override { }
 
     const std::shared_ptr<UIImageView>& splashImage() const { return m_splashImage; }
 

@@ -4,9 +4,9 @@
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
-#include "kit/UIImageResource.h"
+#include "kit/categories/UIImageAdditional.h"
 
-void CUIImageView::initWithFrame(const CGRect& frame)
+void CUIImageView::initWithFrame(CGRect frame)
 {
     UIImageView::initWithFrame(frame);
     setUserInteractionEnabled(true);
@@ -28,18 +28,18 @@ void CUIImageView::setCurrentImageOf(const std::shared_ptr<XMLNode>& node)
     std::shared_ptr<XMLNode> view;
     if (node) {
         if (auto views = node->findChild("views"))
-            view = views->findChild("view", Logic::instance()->currentExactView(), "header");
+            view = views->findChild("view", Logic::center()->currentExactView(), "header");
     }
     auto src = view ? view->getSrc() : std::nullopt;
     if (!src) {
         setImage(nullptr);
         return;
     }
-    int position = Logic::instance()->getIndex();
+    int position = Logic::center()->getIndex();
     if (position >= 0 && position <= 3) {
         auto controller = MainViewController_Pad::fromStore();
         setImage(controller ? controller->getImageWithGlobalAndSrc(*src) : nullptr);
     } else {
-        setImage(UIImage::imageFromResource(*src));
+        setImage(imageFromResource(*src));
     }
 }

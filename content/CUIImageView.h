@@ -15,7 +15,7 @@ class XMLNode;
 // master view's combined picture may stand for two child layers.
 class CUIImageView : public UIImageView {
 public:
-    void initWithFrame(const CGRect& frame) override;
+    void initWithFrame(CGRect frame) override;
 
     void setSystem(const std::shared_ptr<XMLNode>& system) { m_system = system; }
     void setSSystem(const std::shared_ptr<XMLNode>& system) { m_system = system; }

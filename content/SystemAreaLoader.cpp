@@ -5,6 +5,8 @@
 #include "content/FramePictures.h"
 #include "content/MainManager.h"
 #include "content/TaskObject.h"
+#include "content/XMLNode.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
@@ -107,7 +109,7 @@ void SystemAreaLoader::init()
 
 std::string SystemAreaLoader::cacheFilePath(const std::string& from, const std::string& to, int n)
 {
-    return FramePictures::cachesDirectory() + "/_temp_img_" + MainManager::center()->getMasterSrcOfArea() + "_" + from + "_" + to + "_" + std::to_string(n) + ".png";
+    return FramePictures::cachesDirectory() + "/_temp_img_" + MainManager::center()->getMasterSrcOfArea().value_or("") + "_" + from + "_" + to + "_" + std::to_string(n) + ".png";
 }
 
 bool SystemAreaLoader::checkOnInBetweenImagesFromView(const std::string& from, const std::string& to, bool toEnd)
@@ -331,7 +333,7 @@ void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string
         return;
     arr.clear();
     auto manager = MainManager::center();
-    auto part = Store::instance()->isColored() ? manager->coloredPart() : manager->currentPart();
+    auto part = MainViewController_Pad::fromStore() && MainViewController_Pad::fromStore()->mainViewIsColored() ? manager->coloredPart() : manager->currentPart();
     if (!part)
         return;
 
