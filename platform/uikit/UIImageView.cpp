@@ -3,6 +3,25 @@
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIViewLayout.h"
 
+namespace {
+
+UIImageView::AlphaFilter& alphaFilter()
+{
+    static UIImageView::AlphaFilter filter;
+    return filter;
+}
+
+} // namespace
+
+void UIImageView::setAlphaFilter(AlphaFilter filter) { alphaFilter() = std::move(filter); }
+
+void UIImageView::setAlpha(CGFloat alpha)
+{
+    if (alphaFilter() && !alphaFilter()(*this, alpha))
+        return;
+    UIView::setAlpha(alpha);
+}
+
 void UIImageView::initWithFrame(CGRect frame)
 {
     UIView::initWithFrame(frame);

@@ -3,6 +3,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/uikit/UIView.h"
 
+#include <functional>
+
 // Shows a picture, placed by the content mode; a second picture stands in
 // while the view is highlighted. Takes no touches unless told to.
 class UIImageView : public UIView {
@@ -18,6 +20,13 @@ public:
     void setHighlightedImage(UIImageRef image);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
+
+    // A process-wide filter on every image view's alpha changes: answering
+    // false leaves the alpha as it was (the kit keeps scroll indicators
+    // visible this way). Null lets every change through.
+    using AlphaFilter = std::function<bool(UIImageView&, CGFloat alpha)>;
+    static void setAlphaFilter(AlphaFilter filter);
+    void setAlpha(CGFloat alpha) override;
 
     void setContentMode(UIViewContentMode mode) override;
     void setBounds(CGRect bounds) override;

@@ -430,7 +430,8 @@ bool UIView::pointInside(CGPoint point, UIEvent*)
 
 UIView* UIView::hitTest(CGPoint point, UIEvent* event)
 {
-    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || blockedAnimations_ > 0)
+    // The layer keeps opacity in single precision, so the limit is compared there.
+    if (isHidden() || !userInteractionEnabled_ || static_cast<float>(alpha()) < 0.01f || blockedAnimations_ > 0)
         return nullptr;
     if (!pointInside(point, event))
         return nullptr;

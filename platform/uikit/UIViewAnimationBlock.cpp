@@ -104,6 +104,24 @@ void UIViewAnimationBlock::setAnimationsEnabled(bool enabled) { enabledFlag() = 
 bool UIViewAnimationBlock::animationsEnabled() { return enabledFlag(); }
 size_t UIViewAnimationBlock::runningCount() { return runningBlocks().size(); }
 
+void UIViewAnimationBlock::discardAll()
+{
+    openBlocks().clear();
+    auto running = std::move(runningBlocks());
+    runningBlocks().clear();
+    for (auto& block : running) {
+        block->ended_ = true;
+        // Taking the layer animations off breaks the ring view - layer -
+        // animation - block that would otherwise keep them all alive.
+        for (auto& change : block->changes_)
+            change.view->layer()->removeAllAnimations();
+        for (auto& view : block->blockedViews_)
+            view->blockedAnimations_--;
+        block->blockedViews_.clear();
+        block->changes_.clear();
+    }
+}
+
 const char* UIViewAnimationBlock::keyPath(Property property)
 {
     switch (property) {

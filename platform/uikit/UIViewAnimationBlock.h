@@ -47,6 +47,8 @@ public:
     static bool animationsEnabled();
     // Blocks started and not yet ended (the host uses it to settle at teardown).
     static size_t runningCount();
+    // Stops every running block without its end (a host's teardown).
+    static void discardAll();
 
     Settings& settings() { return settings_; }
     void setDelegate(const std::shared_ptr<NSObject>& delegate) { delegate_ = delegate; }

@@ -1,3 +1,4 @@
+#include "kit/utils/SystemVersion.h"
 #include "kit/utils/Utils.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,28 @@ TEST(Utils, OverlapTestOfTwoExtents)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utils::a(c.a, c.b, c.f, c.t), c.expected) << c.name;
+}
+
+TEST(Utils, VersionsCompareNumerically)
+{
+    struct Case {
+        const char* left;
+        const char* right;
+        int expected;
+    };
+    const Case cases[] = {
+        { "6.1", "7.0", -1 },
+        { "7.0", "7.0", 0 },
+        { "10.3", "7.0", 1 },
+        { "9.3", "7.0", 1 },
+        { "7", "7.0", -1 },
+        { "7.0.1", "7.0", 1 },
+        { "007.0", "7.0", 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compareVersionsNumerically(c.left, c.right), c.expected) << c.left << " vs " << c.right;
+    // The device reports 9.3: the attribute road of text measuring is taken.
+    EXPECT_TRUE(systemVersionIsAtLeast("7.0"));
 }
 
 TEST(Utils, ShakeArrayKeepsEveryElementOnceAndLeavesTheInput)
