@@ -7,21 +7,41 @@
 #include "kit/categories/UIControlAdditional.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/services/MemoryInfo.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <limits>
 
 namespace {
 
 constexpr double kLaunchDelay = 0.1;
 // Less than 3 MiB available is low.
 constexpr uint64_t kLowMemoryMiB = 2;
+constexpr long kContentFailureAlertTag = 1;
+constexpr long kMemoryAlertTag = 2;
+
+// MemAvailable of /proc/meminfo: what the system can hand out without
+// swapping. Unknown reads as plenty, so that no false alarm is raised.
+uint64_t availableMemoryBytes()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    uint64_t kibibytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kibibytes >> unit) {
+        if (key == "MemAvailable:")
+            return kibibytes * 1024;
+    }
+    return std::numeric_limits<uint64_t>::max();
+}
 
 bool isWebAddress(const std::string& url)
 {
@@ -32,17 +52,17 @@ bool isWebAddress(const std::string& url)
 
 bool AppDelegate_Pad::didFinishLaunchingWithOptions(UIApplication*)
 {
-    NSUserDefaults::standardUserDefaults()->removeObjectForKey("selectedTitleInIndex");
+    NSUserDefaults::standardUserDefaults().removeObjectForKey("selectedTitleInIndex");
 
-    m_window = alloc_init<UIWindow>(&UIWindow::initWithFrame, UIScreen::mainScreen().bounds());
+    m_window = alloc_init<UIWindow>(&UIWindow::initWithFrame, UIScreen::mainScreen()->bounds());
 
-    m_splashController = alloc_init<SplashController_Pad>(&SplashController_Pad::initWithNibName, std::string("SplashController_Pad"), std::string());
+    m_splashController = alloc_init<SplashController_Pad>(&SplashController_Pad::initWithNibName, std::string("SplashController_Pad"));
     m_splashController->view()->setFrame(m_window->bounds());
     m_window->addSubview(m_splashController->view());
 
     srandom(static_cast<unsigned>(std::time(nullptr)));
 
-    m_mainViewController = alloc_init<MainViewController_Pad>(&MainViewController_Pad::initWithNibName, std::string("MainViewController_Pad"), std::string());
+    m_mainViewController = alloc_init<MainViewController_Pad>(&MainViewController_Pad::initWithNibName, std::string("MainViewController_Pad"));
     Store::instance()->setMainViewController(m_mainViewController);
     m_window->setRootViewController(m_mainViewController);
     m_window->addSubview(m_splashController->view());
@@ -71,16 +91,12 @@ void AppDelegate_Pad::applicationLaunching()
 
 void AppDelegate_Pad::showContentFailure()
 {
-    m_contentFailure = Store::instance()->contentError()->message();
-    auto alert = UIAlertView::alertWithTitle(NSLocalizedString("Attention"),
-        NSLocalizedString("The content could not be read.") + "\n" + m_contentFailure, NSLocalizedString("Quit"), {});
-    auto weak = weakSelf<AppDelegate_Pad>();
-    alert->onClickedButtonAtIndex = [weak](long) {
-        if (auto self = weak.lock())
-            self->exitProcess ? self->exitProcess(1) : std::exit(1);
-    };
-    alert->show();
-    m_memoryAlert = alert;
+    m_contentFailure = Store::instance()->contentError()->description();
+    m_alert = alloc_init<UIAlertView>(&UIAlertView::initWithTitle, NSLocalizedString("Attention"),
+        NSLocalizedString("The content could not be read.") + "\n" + m_contentFailure,
+        std::static_pointer_cast<UIAlertViewDelegate>(self<AppDelegate_Pad>()), NSLocalizedString("Quit"), std::vector<std::string> {});
+    m_alert->setTag(kContentFailureAlertTag);
+    m_alert->show();
 }
 
 void AppDelegate_Pad::endParsingData()
@@ -147,31 +163,35 @@ void AppDelegate_Pad::checkMemory()
 
 void AppDelegate_Pad::showStartMemoryAlert()
 {
-    auto message = formatString(NSLocalizedString("%@ may crash  \n if you don't completely close \n other unused apps."), Store::getAppName());
-    auto alert = UIAlertView::alertWithTitle(NSLocalizedString("Attention"), message, NSLocalizedString("How to close"),
-        { NSLocalizedString("Quit and close"), NSLocalizedString("Go on working") });
-    auto weak = weakSelf<AppDelegate_Pad>();
-    alert->onClickedButtonAtIndex = [weak](long index) {
-        if (auto self = weak.lock())
-            self->alertViewClickedButtonAtIndex(index);
-    };
-    alert->show();
-    m_memoryAlert = alert;
+    auto message = stringWithFormat(NSLocalizedString("%@ may crash  \n if you don't completely close \n other unused apps."), Store::getAppName());
+    m_alert = alloc_init<UIAlertView>(&UIAlertView::initWithTitle, NSLocalizedString("Attention"), message,
+        std::static_pointer_cast<UIAlertViewDelegate>(self<AppDelegate_Pad>()), NSLocalizedString("How to close"),
+        std::vector<std::string> { NSLocalizedString("Quit and close"), NSLocalizedString("Go on working") });
+    m_alert->setTag(kMemoryAlertTag);
+    m_alert->show();
 }
 
-void AppDelegate_Pad::alertViewClickedButtonAtIndex(long buttonIndex)
+void AppDelegate_Pad::clickedButtonAtIndex(UIAlertView* alert, long buttonIndex)
 {
+    if (!alert)
+        return;
+    if (alert->tag() == kContentFailureAlertTag) {
+        exitProcess ? exitProcess(1) : std::exit(1);
+        return;
+    }
+    if (alert->tag() != kMemoryAlertTag)
+        return;
     if (buttonIndex == 0) {
-        auto& data = Store::instance()->memoryWarningData();
-        auto url = data.find("url");
+        auto* url = Store::instance()->memoryWarningData().find("url");
         // The link comes from the remote catalogue: only a web address is opened.
-        if (url != data.end() && url->second.isString() && isWebAddress(url->second.asString())) {
-            UIApplication::sharedApplication()->openURL(url->second.asString());
+        if (url && url->isString() && isWebAddress(*url->asString())) {
+            UIApplication::sharedApplication()->openURL(*url->asString());
             return;
         }
-        auto alert = UIAlertView::alertWithTitle("", NSLocalizedString("You do not appear to be connected to the internet"), NSLocalizedString("OK"), {});
-        alert->show();
-        m_memoryAlert = alert;
+        m_alert = alloc_init<UIAlertView>(&UIAlertView::initWithTitle, std::string(),
+            NSLocalizedString("You do not appear to be connected to the internet"), std::shared_ptr<UIAlertViewDelegate>(),
+            NSLocalizedString("OK"), std::vector<std::string> {});
+        m_alert->show();
     } else if (buttonIndex == 1) {
         // Quitting must not lose the user's pins and notes.
         saveUserData();

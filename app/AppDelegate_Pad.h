@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NSObject.h"
+#include "platform/uikit/UIAlertViewDelegate.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 class ContentScreen_Pad;
 class MainViewController_Pad;
+class UIAlertView;
 class UIApplication;
 class SplashController_Pad;
 class UIWindow;
@@ -18,7 +20,8 @@ class UIWindow;
 // application's lifecycle and warns when memory runs low.
 class AppDelegate_Pad
     : public NSObject
-    , public UIApplicationDelegate {
+    , public UIApplicationDelegate
+    , public UIAlertViewDelegate {
 public:
     bool didFinishLaunchingWithOptions(UIApplication* application) override;
     void applicationLaunching();
@@ -31,7 +34,7 @@ public:
 
     void checkMemory();
     void showStartMemoryAlert();
-    void alertViewClickedButtonAtIndex(long buttonIndex);
+    void clickedButtonAtIndex(UIAlertView* alert, long buttonIndex) override;
     void endParsingData();
     void deleteSplashController();
 
@@ -58,5 +61,5 @@ private:
     std::shared_ptr<MainViewController_Pad> m_mainViewController;
     std::shared_ptr<ContentScreen_Pad> m_contentScreen;
     std::string m_contentFailure;
-    std::shared_ptr<NSObject> m_memoryAlert;
+    std::shared_ptr<UIAlertView> m_alert;
 };

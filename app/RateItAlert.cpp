@@ -22,17 +22,17 @@ std::shared_ptr<RateItAlert> RateItAlert::sharedInstance()
 void RateItAlert::activateTimer()
 {
     deactivateTimer();
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    if (defaults->boolForKey("AppRated"))
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    if (defaults.boolForKey("AppRated"))
         return;
-    long count = defaults->integerForKey("LaunchesCount");
+    long count = defaults.integerForKey("LaunchesCount");
     if (count < kLaunchesBeforePrompt) {
-        defaults->setInteger(count + 1, "LaunchesCount");
+        defaults.setInteger(count + 1, "LaunchesCount");
     } else {
         performSelector(&RateItAlert::showAlert, kPromptDelay);
-        defaults->setInteger(0, "LaunchesCount");
+        defaults.setInteger(0, "LaunchesCount");
     }
-    defaults->synchronize();
+    defaults.synchronize();
 }
 
 void RateItAlert::deactivateTimer()

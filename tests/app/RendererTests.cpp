@@ -18,6 +18,7 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
 
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -75,21 +76,38 @@ protected:
         return frames;
     }
 
-    static bool samePixels(const UIImageRef& left, const UIImageRef& right)
+    // How far a rendered frame is from a bundle picture, which may be smaller
+    // (the reduced bundle): the mean channel difference on a sampled grid.
+    static double distance(const UIImageRef& frame, const UIImageRef& picture)
     {
-        if (!left || !right)
-            return false;
-        auto& a = left->CGImage();
-        auto& b = right->CGImage();
-        if (a->width() != b->width() || a->height() != b->height())
-            return false;
-        for (size_t y = 0; y < a->height(); y += 7) {
-            for (size_t x = 0; x < a->width(); x += 5) {
-                if (!(a->pixelAt(x, y) == b->pixelAt(x, y)))
-                    return false;
+        auto& a = frame->CGImage();
+        auto& b = picture->CGImage();
+        double sum = 0;
+        int count = 0;
+        for (size_t y = 2; y < a->height(); y += 16) {
+            for (size_t x = 2; x < a->width(); x += 16) {
+                auto p = a->pixelAt(x, y);
+                auto q = b->pixelAt(x * b->width() / a->width(), y * b->height() / a->height());
+                sum += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) + std::abs(p.alpha - q.alpha);
+                ++count;
             }
         }
-        return true;
+        return sum / count;
+    }
+
+    // Which of the pictures the frame shows.
+    std::string closest(const UIImageRef& frame, const std::vector<std::string>& pictures) const
+    {
+        std::string best;
+        double bestDistance = 1e9;
+        for (auto& name : pictures) {
+            double d = distance(frame, bundlePicture(name));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = name;
+            }
+        }
+        return best;
     }
 
     UIImageRef bundlePicture(const std::string& relative) const
@@ -280,8 +298,15 @@ TEST_F(RendererTest, QuarterTurnsHoldTheirFramesInTurntableOrder)
         SystemAreaLoader::ImageList frames;
         renderer->createImagesArrayFromView(c.from, c.to, &frames);
         ASSERT_EQ(frames.size(), 9u);
-        EXPECT_TRUE(samePixels(frames.front(), bundlePicture(c.first)));
-        EXPECT_TRUE(samePixels(frames.back(), bundlePicture(c.last)));
+        std::vector<std::string> candidates { c.first, c.last };
+        for (auto folder : { "Anterior/Lateral", "Lateral/Posterior", "Medial/Anterior", "Posterior/Medial" }) {
+            for (int k = 1; k <= 8; ++k)
+                candidates.push_back(std::string("parts/Body/") + folder + "_" + std::to_string(k) + "0.png");
+        }
+        for (auto view : { "Anterior", "Lateral", "Medial", "Posterior" })
+            candidates.push_back(std::string("parts/Body/") + view + ".png");
+        EXPECT_EQ(closest(frames.front(), candidates), c.first);
+        EXPECT_EQ(closest(frames.back(), candidates), c.last);
     }
 }
 
