@@ -12,16 +12,66 @@ constexpr double kTimeTolerance = 1e-6;
 std::thread::id g_mainThread;
 }
 
-NSRunLoop::NSRunLoop() = default;
+NSRunLoop::NSRunLoop(bool main)
+    : main_(main)
+    , owner_(std::this_thread::get_id())
+{
+}
+
+const std::shared_ptr<NSRunLoop>& NSRunLoop::mainRunLoopPointer()
+{
+    // Never destroyed: work still queued at exit may reach other singletons.
+    static auto* loop = [] {
+        g_mainThread = std::this_thread::get_id();
+        return new std::shared_ptr<NSRunLoop>(new NSRunLoop(true));
+    }();
+    return *loop;
+}
 
 NSRunLoop& NSRunLoop::mainRunLoop()
 {
-    // Never destroyed: work still queued at exit may reach other singletons.
-    static NSRunLoop* loop = [] {
-        g_mainThread = std::this_thread::get_id();
-        return new NSRunLoop();
-    }();
-    return *loop;
+    return *mainRunLoopPointer();
+}
+
+std::shared_ptr<NSRunLoop> NSRunLoop::currentRunLoopPointer()
+{
+    if (isMainThread())
+        return mainRunLoopPointer();
+    // When the thread ends its loop drops what is pending and refuses new
+    // work, so nobody waits for a post that can no longer run.
+    struct Holder {
+        std::shared_ptr<NSRunLoop> loop { new NSRunLoop(false) };
+        ~Holder()
+        {
+            loop->ended_ = true;
+            loop->discardAll();
+        }
+    };
+    thread_local Holder holder;
+    return holder.loop;
+}
+
+NSRunLoop& NSRunLoop::currentRunLoop()
+{
+    return *currentRunLoopPointer();
+}
+
+double NSRunLoop::now() const
+{
+    return main_ ? clock_.load()->now() : mainRunLoop().now();
+}
+
+bool NSRunLoop::runModeBeforeDate(double date)
+{
+    if (runOnce())
+        return true;
+    double left = date - now();
+    if (left <= 0)
+        return false;
+    auto next = nextDueTime();
+    // Real time bounds the wait too, so a slice ends on the virtual clock as well.
+    waitForWork(next ? std::min(left, *next - now()) : left);
+    return runOnce();
 }
 
 bool NSRunLoop::isMainThread()
@@ -32,6 +82,8 @@ bool NSRunLoop::isMainThread()
 
 VirtualClock& NSRunLoop::useVirtualClock(double startTime)
 {
+    if (!main_)
+        return mainRunLoop().useVirtualClock(startTime);
     discardAll();
     virtualClock_.reset(startTime);
     clock_.store(&virtualClock_);
@@ -46,6 +98,8 @@ void NSRunLoop::useRealClock()
 
 void NSRunLoop::schedule(double due, Entry entry)
 {
+    if (ended_)
+        return; // `entry` is dropped here, releasing a waiting poster
     {
         std::lock_guard lock(mutex_);
         entries_.emplace(Key { due, sequence_++ }, std::move(entry));
@@ -98,7 +152,7 @@ void NSRunLoop::post(Task task)
 
 void NSRunLoop::postAndWait(Task task)
 {
-    if (isMainThread()) {
+    if (std::this_thread::get_id() == owner_) {
         task();
         return;
     }
@@ -188,7 +242,7 @@ void NSRunLoop::runUntilIdle()
 
 void NSRunLoop::runUntilTime(double time)
 {
-    if (usesVirtualClock()) {
+    if (main_ && usesVirtualClock()) {
         while (auto taken = takeDue(time)) {
             if (taken->first.first > virtualClock_.now())
                 virtualClock_.moveTo(taken->first.first);

@@ -8,6 +8,16 @@
 #include <cstdio>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its caches as offsets rather than pointers, and Pango's
+// font maps cache fontconfig patterns for the life of the process: the leak
+// checker cannot see them as reachable. Nothing of ours is hidden by this.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}
+#endif
+
 namespace FontSystem {
 
 namespace {

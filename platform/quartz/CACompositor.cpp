@@ -256,41 +256,13 @@ void drawContentWithShadow(cairo_t* cr, const Shown& shown)
     CGRect extents = contentExtents(shown);
     if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
         return;
-    double x1 = CGRectGetMinX(extents), y1 = CGRectGetMinY(extents);
-    double x2 = CGRectGetMaxX(extents), y2 = CGRectGetMaxY(extents);
-    double corners[4][2] = { { x1, y1 }, { x2, y1 }, { x1, y2 }, { x2, y2 } };
-    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (auto& corner : corners) {
-        cairo_user_to_device(cr, &corner[0], &corner[1]);
-        left = std::min(left, corner[0]);
-        right = std::max(right, corner[0]);
-        top = std::min(top, corner[1]);
-        bottom = std::max(bottom, corner[1]);
-    }
-    // Nothing outside the clip can show, so the picture never needs to be larger.
-    double cx1, cy1, cx2, cy2;
-    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-    double clip[4][2] = { { cx1, cy1 }, { cx2, cy1 }, { cx1, cy2 }, { cx2, cy2 } };
-    double clipLeft = INFINITY, clipTop = INFINITY, clipRight = -INFINITY, clipBottom = -INFINITY;
-    for (auto& corner : clip) {
-        cairo_user_to_device(cr, &corner[0], &corner[1]);
-        clipLeft = std::min(clipLeft, corner[0]);
-        clipRight = std::max(clipRight, corner[0]);
-        clipTop = std::min(clipTop, corner[1]);
-        clipBottom = std::max(clipBottom, corner[1]);
-    }
-    // The shadow may fall into the clip from content outside it.
-    double dx = shown->shadowOffset().width, dy = shown->shadowOffset().height;
-    cairo_user_to_device_distance(cr, &dx, &dy);
+    CAShadowRenderer::Shadow shadow = shadowOf(*shown);
+    auto area = CAShadowRenderer::deviceArea(cr, extents, CAShadowRenderer::deviceReach(cr, shadow));
+    if (!area)
+        return;
+    int px = area->x, py = area->y, pw = area->width, ph = area->height;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    double reach = 3 * shown->shadowRadius() * std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx)) + std::hypot(dx, dy) + 2;
-    int px = static_cast<int>(std::floor(std::max(left, clipLeft - reach)));
-    int py = static_cast<int>(std::floor(std::max(top, clipTop - reach)));
-    int pw = static_cast<int>(std::ceil(std::min(right, clipRight + reach))) - px;
-    int ph = static_cast<int>(std::ceil(std::min(bottom, clipBottom + reach))) - py;
-    if (pw <= 0 || ph <= 0)
-        return;
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     cairo_t* pictureContext = cairo_create(picture);
     cairo_translate(pictureContext, -px, -py);
@@ -299,7 +271,7 @@ void drawContentWithShadow(cairo_t* cr, const Shown& shown)
     cairo_destroy(pictureContext);
     cairo_surface_flush(picture);
 
-    CAShadowRenderer::paintShadowOfSurface(cr, picture, px, py, shadowOf(*shown));
+    CAShadowRenderer::paintShadowOfSurface(cr, picture, px, py, shadow);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, picture, px, py);

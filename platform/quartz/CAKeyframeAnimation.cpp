@@ -14,7 +14,6 @@ std::shared_ptr<CAAnimation> CAKeyframeAnimation::copy() const
     other->values_ = values_;
     other->keyTimes_ = keyTimes_;
     other->timingFunctions_ = timingFunctions_;
-    other->calculationMode_ = calculationMode_;
     return other;
 }
 
@@ -40,8 +39,6 @@ CAValue CAKeyframeAnimation::valueAtProgress(double progress, const CAValue& und
     size_t segment = 0;
     while (segment + 2 < count && progress >= times[segment + 1])
         ++segment;
-    if (calculationMode_ == CAAnimationCalculationMode::Discrete)
-        return values_[segment];
     double span = times[segment + 1] - times[segment];
     double local = span > 0 ? (progress - times[segment]) / span : 1;
     if (segment < timingFunctions_.size() && timingFunctions_[segment])

@@ -87,45 +87,6 @@ CGAffineTransform CALayer::transformToSuperlayer() const
     return CGAffineTransformConcat(t, CGAffineTransformMakeTranslation(position_.x, position_.y));
 }
 
-CGAffineTransform CALayer::transformToRoot() const
-{
-    CGAffineTransform t = CGAffineTransformIdentity;
-    for (const CALayer* layer = this; layer->superlayer_; layer = layer->superlayer_)
-        t = CGAffineTransformConcat(t, layer->transformToSuperlayer());
-    return t;
-}
-
-CGPoint CALayer::convertPoint(CGPoint point, const CALayer* toLayer) const
-{
-    CGPoint inRoot = CGPointApplyAffineTransform(point, transformToRoot());
-    if (!toLayer)
-        return inRoot;
-    return CGPointApplyAffineTransform(inRoot, CGAffineTransformInvert(toLayer->transformToRoot()));
-}
-
-CGPoint CALayer::convertPointFromLayer(CGPoint point, const CALayer* fromLayer) const
-{
-    CGPoint inRoot = fromLayer ? CGPointApplyAffineTransform(point, fromLayer->transformToRoot()) : point;
-    return CGPointApplyAffineTransform(inRoot, CGAffineTransformInvert(transformToRoot()));
-}
-
-CGRect CALayer::convertRect(CGRect rect, const CALayer* toLayer) const
-{
-    CGAffineTransform t = transformToRoot();
-    if (toLayer)
-        t = CGAffineTransformConcat(t, CGAffineTransformInvert(toLayer->transformToRoot()));
-    return CGRectApplyAffineTransform(rect, t);
-}
-
-CGRect CALayer::convertRectFromLayer(CGRect rect, const CALayer* fromLayer) const
-{
-    CGAffineTransform t = fromLayer ? fromLayer->transformToRoot() : CGAffineTransformIdentity;
-    t = CGAffineTransformConcat(t, CGAffineTransformInvert(transformToRoot()));
-    return CGRectApplyAffineTransform(rect, t);
-}
-
-bool CALayer::containsPoint(CGPoint point) const { return CGRectContainsPoint(bounds_, point); }
-
 // Appearance
 
 void CALayer::setOpacity(float opacity) { changeValue("opacity", double(opacity)); }
@@ -150,13 +111,17 @@ void CALayer::displayIfNeeded()
 void CALayer::display()
 {
     needsDisplay_ = false;
-    auto width = static_cast<size_t>(std::ceil(std::max<CGFloat>(bounds_.size.width, 0) * contentsScale_));
-    auto height = static_cast<size_t>(std::ceil(std::max<CGFloat>(bounds_.size.height, 0) * contentsScale_));
-    if (width == 0 || height == 0) {
+    double width = std::ceil(bounds_.size.width * contentsScale_);
+    double height = std::ceil(bounds_.size.height * contentsScale_);
+    if (!(width >= 1 && height >= 1)) {
         contents_ = nullptr;
         return;
     }
-    CGContextRef context = CGContext::createImageContext(width, height, contentsScale_, false);
+    // Cairo's largest picture; a larger layer keeps its old contents.
+    constexpr double largest = 32767;
+    if (width > largest || height > largest)
+        return;
+    CGContextRef context = CGContext::createImageContext(size_t(width), size_t(height), contentsScale_, false);
     if (!context)
         return;
     CGContextTranslateCTM(context, -bounds_.origin.x, -bounds_.origin.y);
@@ -203,36 +168,6 @@ void CALayer::detachSublayer(const CALayer* layer)
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) { attachSublayer(layer, sublayers_.size()); }
 
 void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, size_t index) { attachSublayer(layer, index); }
-
-void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const CALayer* sibling)
-{
-    if (layer.get() == sibling)
-        return;
-    if (layer && layer->superlayer_ == this)
-        detachSublayer(layer.get());
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& sublayer) { return sublayer.get() == sibling; });
-    attachSublayer(layer, it == sublayers_.end() ? 0 : size_t(it - sublayers_.begin()));
-}
-
-void CALayer::insertSublayerAbove(const std::shared_ptr<CALayer>& layer, const CALayer* sibling)
-{
-    if (layer.get() == sibling)
-        return;
-    if (layer && layer->superlayer_ == this)
-        detachSublayer(layer.get());
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& sublayer) { return sublayer.get() == sibling; });
-    attachSublayer(layer, it == sublayers_.end() ? sublayers_.size() : size_t(it - sublayers_.begin()) + 1);
-}
-
-void CALayer::replaceSublayer(const CALayer* old, const std::shared_ptr<CALayer>& replacement)
-{
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& sublayer) { return sublayer.get() == old; });
-    if (it == sublayers_.end() || !replacement || replacement.get() == old)
-        return;
-    size_t index = size_t(it - sublayers_.begin());
-    detachSublayer(old);
-    attachSublayer(replacement, index);
-}
 
 void CALayer::removeFromSuperlayer()
 {

@@ -122,18 +122,10 @@ public:
     const std::vector<std::shared_ptr<CALayer>>& sublayers() const { return sublayers_; }
     CALayer* superlayer() const { return superlayer_; }
     void addSublayer(const std::shared_ptr<CALayer>& layer);
+    // A layer already in the list moves to the index (counted without it).
     void insertSublayer(const std::shared_ptr<CALayer>& layer, size_t index);
-    void insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const CALayer* sibling);
-    void insertSublayerAbove(const std::shared_ptr<CALayer>& layer, const CALayer* sibling);
-    void replaceSublayer(const CALayer* old, const std::shared_ptr<CALayer>& replacement);
     void removeFromSuperlayer();
 
-    // Coordinates between layers of one tree (or of different trees through their roots).
-    CGPoint convertPoint(CGPoint point, const CALayer* toLayer) const;
-    CGPoint convertPointFromLayer(CGPoint point, const CALayer* fromLayer) const;
-    CGRect convertRect(CGRect rect, const CALayer* toLayer) const;
-    CGRect convertRectFromLayer(CGRect rect, const CALayer* fromLayer) const;
-    bool containsPoint(CGPoint point) const;
     // Maps this layer's coordinates into its superlayer's.
     CGAffineTransform transformToSuperlayer() const;
 
@@ -151,8 +143,6 @@ public:
     // sublayers of its own: the tree is the model's). On a presentation layer
     // it answers itself.
     std::shared_ptr<CALayer> presentationLayer();
-    // The layer a presentation layer was made from; a model layer answers itself.
-    CALayer& modelLayer() { return model_ ? *model_ : *this; }
 
     // Properties by key path, as animations name them. set goes through the
     // same path as the setter (implicit animation included); both answer
@@ -189,7 +179,6 @@ private:
     void attachSublayer(const std::shared_ptr<CALayer>& layer, size_t index);
     void animationEnded(const CAAnimation* animation);
     void stopAnimation(AttachedAnimation attached);
-    CGAffineTransform transformToRoot() const;
 
     CGRect bounds_ {};
     CGPoint position_ {};

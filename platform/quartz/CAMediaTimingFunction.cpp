@@ -48,15 +48,6 @@ CAMediaTimingFunction::CAMediaTimingFunction(CGFloat c1x, CGFloat c1y, CGFloat c
 {
 }
 
-CGPoint CAMediaTimingFunction::controlPointAtIndex(size_t index) const
-{
-    if (index == 0)
-        return { 0, 0 };
-    if (index <= 2)
-        return controlPoints_[index - 1];
-    return { 1, 1 };
-}
-
 CGFloat CAMediaTimingFunction::evaluate(CGFloat fraction) const
 {
     CGFloat x = std::clamp<CGFloat>(fraction, 0, 1);

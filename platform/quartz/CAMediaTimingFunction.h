@@ -22,8 +22,6 @@ public:
 
     CAMediaTimingFunction(CGFloat c1x, CGFloat c1y, CGFloat c2x, CGFloat c2y);
 
-    // Index 0 is (0, 0), 1 and 2 the control points, 3 is (1, 1).
-    CGPoint controlPointAtIndex(size_t index) const;
     // The curve's y where its x is `fraction`; fractions outside 0..1 are clamped.
     CGFloat evaluate(CGFloat fraction) const;
 

@@ -60,11 +60,19 @@ void fillShadowThroughMask(cairo_t* cr, cairo_surface_t* mask, double x, double 
     cairo_restore(cr);
 }
 
-double deviceScale(cairo_t* cr)
+// The box around four corners mapped to device space.
+CGRect deviceBox(cairo_t* cr, double x1, double y1, double x2, double y2)
 {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    return std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+    double corners[4][2] = { { x1, y1 }, { x2, y1 }, { x1, y2 }, { x2, y2 } };
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (auto& corner : corners) {
+        cairo_user_to_device(cr, &corner[0], &corner[1]);
+        left = std::min(left, corner[0]);
+        right = std::max(right, corner[0]);
+        top = std::min(top, corner[1]);
+        bottom = std::max(bottom, corner[1]);
+    }
+    return { { left, top }, { right - left, bottom - top } };
 }
 
 bool isVisible(const CAShadowRenderer::Shadow& shadow)
@@ -72,6 +80,40 @@ bool isVisible(const CAShadowRenderer::Shadow& shadow)
     return shadow.color && shadow.opacity > 0 && shadow.color->alpha() > 0;
 }
 
+}
+
+double CAShadowRenderer::deviceScale(cairo_t* cr)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+}
+
+double CAShadowRenderer::deviceReach(cairo_t* cr, const Shadow& shadow)
+{
+    double dx = shadow.offset.width, dy = shadow.offset.height;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return 3 * shadow.radius * deviceScale(cr) + std::hypot(dx, dy) + 2;
+}
+
+std::optional<CAShadowRenderer::PixelArea> CAShadowRenderer::deviceArea(cairo_t* cr, CGRect rect, double reach)
+{
+    CGRect box = deviceBox(cr, CGRectGetMinX(rect), CGRectGetMinY(rect), CGRectGetMaxX(rect), CGRectGetMaxY(rect));
+    double cx1, cy1, cx2, cy2;
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    CGRect clip = CGRectInset(deviceBox(cr, cx1, cy1, cx2, cy2), -reach, -reach);
+    CGRect area = CGRectIntersection(box, clip);
+    if (CGRectIsNull(area) || CGRectIsEmpty(area))
+        return std::nullopt;
+    // A clip-sized area is at most the target's size, but guard the casts
+    // against transforms that blow coordinates up.
+    constexpr double limit = 1 << 20;
+    double left = std::floor(CGRectGetMinX(area)), top = std::floor(CGRectGetMinY(area));
+    double right = std::ceil(CGRectGetMaxX(area)), bottom = std::ceil(CGRectGetMaxY(area));
+    if (!std::isfinite(left + top + right + bottom) || right - left > limit || bottom - top > limit
+        || std::fabs(left) > limit || std::fabs(top) > limit)
+        return std::nullopt;
+    return PixelArea { int(left), int(top), int(right - left), int(bottom - top) };
 }
 
 void CAShadowRenderer::blurAlpha(cairo_surface_t* alpha, double sigma)
@@ -105,29 +147,27 @@ void CAShadowRenderer::paintShadowOfPath(cairo_t* cr, const CGPathRef& path, con
     path->appendToCairo(cr);
     double x1, y1, x2, y2;
     cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_user_to_device(cr, &x1, &y1);
-    cairo_user_to_device(cr, &x2, &y2);
-    double sigma = shadow.radius * deviceScale(cr);
-    int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
-    int left = static_cast<int>(std::floor(std::min(x1, x2))) - margin;
-    int top = static_cast<int>(std::floor(std::min(y1, y2))) - margin;
-    int right = static_cast<int>(std::ceil(std::max(x1, x2))) + margin;
-    int bottom = static_cast<int>(std::ceil(std::max(y1, y2))) + margin;
-    if (right <= left || bottom <= top) {
+    cairo_new_path(cr);
+    double scale = std::max(deviceScale(cr), 1e-6);
+    double sigma = shadow.radius * scale;
+    double margin = (std::ceil(3 * sigma) + 1) / scale;
+    CGRect filled = { { x1, y1 }, { x2 - x1, y2 - y1 } };
+    auto area = deviceArea(cr, CGRectInset(filled, -margin, -margin), deviceReach(cr, shadow));
+    if (!area) {
         cairo_restore(cr);
         return;
     }
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, area->width, area->height);
     cairo_t* maskContext = cairo_create(mask);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    cairo_translate(maskContext, -left, -top);
+    cairo_translate(maskContext, -area->x, -area->y);
     cairo_transform(maskContext, &m);
     path->appendToCairo(maskContext);
     cairo_fill(maskContext);
     cairo_destroy(maskContext);
-    cairo_new_path(cr);
     cairo_restore(cr);
+    int left = area->x, top = area->y;
     blurAlpha(mask, sigma);
     fillShadowThroughMask(cr, mask, left, top, shadow);
     cairo_surface_destroy(mask);

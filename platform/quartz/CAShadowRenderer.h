@@ -4,6 +4,8 @@
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/CGPath.h"
 
+#include <optional>
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -18,6 +20,18 @@ public:
         CGSize offset {};
         double radius { 0 };
     };
+
+    struct PixelArea {
+        int x { 0 }, y { 0 }, width { 0 }, height { 0 };
+    };
+    // The device pixels a rectangle of cr's user space covers, cut down to
+    // what can matter: the clip grown by `reach` (a shadow falls into the clip
+    // from that far away). Nothing when that is empty.
+    static std::optional<PixelArea> deviceArea(cairo_t* cr, CGRect rect, double reach);
+    // Device pixels per point of cr's user space.
+    static double deviceScale(cairo_t* cr);
+    // How far a shadow reaches beyond what casts it, in device pixels.
+    static double deviceReach(cairo_t* cr, const Shadow& shadow);
 
     // The shadow of a filled path given in the user space of cr.
     static void paintShadowOfPath(cairo_t* cr, const CGPathRef& path, const Shadow& shadow);

@@ -104,12 +104,6 @@ void CATransaction::setAnimationTimingFunction(CAMediaTimingFunctionRef function
     innermost().animationTimingFunction = std::move(function);
 }
 
-std::function<void()> CATransaction::completionBlock()
-{
-    Frame& frame = innermost();
-    return frame.group ? frame.group->completion() : nullptr;
-}
-
 void CATransaction::setCompletionBlock(std::function<void()> completion)
 {
     Frame& frame = innermost();

@@ -30,7 +30,6 @@ public:
     // Null unless set: implicit animations then use the default curve.
     static CAMediaTimingFunctionRef animationTimingFunction();
     static void setAnimationTimingFunction(CAMediaTimingFunctionRef function);
-    static std::function<void()> completionBlock();
     static void setCompletionBlock(std::function<void()> completion);
 
     // For layers: the groups an animation added now belongs to, and the
@@ -49,7 +48,6 @@ public:
     {
     }
     void setCompletion(std::function<void()> completion) { completion_ = std::move(completion); }
-    const std::function<void()>& completion() const { return completion_; }
     void animationAdded() { ++running_; }
     void animationStopped();
     void committed();

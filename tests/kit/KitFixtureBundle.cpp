@@ -1,4 +1,4 @@
-#include "KitFixtureBundle.h"
+#include "kit/KitFixtureBundle.h"
 
 #include <filesystem>
 #include <fstream>

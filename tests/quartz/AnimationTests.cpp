@@ -190,6 +190,20 @@ TEST_F(LayerAnimation, KeyTimesEndingEarlyHoldTheLastValue)
     EXPECT_NEAR(presentedTransform(*layer).m11, 0, 1e-5);
 }
 
+TEST_F(LayerAnimation, KeyframeSegmentsTakeTheirOwnTimingFunctions)
+{
+    auto steps = CAKeyframeAnimation::animationWithKeyPath("opacity");
+    steps->setValues({ 0.0, 1.0, 0.0 });
+    steps->setTimingFunctions({ CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseIn) });
+    steps->setDuration(2);
+    layer->addAnimation(steps, "steps");
+    advance(0.5);
+    EXPECT_NEAR(presentedOpacity(*layer), 0.3153, 1e-3);
+    advance(1);
+    // The second segment has no function of its own: linear.
+    EXPECT_NEAR(presentedOpacity(*layer), 0.5, 1e-5);
+}
+
 TEST_F(LayerAnimation, RepeatAutoreverseDelayAndFill)
 {
     struct Case {

@@ -45,7 +45,8 @@ public:
     void save(const std::string& name) const
     {
         const char* build = std::getenv("VELMORA_BUILD_DIR");
-        std::filesystem::path folder = std::filesystem::path(build ? build : ".") / "test-output" / "quartz";
+        std::filesystem::path base = build ? std::filesystem::path(build) : std::filesystem::temp_directory_path();
+        std::filesystem::path folder = base / "test-output" / "quartz";
         std::filesystem::create_directories(folder);
         cairo_surface_write_to_png(surface_, (folder / (name + ".png")).c_str());
     }

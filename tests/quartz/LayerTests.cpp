@@ -42,29 +42,9 @@ TEST_F(Layers, FrameFollowsPositionAnchorAndTransform)
     EXPECT_EQ(layer->frame(), (CGRect { { 10, 20 }, { 100, 50 } }));
 }
 
-TEST_F(Layers, ConvertsBetweenLayers)
-{
-    auto root = CALayer::layer();
-    auto parent = CALayer::layer();
-    auto child = CALayer::layer();
-    root->setFrame({ 0, 0, 320, 480 });
-    parent->setFrame({ 100, 100, 50, 50 });
-    parent->setBounds({ 10, 0, 50, 50 });
-    child->setFrame({ 20, 20, 10, 10 });
-    root->addSublayer(parent);
-    parent->addSublayer(child);
-    EXPECT_EQ(child->convertPoint({ 1, 2 }, root.get()), (CGPoint { 111, 122 }));
-    EXPECT_EQ(root->convertPoint({ 111, 122 }, child.get()), (CGPoint { 1, 2 }));
-    EXPECT_EQ(child->convertPointFromLayer({ 111, 122 }, root.get()), (CGPoint { 1, 2 }));
-    parent->setAffineTransform(CGAffineTransformMakeScale(2, 2));
-    // Scaled about the parent's middle.
-    EXPECT_EQ(child->convertPoint({ 0, 0 }, root.get()), (CGPoint { 95, 115 }));
-    EXPECT_EQ(child->convertRect({ 0, 0, 10, 10 }, root.get()), (CGRect { { 95, 115 }, { 20, 20 } }));
-    EXPECT_EQ(root->convertRectFromLayer({ 0, 0, 10, 10 }, child.get()), (CGRect { { 95, 115 }, { 20, 20 } }));
-}
-
 TEST_F(Layers, SublayerTreeKeepsItsBackPointersRight)
 {
+    using List = std::vector<std::shared_ptr<CALayer>>;
     auto a = CALayer::layer();
     auto b = CALayer::layer();
     auto x = CALayer::layer();
@@ -72,26 +52,28 @@ TEST_F(Layers, SublayerTreeKeepsItsBackPointersRight)
     auto z = CALayer::layer();
     a->addSublayer(x);
     a->addSublayer(z);
-    a->insertSublayerAbove(y, x.get());
-    EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<CALayer>> { x, y, z }));
-    a->insertSublayerBelow(z, x.get());
-    EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<CALayer>> { z, x, y }));
+    a->insertSublayer(y, 1);
+    EXPECT_EQ(a->sublayers(), (List { x, y, z }));
+    // Moving within the list counts the index without the moved layer.
+    a->insertSublayer(x, 2);
+    EXPECT_EQ(a->sublayers(), (List { y, z, x }));
+    a->insertSublayer(z, 99);
+    EXPECT_EQ(a->sublayers(), (List { y, x, z }));
     // Adding to another layer moves it.
     b->addSublayer(x);
     EXPECT_EQ(x->superlayer(), b.get());
-    EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<CALayer>> { z, y }));
-    a->replaceSublayer(y.get(), x);
-    EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<CALayer>> { z, x }));
-    EXPECT_EQ(y->superlayer(), nullptr);
-    EXPECT_TRUE(b->sublayers().empty());
+    EXPECT_EQ(a->sublayers(), (List { y, z }));
     // No cycles: a layer never goes into its own subtree.
-    x->addSublayer(a);
-    EXPECT_EQ(a->superlayer(), nullptr);
+    x->addSublayer(b);
+    EXPECT_EQ(b->superlayer(), nullptr);
+    EXPECT_TRUE(x->sublayers().empty());
     x->removeFromSuperlayer();
     EXPECT_EQ(x->superlayer(), nullptr);
+    EXPECT_TRUE(b->sublayers().empty());
     // A freed superlayer leaves no dangling pointer behind.
     a.reset();
     EXPECT_EQ(z->superlayer(), nullptr);
+    EXPECT_EQ(y->superlayer(), nullptr);
 }
 
 TEST_F(Layers, DisplayDrawsThroughTheDelegateOnlyWhenAsked)
@@ -141,6 +123,5 @@ TEST_F(Layers, PresentationOfAPresentationIsItself)
     auto layer = CALayer::layer();
     auto shown = layer->presentationLayer();
     EXPECT_EQ(shown->presentationLayer(), shown);
-    EXPECT_EQ(&shown->modelLayer(), layer.get());
-    EXPECT_EQ(&layer->modelLayer(), layer.get());
+    EXPECT_NE(shown, layer);
 }

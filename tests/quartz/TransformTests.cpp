@@ -121,6 +121,6 @@ TEST(CAMediaTimingFunction, NamedCurves)
     EXPECT_LT(easeInOut->evaluate(0.2), 0.2);
     EXPECT_LT(easeIn->evaluate(0.5), 0.5);
     EXPECT_NEAR(easeIn->evaluate(0.5), 0.3153, 1e-3);
-    EXPECT_EQ(easeIn->controlPointAtIndex(1).x, 0.42);
-    EXPECT_EQ(easeIn->controlPointAtIndex(3).y, 1);
+    auto custom = CAMediaTimingFunction::functionWithControlPoints(0, 1, 0, 1);
+    EXPECT_GT(custom->evaluate(0.1), 0.5);
 }

@@ -28,6 +28,14 @@ private:
     };
     struct Prepared {
         Solid solid;
+        // The ray in the solid's unit-sphere space is a + b * depth, with
+        // a = screenX * right + screenY * up - centre (all per radius).
+        Vec3 unitRight;
+        Vec3 unitUp;
+        Vec3 centre;
+        Vec3 direction;
+        Vec3 inverseSquares;
+        double directionSquare { 0 };
         int left { 0 };
         int top { 0 };
         int right { 0 };

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TemporaryAppHome.h"
-#include "platform/foundation/NSBundle.h"
+#include "kit/KitFixtureBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -19,26 +18,17 @@ class LocalizeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bundle_ = home_.file("Test.bundle");
-        writeTable("en", "\"Hello\" = \"Hello\";\n");
-        writeTable("fr", "\"Hello\" = \"Bonjour\";\n");
-        NSBundle::setMainBundlePath(bundle_);
-        NSBundle::mainBundle().resetLocalizationCache();
-        NSUserDefaults::resetStandardUserDefaults();
-    }
-
-    void writeTable(const std::string& language, const std::string& text)
-    {
-        std::filesystem::create_directories(bundle_ + "/" + language + ".lproj");
-        std::ofstream(bundle_ + "/" + language + ".lproj/Localizable.strings") << text;
+        bundle_.writeStrings("en", "\"Hello\" = \"Hello\";\n");
+        bundle_.writeStrings("fr", "\"Hello\" = \"Bonjour\";\n");
     }
 
     std::shared_ptr<Localize> make() { return alloc_init<Localize>(); }
 
-    std::optional<Dictionary> storedFile() { return PropertyList::dictionaryWithContentsOfFile(home_.file("Documents/locale.app")); }
+    std::optional<Dictionary> storedFile() { return PropertyList::dictionaryWithContentsOfFile(documentsFile("locale.app")); }
 
-    TemporaryAppHome home_;
-    std::string bundle_;
+    std::string documentsFile(const std::string& name) const { return bundle_.home().file("Documents/" + name); }
+
+    KitFixtureBundle bundle_;
 };
 
 }
@@ -75,7 +65,7 @@ TEST_F(LocalizeTest, LanguageWithoutTableFallsBackToEnglishWithAWarning)
     };
     const Case cases[] = { { "unknown, overwrite", "xx", true }, { "none, overwrite", "", true }, { "unknown, first choice", "xx", false } };
     for (const Case& c : cases) {
-        std::filesystem::remove(home_.file("Documents/locale.app"));
+        std::filesystem::remove(documentsFile("locale.app"));
         auto localize = make();
         EXPECT_FALSE(localize->setLocaleForApplication(c.language, c.overwrite)) << c.name;
         EXPECT_EQ((*storedFile())["language"], Value("en")) << c.name;
@@ -100,7 +90,7 @@ TEST_F(LocalizeTest, TheStoredLanguageIsNotOverwrittenWhenToldNotTo)
 TEST_F(LocalizeTest, SettingsFileIsReplacedWholeNeverTorn)
 {
     auto localize = make();
-    std::string file = home_.file("Documents/locale.app");
+    std::string file = documentsFile("locale.app");
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
     ASSERT_TRUE(localize->setLocaleForApplication("fr", true));
@@ -111,11 +101,11 @@ TEST_F(LocalizeTest, SettingsFileIsReplacedWholeNeverTorn)
     EXPECT_NE(before.st_ino, after.st_ino);
     // Whatever was in the folder, only the finished file is left behind.
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(home_.file("Documents")))
+    for (const auto& entry : std::filesystem::directory_iterator(bundle_.home().file("Documents")))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string> { "locale.app" });
     // A corrupt file is read as no settings and replaced by a valid one.
-    std::ofstream(home_.file("Documents/locale.app")) << "<plist><dict><key>language";
+    std::ofstream(documentsFile("locale.app")) << "<plist><dict><key>language";
     auto recovered = make();
     EXPECT_TRUE(storedFile());
     EXPECT_EQ(recovered->getLocalizedStringForKey("Hello"), std::nullopt);
