@@ -172,7 +172,7 @@ void MainInBetweenLoader::createExtraTurns(int set, std::function<void()> next)
     if (NSUserDefaults::standardUserDefaults().boolForKey(extra.key)) {
         for (size_t i = 0; i < kMainViews.size(); ++i) {
             if (renderer->checkOnInBetweenImagesFromView(kMainViews[i], extra.targets[i], true)) {
-                if (auto loading = m_loadingProcess.lock())
+                if (auto loading = loadingDisplay())
                     loading->loadedProgressBar();
             }
         }
@@ -199,9 +199,21 @@ void MainInBetweenLoader::createImagesInferior() { createExtraTurns(1, step(&Mai
 void MainInBetweenLoader::createImagesCross() { createExtraTurns(2, step(&MainInBetweenLoader::createImagesTrans)); }
 void MainInBetweenLoader::createImagesTrans() { createExtraTurns(3, step(&MainInBetweenLoader::endOfExtraTurns)); }
 
+std::shared_ptr<LoadingProcess> MainInBetweenLoader::loadingDisplay()
+{
+    // Taken from the main screen when first needed; a new main screen (a new
+    // run of the start-up in the same process) brings its own display.
+    auto loading = m_loadingProcess.lock();
+    if (!loading) {
+        if (auto controller = mainController())
+            m_loadingProcess = loading = controller->loadingProcess();
+    }
+    return loading;
+}
+
 void MainInBetweenLoader::endOfExtraTurns()
 {
-    auto loading = m_loadingProcess.lock();
+    auto loading = loadingDisplay();
     if (!loading)
         return;
     // A cached turn advances the bar by less than the frames it stands for, so

@@ -48,7 +48,7 @@ public:
     // not built that far.
     std::shared_ptr<UIImage> imageForStep(int step) const;
 
-    std::weak_ptr<LoadingProcess> loadingProcess() const { return m_loadingProcess; }
+    std::shared_ptr<LoadingProcess> loadingDisplay();
 
 private:
     ImageList sequence(const ImageList& list) const;
