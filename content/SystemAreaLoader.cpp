@@ -184,23 +184,18 @@ void SystemAreaLoader::launchWorker()
         std::shared_ptr<TaskObject> task;
         {
             std::lock_guard lock(m_mutex);
-            if (m_tasksArray.empty())
+            if (m_tasksArray.empty()) {
+                // Cleared under the same lock that saw the queue empty: a task
+                // queued from now on finds no worker and launches one.
+                m_currentTask.reset();
+                m_launched.store(false);
                 break;
+            }
             task = m_tasksArray.front();
             m_tasksArray.erase(std::remove(m_tasksArray.begin(), m_tasksArray.end(), task), m_tasksArray.end());
             m_currentTask = task;
         }
         createImagesArrayFromView(task->fromView(), task->toView(), nullptr);
-    }
-    workerEnded();
-}
-
-void SystemAreaLoader::workerEnded()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_currentTask.reset();
-        m_launched.store(false);
     }
     m_workerEnded.notify_all();
 }

@@ -75,7 +75,6 @@ private:
     struct FramePlan;
     bool renderFrames(const std::string& from, const std::string& to, ImageList* arr, const std::shared_ptr<TaskObject>& task);
     void abortRendering();
-    void workerEnded();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workerEnded;

@@ -18,12 +18,15 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -254,6 +257,33 @@ TEST_F(RendererTest, AFinishedTaskMakesItsCallbackOnTheMainThread)
     // No temporary file is left behind.
     for (auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(FramePictures::cachesDirectory()).value_or(std::vector<std::string> {}))
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
+TEST_F(RendererTest, TasksQueuedFromManyThreadsAreRenderedByOneWorkerEach)
+{
+    auto renderer = SystemAreaLoader::center();
+    std::atomic<int> active { 0 };
+    std::atomic<bool> overlapped { false };
+    renderer->onFrameWritten = [&](const TaskObject&, int) {
+        if (++active > 1)
+            overlapped = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --active;
+    };
+    const std::pair<const char*, const char*> pairs[] = {
+        { "Anterior", "Ant. Superior" }, { "Anterior", "Ant. Inferior" }, { "Lateral", "Lat. Superior" }, { "Lateral", "Lat. Inferior" },
+        { "Medial", "Med. Superior" }, { "Medial", "Med. Inferior" }, { "Posterior", "Pos. Superior" }, { "Posterior", "Pos. Inferior" },
+    };
+    std::vector<std::thread> threads;
+    for (auto& pair : pairs)
+        threads.emplace_back([&renderer, pair] { renderer->addTaskFromView(pair.first, pair.second, true); });
+    for (auto& thread : threads)
+        thread.join();
+    renderer->waitForWorker();
+
+    EXPECT_FALSE(overlapped.load());
+    for (auto& pair : pairs)
+        EXPECT_EQ(cachedFrames(pair.first, pair.second).size(), 9u) << pair.first << " to " << pair.second;
 }
 
 TEST_F(RendererTest, ThePurgeRemovesOnlyCachedFrames)
