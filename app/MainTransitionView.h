@@ -32,11 +32,14 @@ public:
     void updateNeighboringParts() { }
     void goToNeighboringPart(const std::shared_ptr<UIButton>&) { }
     bool enterLayerButton(const std::shared_ptr<UIButton>&) { return false; }
-    // Takes the next step of a pending navigation; false when the change ends here.
-    bool continueNavigation(const std::shared_ptr<XMLNode>&) { return false; }
+    bool goToPartDelegator() { return false; }
+    void retryGoToPart() { }
+    bool needIOMap() const { return m_needIOMap; }
+    void setNeedIOMap(bool need) { m_needIOMap = need; }
 
 private:
     std::shared_ptr<PartList> m_gotoArray;
     bool m_colored { false };
     bool m_coloredLoaded { false };
+    bool m_needIOMap { false };
 };

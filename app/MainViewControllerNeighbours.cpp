@@ -23,6 +23,7 @@ void MainViewController_Pad::checkForScans() { }
 void MainViewController_Pad::selectedFlagWithLabel(const std::string&) { m_selectedPinFromIndex.reset(); }
 void MainViewController_Pad::customPinSelectedFromIndex(const Value&) { m_customPinFromIndex.reset(); }
 void MainViewController_Pad::displayQuiz() { }
+void MainViewController_Pad::pressColoredOnVTBar() { }
 
 void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject*, int64_t)
 {

@@ -166,11 +166,8 @@ void MainViewController_Pad::endAnimationOfChangePart()
     m_mainView->cleanOldLayers();
     checkForScans();
 
-    // Pending navigation steps belong to the transitions; without them the
-    // path is empty and the change simply ends here.
-    if (auto path = m_mainView->gotoArray(); path && !path->empty() && m_mainView->continueNavigation(m_needPart)) {
+    if (continuePendingNavigation())
         return;
-    }
 
     changeViewAndTitleAtGlobalIndexAndTitle(true);
     if (!(m_mainView->isColored() && allowToDisplayLegends())) {
@@ -199,6 +196,77 @@ void MainViewController_Pad::endAnimationOfChangePart()
         removeAllLigaments();
     else if (noNeed())
         enableInteraction();
+}
+
+bool MainViewController_Pad::continuePendingNavigation()
+{
+    auto path = m_mainView->gotoArray();
+    if (!path || path->empty())
+        return false;
+    auto manager = MainManager::center();
+    auto current = manager->currentPart();
+    auto reached = current;
+    if (!Store::isLayer(path->front()) && !manager->hasArea())
+        reached = Store::getPartNotLayer(current);
+    auto sameBase = [](const std::shared_ptr<XMLNode>& a, const std::shared_ptr<XMLNode>& b) {
+        return Store::getPartNotLayer(a) == Store::getPartNotLayer(b);
+    };
+    auto endNavigation = [&] {
+        path->clear();
+        m_needPart.reset();
+        return false;
+    };
+
+    if (m_needPart == reached) {
+        if (m_mainView->needIOMap() && sameBase(m_needPart, current)) {
+            m_needPart = Store::IOMapLayerForPart(m_needPart);
+            if (!m_mainView->isColored())
+                pressColoredOnVTBar();
+            return true;
+        }
+        if (m_needPart != current && layersTransitionsFromDelegator(reached))
+            return true;
+        if (!Store::isLayer(m_needPart) && Store::isLayer(current)) {
+            m_clickOnScalpel = true;
+            m_mainView->backToPreviousPart();
+            return true;
+        }
+        return endNavigation();
+    }
+    if (reached == path->back()) {
+        path->pop_back();
+        return m_mainView->goToPartDelegator();
+    }
+    if (Store::getLevelOfPart(reached) != 0) {
+        auto at = std::find(path->begin(), path->end(), reached);
+        if (at != path->end()) {
+            auto before = path->size();
+            path->erase(at + 1, path->end());
+            if (path->size() < before) {
+                path->pop_back();
+                if (m_mainView->goToPartDelegator())
+                    return true;
+            }
+        }
+        if (m_needPart == reached || m_needPart == current)
+            return endNavigation();
+        if (m_mainView->needIOMap() && sameBase(m_needPart, current)) {
+            m_needPart = Store::IOMapLayerForPart(m_needPart);
+            pressColoredOnVTBar();
+            return true;
+        }
+        if (layersTransitionsFromDelegator(reached))
+            return true;
+        if ((Store::isLayer(current) || Store::isLayer(m_needPart)) && sameBase(m_needPart, reached) && !plusLevel())
+            m_clickOnScalpel = true;
+        m_mainView->backToPreviousPart();
+        return true;
+    }
+    if (m_needPart) {
+        m_mainView->retryGoToPart();
+        return true;
+    }
+    return false;
 }
 
 bool MainViewController_Pad::plusLevel() const

@@ -111,6 +111,7 @@ public:
     void removeAllLigaments();
     void removeFastAllLigaments();
     void updateNeighboringParts();
+    void pressColoredOnVTBar();
 
     // The turntable's frames and the idle state, as far as start-up and the
     // end of a part change need them.
@@ -213,6 +214,9 @@ private:
     void layOutInterface();
     void makeToolMenu();
     void makeHintsSwitch();
+    // The pending navigation's next step after a part change; false when the
+    // change ends here.
+    bool continuePendingNavigation();
     bool hasLayerViews() const { return m_layers && !m_layers->empty(); }
 
     std::shared_ptr<UIImageView> m_animationView;
