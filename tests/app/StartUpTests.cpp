@@ -10,6 +10,7 @@
 #include "app/SplashController_Pad.h"
 #include "content/CUIImageView.h"
 #include "content/FramePictures.h"
+#include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainInBetweenLoader.h"
 #include "content/MainManager.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -292,4 +294,73 @@ TEST_F(StartUpTest, HowToCloseOpensOnlyAWebAddress)
             EXPECT_EQ(alerts.back()->message(), "You do not appear to be connected to the internet");
         }
     }
+}
+
+TEST_F(StartUpTest, ALayerViewShowsTheFrameOfTheStepOnMainViewsAndTheViewsOwnPictureElsewhere)
+{
+    start("main");
+    ASSERT_TRUE(runUntil([this] { return preparationClosed(); }, 20));
+    auto root = MainManager::center()->currentPart();
+    auto system = MainManager::center()->getSystemForPart(root);
+    auto layer = alloc_init<CUIImageView>(&CUIImageView::initWithFrame, CGRect { { 0, 0 }, { 320, 420 } });
+    EXPECT_TRUE(layer->children().empty());
+    EXPECT_FALSE(layer->parent());
+    layer->setSystem(system);
+
+    auto resource = [](const std::string& relative) {
+        return UIImage::imageWithContentsOfFile(NSBundle::mainBundle().resourcePath() + "/" + relative);
+    };
+    auto same = [](const UIImageRef& a, const UIImageRef& b) {
+        if (!a || !b)
+            return false;
+        auto& x = a->CGImage();
+        auto& y = b->CGImage();
+        return x->width() == y->width() && x->height() == y->height()
+            && std::memcmp(x->data(), y->data(), x->bytesPerRow() * x->height()) == 0;
+    };
+    struct Case {
+        const char* view;
+        int16_t step;
+        const char* picture;
+    };
+    const Case cases[] = {
+        { "Anterior", 0, "parts/Body/Anterior.png" },
+        { "Anterior", 3, "parts/Body/Anterior/Lateral_30.png" },
+        { "Lateral", 12, "parts/Body/Lateral/Posterior_30.png" },
+        { "Medial", 30, "parts/Body/Medial/Anterior_30.png" },
+        { "Ant. Superior", 3, "parts/Body/Ant. Superior.png" },
+        { "Med. Cross Section (Left)", 30, "parts/Body/Med. Cross Section (Left).png" },
+    };
+    auto logic = Logic::center();
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " at step " + std::to_string(c.step));
+        logic->setSelectedView(c.view);
+        logic->setCurrentExactView(c.view);
+        globalIndex = c.step;
+        layer->setMainCurrentImage();
+        EXPECT_TRUE(same(layer->image(), resource(c.picture)));
+    }
+    // A view the system does not have leaves the layer without a picture.
+    logic->setCurrentExactView("Lat. Sagittal Section (Missing)");
+    layer->setMainCurrentImage();
+    EXPECT_FALSE(layer->image());
+    globalIndex = 0;
+}
+
+TEST_F(StartUpTest, AFirstDisplayStoresTheLayerDefaultsAndLaterDisplaysKeepTheUsersValues)
+{
+    start("main");
+    ASSERT_TRUE(runUntil([this] { return preparationClosed(); }, 20));
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults.floatForKey("Body"), 1.0f);
+    EXPECT_TRUE(defaults.boolForKey("Body bool"));
+    EXPECT_TRUE(defaults.boolForKey("Body_flags"));
+
+    defaults.setFloat(0.5f, "Body");
+    defaults.setBool(false, "Body bool");
+    controller()->updateLayersAndCustomizeBubbles();
+    EXPECT_EQ(defaults.floatForKey("Body"), 0.5f);
+    ASSERT_EQ(controller()->layers()->size(), 1u);
+    EXPECT_FALSE(controller()->layers()->front()->isOn());
+    EXPECT_EQ(controller()->layers()->front()->nameSystem(), "Body");
 }
