@@ -123,9 +123,14 @@ void MainInBetweenLoader::createImagesOfArea()
     const std::array<std::pair<const char*, const char*>, 4> turns { {
         { "Anterior", "Lateral" }, { "Anterior", "Medial" }, { "Lateral", "Posterior" }, { "Medial", "Posterior" } } };
     std::array<ImageList*, 4> targets { &m_ant2lat, &m_ant2med, &m_lat2pos, &m_med2pos };
+    bool master = controller->isMasterLayer();
+    if (master)
+        renderer->prepareRotateFrom(turns[0].first, turns[0].second);
     for (size_t i = 0; i < turns.size(); ++i) {
         if (renderer->isExit())
             break;
+        if (master && i + 1 < turns.size())
+            renderer->prepareRotateFrom(turns[i + 1].first, turns[i + 1].second);
         buildTurn(turns[i].first, turns[i].second, *targets[i]);
     }
 

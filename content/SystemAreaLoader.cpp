@@ -16,7 +16,6 @@
 #include "platform/graphics/UIImage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -162,6 +161,7 @@ void SystemAreaLoader::removeAllTasks()
 {
     m_exitFromCreate.store(true);
     std::lock_guard lock(m_mutex);
+    m_preparedTurns.clear();
     m_currentTask.reset();
     m_tasksArray.clear();
 }
@@ -327,19 +327,30 @@ void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string
     if (m_exitFromCreate.load())
         return;
     arr.clear();
-    auto manager = MainManager::center();
-    auto part = MainViewController_Pad::fromStore() && MainViewController_Pad::fromStore()->mainViewIsColored() ? manager->coloredPart() : manager->currentPart();
+    auto part = shownPart();
     if (!part)
         return;
 
-    auto frames = FramePictures::prefetch(part, from, to);
+    FramePictures::Prefetch frames;
+    {
+        std::lock_guard lock(m_mutex);
+        auto prepared = std::find_if(m_preparedTurns.begin(), m_preparedTurns.end(), [&](auto& turn) {
+            return turn->part == part && turn->from == from && turn->to == to;
+        });
+        if (prepared != m_preparedTurns.end()) {
+            frames = std::move((*prepared)->frames);
+            m_preparedTurns.erase(prepared);
+        } else {
+            frames = FramePictures::prefetch(part, from, to);
+        }
+    }
     for (int k = 1; k <= 9 && !m_exitFromCreate.load(); ++k) {
         auto picture = frames.take(k);
         NSRunLoop::mainRunLoop().postAndWait([picture] {
             if (auto controller = mainController(); controller && controller->loadingImageView())
                 controller->loadingImageView()->setImage(picture);
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        NSThread::sleepForTimeInterval(0.007);
         if (picture) {
             if (FramePictures::goesToFront(from, to, k, !frames.forward()))
                 arr.insert(arr.begin(), picture);
@@ -348,6 +359,25 @@ void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string
         }
         addProgressOnMainThread();
     }
+}
+
+void SystemAreaLoader::prepareRotateFrom(const std::string& from, const std::string& to)
+{
+    auto part = shownPart();
+    if (!part)
+        return;
+    auto prepared = std::make_unique<PreparedTurn>(PreparedTurn { part, from, to, FramePictures::prefetch(part, from, to) });
+    std::lock_guard lock(m_mutex);
+    // Only the turns of the build under way are kept.
+    std::erase_if(m_preparedTurns, [&](auto& turn) { return turn->part != part; });
+    m_preparedTurns.push_back(std::move(prepared));
+}
+
+std::shared_ptr<XMLNode> SystemAreaLoader::shownPart()
+{
+    auto manager = MainManager::center();
+    auto controller = mainController();
+    return controller && controller->mainViewIsColored() ? manager->coloredPart() : manager->currentPart();
 }
 
 void SystemAreaLoader::removeOldCacheOfImages()

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NSObject.h"
 
+#include "content/FramePictures.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +42,10 @@ public:
     // (worker mode) they go into the cache for the current task.
     void createImagesArrayFromView(const std::string& from, const std::string& to, ImageList* arr);
     void loadRotateFrom(const std::string& from, const std::string& to, ImageList& arr);
+    // Starts decoding the shown part's frames of a turn on other cores, for
+    // the loadRotateFrom that follows; the decoding overlaps the pauses of the
+    // turn being loaded now.
+    void prepareRotateFrom(const std::string& from, const std::string& to);
     void removeOldCacheOfImages();
     bool checkFromView(const std::string& from, const std::string& to) const;
 
@@ -75,11 +81,20 @@ private:
     struct FramePlan;
     bool renderFrames(const std::string& from, const std::string& to, ImageList* arr, const std::shared_ptr<TaskObject>& task);
     void abortRendering();
+    static std::shared_ptr<XMLNode> shownPart();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workerEnded;
     std::deque<std::shared_ptr<TaskObject>> m_tasksArray;
     std::shared_ptr<TaskObject> m_currentTask;
+
+    struct PreparedTurn {
+        std::shared_ptr<XMLNode> part;
+        std::string from;
+        std::string to;
+        FramePictures::Prefetch frames;
+    };
+    std::vector<std::unique_ptr<PreparedTurn>> m_preparedTurns;
 
     std::atomic<bool> m_launched { false };
     std::atomic<bool> m_exitFromCreate { false };

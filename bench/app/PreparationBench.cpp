@@ -3,8 +3,6 @@
 // of the same pictures. Run from the build folder:
 //   bench/app/app_bench --benchmark_counters_tabular=true
 
-#include "support/TemporaryAppHome.h"
-
 #include "app/AppDelegate_Pad.h"
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
@@ -25,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -65,6 +64,10 @@ public:
 private:
     StartedAtlas()
     {
+        // A fresh app home, so that the cache starts empty.
+        char folder[] = "/tmp/velmora-bench-XXXXXX";
+        if (mkdtemp(folder))
+            setenv("VELMORA_HOME", folder, 1);
         setenv("LANGUAGE", "en", 1);
         NSRunLoop::mainRunLoop();
         NSUserDefaults::resetStandardUserDefaults();
@@ -82,7 +85,6 @@ private:
         m_host->advance(1);
     }
 
-    TemporaryAppHome m_home;
     std::unique_ptr<HeadlessHost> m_host;
     std::shared_ptr<AppDelegate_Pad> m_delegate;
     std::shared_ptr<NSObject> m_observer;
