@@ -118,7 +118,7 @@ void MainViewController_Pad::launchCreateImagesForDilay()
     checkForSelectedPin();
     auto self = this->self<MainViewController_Pad>();
     if (isMasterLayer()) {
-        std::thread([self] { self->createImages(); }).detach();
+        NSThread::detachNewThreadWithBlock([self] { self->createImages(); });
         return;
     }
 
@@ -140,7 +140,7 @@ void MainViewController_Pad::launchCreateImagesForDilay()
     auto alert = alloc_init<CustomAlert>(&CustomAlert::initWithTitle, std::optional<std::string>(NSLocalizedString("Choose views to be loaded")),
         std::optional<std::string>("\n\n\n\n\n\n\n\n"), std::static_pointer_cast<CustomAlertDelegate>(self),
         std::optional<std::string>(NSLocalizedString("Cancel")), std::optional<std::string>(NSLocalizedString("Apply")));
-    alert->setTag(100500);
+    alert->setTag(kMergeChoiceAlertTag);
     auto content = panel->view();
     auto frame = content->frame();
     frame.origin = { 30, 30 };

@@ -19,6 +19,7 @@
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "kit/controls/UICustomSwitch.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScreen.h"
@@ -258,7 +259,7 @@ void MainViewController_Pad::loadImagesAfterSplash()
             self->view()->setUserInteractionEnabled(true);
     });
     auto self = this->self<MainViewController_Pad>();
-    std::thread([self] { self->createImages(); }).detach();
+    NSThread::detachNewThreadWithBlock([self] { self->createImages(); });
 }
 
 void MainViewController_Pad::setAlphaForPortraiUI(float alpha)

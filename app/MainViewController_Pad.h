@@ -67,6 +67,9 @@ public:
     using PartButtonList = std::vector<std::pair<std::string, std::shared_ptr<UIButton>>>;
     using ButtonList = std::vector<std::shared_ptr<UIButton>>;
 
+    // The question "Choose views to be loaded" before a layer mix.
+    static constexpr long kMergeChoiceAlertTag = 100500;
+
     // The one controller, as the store keeps it.
     static std::shared_ptr<MainViewController_Pad> fromStore();
 
