@@ -41,7 +41,7 @@ std::string joined(std::vector<std::string> const& errors)
 std::string writeBundleFiles(ContentSpec const& content, PartTree const& tree, fs::path const& folder, PictureSize size, bool reduced)
 {
     auto pictures = planPictures(content.root, tree);
-    auto resources = appResourceJobs(content.areaHeader.has_value(), reduced, content.root, tree);
+    auto resources = appResourceJobs(content.areaHeader.has_value(), content.root, tree);
     std::size_t assetCount = content.assets.size();
     auto errors = runOnEveryCore(pictures.size() + assetCount + resources.size(), [&](std::size_t index) -> std::string {
         if (index < resources.size())

@@ -56,7 +56,7 @@ RayCaster::RayCaster(std::vector<Solid> const& solids, Framing const& framing, P
             m_rows[static_cast<std::size_t>(y)].push_back(index);
 }
 
-RayCaster::Shade RayCaster::surfaceColour(Prepared const& prepared, Vec3 point, Vec3 normal, bool cutFace, double px, double py) const
+RayCaster::Shade RayCaster::surfaceColour(Prepared const& prepared, Vec3 normal, bool cutFace, double px, double py) const
 {
     TissueColour base = colourOfTissue(prepared.solid.tissue, prepared.solid.legendIndex);
     Camera const& camera = m_pose.camera;
@@ -91,7 +91,6 @@ RayCaster::Shade RayCaster::surfaceColour(Prepared const& prepared, Vec3 point, 
     shade.r = (base.r * lit + specular) * rim;
     shade.g = (base.g * lit + specular) * rim;
     shade.b = (base.b * lit + specular) * rim;
-    (void)point;
     return shade;
 }
 
@@ -165,7 +164,7 @@ RayCaster::Shade RayCaster::shadeAt(double px, double py) const
         Prepared const& prepared = m_solids[hits[i].solid];
         Vec3 normal = hits[i].cutFace ? m_pose.cut->normal * -1.0
                                       : normalized(scaled(hits[i].point - prepared.solid.centre, prepared.inverseSquares));
-        Shade shade = surfaceColour(prepared, hits[i].point, normal, hits[i].cutFace, px, py);
+        Shade shade = surfaceColour(prepared, normal, hits[i].cutFace, px, py);
         if (result.id < 0)
             result.id = hits[i].solid * 2 + (hits[i].cutFace ? 1 : 0);
         result.r += transmitted * shade.a * shade.r;

@@ -43,7 +43,7 @@ private:
     };
 
     Shade shadeAt(double px, double py) const;
-    Shade surfaceColour(Prepared const&, Vec3 point, Vec3 normal, bool cutFace, double px, double py) const;
+    Shade surfaceColour(Prepared const&, Vec3 normal, bool cutFace, double px, double py) const;
 
     std::vector<Prepared> m_solids;
     std::vector<std::vector<int>> m_rows;
