@@ -1,6 +1,7 @@
 #include "platform/foundation/NSObject.h"
 
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSThread.h"
 
 void NSObject::schedulePerform(Action action, double delay)
 {
@@ -29,4 +30,12 @@ void NSObject::cancelPreviousPerformRequestsWithTarget(const NSObject* target)
 void NSObject::cancelPerforms(const NSObject* target, const Selector& selector, const Action* withArgument)
 {
     NSRunLoop::mainRunLoop().cancelPerforms(target, &selector, withArgument);
+}
+
+void NSObject::postToThread(NSThread* thread, Action action, bool waitUntilDone)
+{
+    auto retained = action.target();
+    if (!thread || !retained)
+        return;
+    thread->performBlock([action = std::move(action), retained] { action.send(); }, waitUntilDone);
 }

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+class NSThread;
+
 // The root of every platform and atlas object. Objects live in shared_ptr (a
 // retain) and are pointed at weakly by delegates, targets and back pointers.
 // They are made in two steps, as on the phone: allocated, then initialised by
@@ -71,6 +73,20 @@ public:
         postToMainThread(Action(self<U>(), member, std::forward<A>(argument)), waitUntilDone);
     }
 
+    // performSelector:onThread:withObject:waitUntilDone: - runs when that
+    // thread turns its run loop (NSRunLoop::runModeBeforeDate); at once when
+    // it is the calling thread and waitUntilDone. Dropped if the thread has ended.
+    template<class U>
+    void performSelectorOnThread(const std::shared_ptr<NSThread>& thread, void (U::*member)(), bool waitUntilDone)
+    {
+        postToThread(thread.get(), Action(self<U>(), member), waitUntilDone);
+    }
+    template<class U, class P, class A>
+    void performSelectorOnThread(const std::shared_ptr<NSThread>& thread, void (U::*member)(P), A&& argument, bool waitUntilDone)
+    {
+        postToThread(thread.get(), Action(self<U>(), member, std::forward<A>(argument)), waitUntilDone);
+    }
+
     // Cancels the delayed performs (not timers, not posts) aimed at target.
     static void cancelPreviousPerformRequestsWithTarget(const NSObject* target);
     template<class U>
@@ -91,6 +107,7 @@ public:
 private:
     static void schedulePerform(Action action, double delay);
     static void postToMainThread(Action action, bool waitUntilDone);
+    static void postToThread(NSThread* thread, Action action, bool waitUntilDone);
     static void cancelPerforms(const NSObject* target, const Selector& selector, const Action* withArgument);
 };
 

@@ -12,16 +12,66 @@ constexpr double kTimeTolerance = 1e-6;
 std::thread::id g_mainThread;
 }
 
-NSRunLoop::NSRunLoop() = default;
+NSRunLoop::NSRunLoop(bool main)
+    : main_(main)
+    , owner_(std::this_thread::get_id())
+{
+}
+
+const std::shared_ptr<NSRunLoop>& NSRunLoop::mainRunLoopPointer()
+{
+    // Never destroyed: work still queued at exit may reach other singletons.
+    static auto* loop = [] {
+        g_mainThread = std::this_thread::get_id();
+        return new std::shared_ptr<NSRunLoop>(new NSRunLoop(true));
+    }();
+    return *loop;
+}
 
 NSRunLoop& NSRunLoop::mainRunLoop()
 {
-    // Never destroyed: work still queued at exit may reach other singletons.
-    static NSRunLoop* loop = [] {
-        g_mainThread = std::this_thread::get_id();
-        return new NSRunLoop();
-    }();
-    return *loop;
+    return *mainRunLoopPointer();
+}
+
+std::shared_ptr<NSRunLoop> NSRunLoop::currentRunLoopPointer()
+{
+    if (isMainThread())
+        return mainRunLoopPointer();
+    // When the thread ends its loop drops what is pending and refuses new
+    // work, so nobody waits for a post that can no longer run.
+    struct Holder {
+        std::shared_ptr<NSRunLoop> loop { new NSRunLoop(false) };
+        ~Holder()
+        {
+            loop->ended_ = true;
+            loop->discardAll();
+        }
+    };
+    thread_local Holder holder;
+    return holder.loop;
+}
+
+NSRunLoop& NSRunLoop::currentRunLoop()
+{
+    return *currentRunLoopPointer();
+}
+
+double NSRunLoop::now() const
+{
+    return main_ ? clock_.load()->now() : mainRunLoop().now();
+}
+
+bool NSRunLoop::runModeBeforeDate(double date)
+{
+    if (runOnce())
+        return true;
+    double left = date - now();
+    if (left <= 0)
+        return false;
+    auto next = nextDueTime();
+    // Real time bounds the wait too, so a slice ends on the virtual clock as well.
+    waitForWork(next ? std::min(left, *next - now()) : left);
+    return runOnce();
 }
 
 bool NSRunLoop::isMainThread()
@@ -32,6 +82,8 @@ bool NSRunLoop::isMainThread()
 
 VirtualClock& NSRunLoop::useVirtualClock(double startTime)
 {
+    if (!main_)
+        return mainRunLoop().useVirtualClock(startTime);
     discardAll();
     virtualClock_.reset(startTime);
     clock_.store(&virtualClock_);
@@ -44,13 +96,32 @@ void NSRunLoop::useRealClock()
     clock_.store(&realClock_);
 }
 
-void NSRunLoop::schedule(double due, Entry entry)
+NSRunLoop::TaskId NSRunLoop::schedule(double due, Entry entry)
 {
+    if (ended_)
+        return 0; // `entry` is dropped here, releasing a waiting poster
+    TaskId id = 0;
     {
         std::lock_guard lock(mutex_);
-        entries_.emplace(Key { due, sequence_++ }, std::move(entry));
+        id = ++sequence_;
+        entries_.emplace(Key { due, id }, std::move(entry));
     }
     changed_.notify_all();
+    return id;
+}
+
+bool NSRunLoop::cancelTask(TaskId task)
+{
+    std::optional<Entry> removed; // destroyed after unlocking
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first.second == task && it->second.kind == Kind::Dispatch) {
+            removed = std::move(it->second);
+            entries_.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 void NSRunLoop::performAfterDelay(Action action, double delay)
@@ -98,7 +169,7 @@ void NSRunLoop::post(Task task)
 
 void NSRunLoop::postAndWait(Task task)
 {
-    if (isMainThread()) {
+    if (std::this_thread::get_id() == owner_) {
         task();
         return;
     }
@@ -114,12 +185,12 @@ void NSRunLoop::postAndWait(Task task)
     finished.wait();
 }
 
-void NSRunLoop::dispatchAfter(double delay, Task task)
+NSRunLoop::TaskId NSRunLoop::dispatchAfter(double delay, Task task)
 {
     Entry entry;
     entry.kind = Kind::Dispatch;
     entry.task = std::move(task);
-    schedule(now() + (delay > 0 ? delay : 0), std::move(entry));
+    return schedule(now() + (delay > 0 ? delay : 0), std::move(entry));
 }
 
 void NSRunLoop::addTimer(std::shared_ptr<NSTimer> timer, double fireTime)
@@ -188,7 +259,7 @@ void NSRunLoop::runUntilIdle()
 
 void NSRunLoop::runUntilTime(double time)
 {
-    if (usesVirtualClock()) {
+    if (main_ && usesVirtualClock()) {
         while (auto taken = takeDue(time)) {
             if (taken->first.first > virtualClock_.now())
                 virtualClock_.moveTo(taken->first.first);

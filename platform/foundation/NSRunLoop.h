@@ -20,6 +20,12 @@ class NSTimer;
 // the main thread. The thread that first asks for mainRunLoop() is the main
 // thread; the program and the test runner do so before starting workers.
 //
+// Timers and delayed performs always go to the main loop, whichever thread
+// schedules them. Other threads have a loop of their own (currentRunLoop())
+// only for work posted to them explicitly (performSelectorOnThread, a
+// connection scheduled on that thread), which they run with
+// runModeBeforeDate(). Every loop reads the main loop's clock.
+//
 // Work due at the same time runs in the order it was scheduled. Scheduling is
 // safe from any thread; running the loop happens on the main thread.
 //
@@ -32,13 +38,19 @@ class NSTimer;
 class NSRunLoop {
 public:
     using Task = std::function<void()>;
+    // Names one scheduled task, so its owner can cancel it (an animation end
+    // that must not run after the animation was removed).
+    using TaskId = uint64_t;
 
     static NSRunLoop& mainRunLoop();
     static NSRunLoop& main() { return mainRunLoop(); }
     static bool isMainThread();
+    // The calling thread's loop (the main loop on the main thread).
+    static NSRunLoop& currentRunLoop();
+    static std::shared_ptr<NSRunLoop> currentRunLoopPointer();
 
     // The clock everything reads (CFAbsoluteTimeGetCurrent, animations).
-    double now() const { return clock_.load()->now(); }
+    double now() const;
     const Clock& clock() const { return *clock_.load(); }
     // Tests: drops all pending work and switches to a virtual clock at `startTime`.
     VirtualClock& useVirtualClock(double startTime = VirtualClock::defaultStartTime);
@@ -53,13 +65,16 @@ public:
     // Cancels delayed performs aimed at `target`; with a selector only those of
     // that selector; with `argumentProbe` only those whose argument equals its own.
     void cancelPerforms(const NSObject* target, const Selector* selector = nullptr, const Action* argumentProbe = nullptr);
-    // Runs `task` on the main thread after the work already due.
+    // Runs `task` on the loop's thread after the work already due.
     void post(Task task);
-    // Runs `task` on the main thread and returns once it has run. On the main
+    // Runs `task` on the loop's thread and returns once it has run. On that
     // thread it runs at once.
     void postAndWait(Task task);
-    // dispatch_after on the main queue.
-    void dispatchAfter(double delay, Task task);
+    // dispatch_after on this loop; the task runs `delay` seconds from now.
+    TaskId dispatchAfter(double delay, Task task);
+    // Drops a task from dispatchAfter that has not run yet; false when it
+    // already ran or was dropped.
+    bool cancelTask(TaskId task);
     // Used by NSTimer.
     void addTimer(std::shared_ptr<NSTimer> timer, double fireTime);
     void removeTimer(const NSTimer* timer);
@@ -76,6 +91,10 @@ public:
     // Runs due work and waits (in real time, at most `timeoutSeconds`) for
     // posts until `done` answers true. Answers done().
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
+    // runMode:beforeDate: runs one piece of due work, or waits for one until
+    // the clock reaches `date` (and at most that long in real time). Answers
+    // whether something ran.
+    bool runModeBeforeDate(double date);
     // Runs until stop() (real clock).
     void run();
     void stop();
@@ -86,7 +105,8 @@ public:
     void discardAll();
 
 private:
-    NSRunLoop();
+    explicit NSRunLoop(bool main);
+    static const std::shared_ptr<NSRunLoop>& mainRunLoopPointer();
 
     enum class Kind { Perform, Timer, Post, Dispatch };
     struct Entry {
@@ -98,12 +118,15 @@ private:
     };
     using Key = std::pair<double, uint64_t>;
 
-    void schedule(double due, Entry entry);
+    TaskId schedule(double due, Entry entry);
     void runEntry(Entry& entry, double due);
     // Takes the earliest entry due at or before `limit`.
     std::optional<std::pair<Key, Entry>> takeDue(double limit);
     void waitForWork(double realSeconds);
 
+    bool main_ { false };
+    std::atomic<bool> ended_ { false };
+    std::thread::id owner_;
     MonotonicClock realClock_;
     VirtualClock virtualClock_ { *this };
     std::atomic<Clock*> clock_ { &realClock_ };

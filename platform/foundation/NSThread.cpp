@@ -20,6 +20,7 @@ std::shared_ptr<NSThread> NSThread::currentThread()
     thread_local std::shared_ptr<NSThread> current = [] {
         auto thread = alloc_init<NSThread>();
         thread->main_ = NSRunLoop::isMainThread();
+        thread->runLoop_ = NSRunLoop::currentRunLoopPointer();
         return thread;
     }();
     return current;
@@ -29,4 +30,15 @@ void NSThread::sleepForTimeInterval(double seconds)
 {
     if (seconds > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void NSThread::performBlock(std::function<void()> task, bool waitUntilDone)
+{
+    auto loop = runLoop_.lock();
+    if (!loop)
+        return;
+    if (waitUntilDone)
+        loop->postAndWait(std::move(task));
+    else
+        loop->post(std::move(task));
 }

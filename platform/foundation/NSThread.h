@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class NSRunLoop;
+
 // Threads are std::threads; NSThread gives the phone's calls on them.
 class NSThread : public NSObject {
 public:
@@ -34,7 +36,10 @@ public:
     static bool setThreadPriority(double) { return true; }
 
     bool isMainThreadObject() const { return main_; }
+    // Runs `task` when this thread turns its run loop; see performSelectorOnThread.
+    void performBlock(std::function<void()> task, bool waitUntilDone);
 
 private:
     bool main_ { false };
+    std::weak_ptr<NSRunLoop> runLoop_;
 };

@@ -1,5 +1,6 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSFileHandle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
 
@@ -91,6 +92,32 @@ TEST(Files, ExistsListCopyMoveRemove)
     EXPECT_FALSE(error.localizedDescription.empty());
     EXPECT_FALSE(files.contentsOfDirectoryAtPath(folder));
     EXPECT_FALSE(dataWithContentsOfFile(folder + "/c.png"));
+}
+
+TEST(Files, FileHandleAppendsAndTruncates)
+{
+    TemporaryAppHome home;
+    auto path = NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true)[0] + "/movie.mp4.part";
+    EXPECT_EQ(NSFileHandle::fileHandleForWritingAtPath(path), nullptr) << "the file must exist";
+    auto handle = NSFileHandle::fileHandleForWritingCreatingAtPath(path, true);
+    ASSERT_TRUE(handle);
+    handle->writeData("first ");
+    handle->closeFile();
+
+    auto resume = NSFileHandle::fileHandleForWritingAtPath(path);
+    ASSERT_TRUE(resume);
+    EXPECT_EQ(resume->seekToEndOfFile(), 6u);
+    resume->writeData("second");
+    resume.reset(); // closes
+    EXPECT_EQ(stringWithContentsOfFile(path), "first second");
+
+    auto restart = NSFileHandle::fileHandleForWritingCreatingAtPath(path, true);
+    restart->writeData("x");
+    restart->closeFile();
+    EXPECT_FALSE(restart->failed());
+    restart->writeData("after close");
+    EXPECT_TRUE(restart->failed());
+    EXPECT_EQ(stringWithContentsOfFile(path), "x");
 }
 
 } // namespace

@@ -173,3 +173,41 @@ TEST(Threads, DetachedThreadReportsToTheMainThread)
 }
 
 } // namespace
+
+namespace {
+
+class Downloader : public NSObject {
+public:
+    void pause(double seconds) { paused_ += seconds, onWorker_ = !NSThread::isMainThread(); }
+    std::atomic<double> paused_ { 0 };
+    std::atomic<bool> onWorker_ { false };
+};
+
+TEST(Threads, PerformOnAThreadRunsWhenItTurnsItsRunLoop)
+{
+    auto downloader = alloc_init<Downloader>();
+    std::promise<std::shared_ptr<NSThread>> threadReady;
+    std::atomic<bool> stop { false };
+    std::thread worker([&] {
+        threadReady.set_value(NSThread::currentThread());
+        auto& loop = NSRunLoop::currentRunLoop();
+        EXPECT_NE(&loop, &NSRunLoop::mainRunLoop());
+        while (!stop)
+            loop.runModeBeforeDate(loop.now() + 0.25);
+    });
+    auto thread = threadReady.get_future().get();
+    downloader->performSelectorOnThread(thread, &Downloader::pause, 2.0, true);
+    EXPECT_EQ(downloader->paused_, 2.0) << "the wait ended after the worker ran it";
+    EXPECT_TRUE(downloader->onWorker_);
+    downloader->performSelectorOnThread(thread, &Downloader::pause, 1.0, false);
+    downloader->performSelectorOnThread(thread, &Downloader::pause, 0.5, true);
+    EXPECT_EQ(downloader->paused_, 3.5);
+    stop = true;
+    worker.join();
+
+    // The thread has ended: a waiting perform is dropped instead of hanging.
+    downloader->performSelectorOnThread(thread, &Downloader::pause, 9.0, true);
+    EXPECT_EQ(downloader->paused_, 3.5);
+}
+
+} // namespace
