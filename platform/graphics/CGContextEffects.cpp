@@ -51,15 +51,7 @@ cairo_t* CGContext::Impl::cairo()
         layer.pushed = true;
         if (layer.hasPending) {
             layer.hasPending = false;
-            cairo_save(cr);
-            cairo_identity_matrix(cr);
-            cairo_surface_t* surface = layer.pending.image->surface();
-            cairo_set_source_surface(cr, surface, 0, 0);
-            cairo_pattern_t* pattern = cairo_get_source(cr);
-            cairo_pattern_set_matrix(pattern, &layer.pending.patternMatrix);
-            cairo_pattern_set_filter(pattern, layer.pending.filter);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            paintImage(cr, layer.pending, 1);
             layer.pending.image.reset();
         }
     }

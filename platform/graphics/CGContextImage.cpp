@@ -26,18 +26,35 @@ bool isSimple(const CGContextGState& s)
     return s.alpha == 1 && s.blendMode == CGBlendMode::Normal && !(s.shadowColor && s.shadowColor->alpha() > 0) && !s.clipMask;
 }
 
-void paintImage(cairo_t* cr, cairo_surface_t* surface, const cairo_matrix_t& deviceToImage, cairo_filter_t filter, double alpha)
+}
+
+// Paints the picture inside its rectangle. Edge pixels are padded outward so
+// that a scaled picture keeps crisp edges instead of fading at its border.
+void paintImage(cairo_t* cr, const PendingImage& draw, double alpha)
 {
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_new_path(cr);
+    addDeviceRect(cr, draw.userToDevice, draw.rect);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, draw.image->surface(), 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_matrix(pattern, &deviceToImage);
-    cairo_pattern_set_filter(pattern, filter);
+    cairo_pattern_set_matrix(pattern, &draw.patternMatrix);
+    cairo_pattern_set_filter(pattern, draw.filter);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 
+static PendingImage imageDraw(cairo_t* cr, CGRect rect, const CGImageRef& image, cairo_filter_t filter)
+{
+    PendingImage draw;
+    draw.image = image;
+    draw.rect = rect;
+    cairo_get_matrix(cr, &draw.userToDevice);
+    draw.patternMatrix = imagePatternMatrix(cr, rect, image->width(), image->height());
+    draw.filter = filter;
+    return draw;
 }
 
 cairo_matrix_t imagePatternMatrix(cairo_t* cr, CGRect rect, size_t width, size_t height)
@@ -92,25 +109,13 @@ void CGContextDrawImage(const CGContextRef& c, CGRect rect, const CGImageRef& im
     if (!i->layers.empty()) {
         TransparencyLayer& top = i->layers.back();
         if (!top.pushed && !top.hasPending && isSimple(i->state())) {
-            top.pending.image = image;
-            top.pending.patternMatrix = imagePatternMatrix(i->cr, rect, image->width(), image->height());
-            top.pending.filter = filter;
+            top.pending = imageDraw(i->cr, rect, image, filter);
             top.hasPending = true;
             return;
         }
     }
-    cairo_matrix_t deviceToImage = imagePatternMatrix(i->cairo(), rect, image->width(), image->height());
-    cairo_matrix_t userToDevice;
-    cairo_get_matrix(i->cr, &userToDevice);
-    drawWithEffects(*i, [&](cairo_t* cr, double alpha) {
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_new_path(cr);
-        addDeviceRect(cr, userToDevice, rect);
-        cairo_clip(cr);
-        paintImage(cr, image->surface(), deviceToImage, filter, alpha);
-        cairo_restore(cr);
-    });
+    PendingImage draw = imageDraw(i->cairo(), rect, image, filter);
+    drawWithEffects(*i, [&](cairo_t* cr, double alpha) { paintImage(cr, draw, alpha); });
 }
 
 void CGContextClipToMask(const CGContextRef& c, CGRect rect, const CGImageRef& mask)
@@ -197,7 +202,7 @@ void endTransparencyLayer(CGContext::Impl& c)
             cairo_paint_with_alpha(cr, alpha);
             cairo_restore(cr);
         } else {
-            paintImage(cr, layer.pending.image->surface(), layer.pending.patternMatrix, layer.pending.filter, alpha);
+            paintImage(cr, layer.pending, alpha);
         }
     });
     c.state() = saved;

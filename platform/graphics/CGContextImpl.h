@@ -52,6 +52,8 @@ struct ClientBitmap {
 // A draw of one picture, held back while it is all that a transparency layer holds.
 struct PendingImage {
     CGImageRef image;
+    CGRect rect {};
+    cairo_matrix_t userToDevice; // when the draw was asked for
     cairo_matrix_t patternMatrix; // device -> image pixels
     cairo_filter_t filter { CAIRO_FILTER_GOOD };
 };
@@ -99,5 +101,7 @@ cairo_matrix_t toCairo(const CGAffineTransform& t);
 // under the current user transform.
 cairo_matrix_t imagePatternMatrix(cairo_t* cr, CGRect rect, size_t width, size_t height);
 void endTransparencyLayer(CGContext::Impl& c);
+// Paints one picture draw (device space, clipped to its rectangle).
+void paintImage(cairo_t* cr, const PendingImage& draw, double alpha);
 // An A8 surface of the image's alpha (or luminance when it is opaque).
 cairo_surface_t* createMaskSurface(const CGImage& image);

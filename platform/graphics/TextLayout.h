@@ -39,6 +39,8 @@ public:
     // one line high.
     CGSize size() const;
     int lineCount() const;
+    // Keeps only the lines that fit the height whole (at least one).
+    void limitHeight(CGFloat height);
     // The first line's baseline below the layout's top.
     CGFloat baseline() const;
 
@@ -57,4 +59,6 @@ private:
     PangoLayout* layout_ { nullptr };
     UIFontRef font_;
     NSLineBreakMode mode_ { NSLineBreakByWordWrapping };
+    int lineLimit_ { 0 }; // 0: every line
+    CGFloat clipWidth_ { 0 }; // a single clipped line reports at most this width
 };

@@ -66,7 +66,11 @@ bool UIColor::getWhite(CGFloat* white, CGFloat* alpha) const
     return true;
 }
 
-bool UIColor::isEqual(const UIColor& other) const { return CGColorEqualToColor(CGColor_, other.CGColor_); }
+bool UIColor::isEqual(const NSObject& other) const
+{
+    auto* color = dynamic_cast<const UIColor*>(&other);
+    return color && CGColorEqualToColor(CGColor_, color->CGColor_);
+}
 
 void UIColor::set() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NSObject.h"
 #include "platform/graphics/CGColor.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ using UIColorRef = std::shared_ptr<UIColor>;
 
 // A colour object over an immutable CGColor. Grey colours (colorWithWhite and
 // the named greys) stay grey: their CGColor has 2 components, as the Parts read.
-class UIColor {
+class UIColor : public NSObject {
 public:
     static UIColorRef colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
     static UIColorRef colorWithWhite(CGFloat white, CGFloat alpha);
@@ -44,7 +45,7 @@ public:
     bool getWhite(CGFloat* white, CGFloat* alpha) const;
 
     // Same colour space and components: grey black is not RGB black.
-    bool isEqual(const UIColor& other) const;
+    bool isEqual(const NSObject& other) const override;
 
     // Sets this colour as the current context's fill and stroke colour.
     void set() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ using UIFontRef = std::shared_ptr<UIFont>;
 // Every font is DejaVu Sans (regular, bold, oblique, bold oblique), loaded from
 // its files by name, never through fontconfig's aliases: text measures the
 // same on every machine. Sizes are in points.
-class UIFont {
+class UIFont : public NSObject {
 public:
     static UIFontRef systemFontOfSize(CGFloat size);
     static UIFontRef boldSystemFontOfSize(CGFloat size);

@@ -1,5 +1,7 @@
 #include "platform/graphics/UIImage.h"
 
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/UIGraphics.h"
 
@@ -8,17 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 namespace {
 
-// Static initialisation runs on the main thread.
-const std::thread::id mainThread = std::this_thread::get_id();
-
 struct NamedStore {
     std::mutex mutex;
-    std::string root;
+    std::string root; // the bundle's resources when they were cached
     std::unordered_map<std::string, UIImageRef> cache;
 };
 
@@ -144,11 +142,15 @@ UIImageRef UIImage::imageNamed(const std::string& name)
     NamedStore& s = store();
     CGFloat screenScale = UIGraphicsGetScreenScale();
     // Off the main thread the picture is loaded but not shared through the cache.
-    bool onMain = std::this_thread::get_id() == mainThread;
-    std::string root;
+    bool onMain = NSThread::isMainThread();
+    std::string root = NSBundle::mainBundle().resourcePath();
     {
         std::lock_guard lock(s.mutex);
-        root = s.root;
+        // Another bundle (tests switch them) starts a fresh cache.
+        if (root != s.root) {
+            s.cache.clear();
+            s.root = root;
+        }
         if (onMain) {
             auto found = s.cache.find(name);
             if (found != s.cache.end())
@@ -189,13 +191,6 @@ UIImageRef UIImage::imageWithCGImage(const CGImageRef& image, CGFloat scale, UII
     return std::make_shared<UIImage>(oriented, scale);
 }
 
-void UIImage::setResourceRoot(const std::string& folder)
-{
-    std::lock_guard lock(store().mutex);
-    store().root = folder;
-    store().cache.clear();
-}
-
 void UIImage::clearNamedCache()
 {
     std::lock_guard lock(store().mutex);
@@ -214,7 +209,7 @@ UIImageRef UIImage::resizableImageWithCapInsets(UIEdgeInsets insets) const
 
 UIImageRef UIImage::resizableImageWithCapInsets(UIEdgeInsets insets, UIImageResizingMode mode) const
 {
-    auto image = std::make_shared<UIImage>(*this);
+    auto image = std::make_shared<UIImage>(CGImage_, scale_);
     image->capInsets_ = insets;
     image->resizingMode_ = mode;
     image->leftCapWidth_ = int(insets.left);
@@ -235,7 +230,7 @@ UIImageRef UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCa
         insets.top = topCapHeight;
         insets.bottom = std::max(0.0, s.height - topCapHeight - 1);
     }
-    auto image = std::make_shared<UIImage>(*this);
+    auto image = std::make_shared<UIImage>(CGImage_, scale_);
     image->capInsets_ = insets;
     image->resizingMode_ = UIImageResizingMode::Stretch;
     image->leftCapWidth_ = std::max(0, leftCapWidth);
@@ -245,21 +240,26 @@ UIImageRef UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCa
 
 namespace {
 
-// Draws the part source (in points of the picture) into dest, upright in a top-left context.
+// Draws the part source (in points of the picture) into dest, upright in a
+// top-left context. A part is cut out first, so stretching it never blends in
+// the pixels of its neighbours.
 void drawPart(const CGContextRef& c, const UIImage& image, CGRect source, CGRect dest)
 {
     if (CGRectIsEmpty(source) || CGRectIsEmpty(dest))
         return;
     CGSize size = image.size();
-    CGFloat sx = dest.size.width / source.size.width, sy = dest.size.height / source.size.height;
-    CGRect whole = CGRectMake(dest.origin.x - source.origin.x * sx, dest.origin.y - source.origin.y * sy, size.width * sx, size.height * sy);
+    CGImageRef picture = image.CGImage();
+    if (!CGRectEqualToRect(source, CGRectMake(0, 0, size.width, size.height))) {
+        CGFloat s = image.scale();
+        picture = CGImageCreateWithImageInRect(picture, CGRectMake(source.origin.x * s, source.origin.y * s, source.size.width * s, source.size.height * s));
+        if (!picture)
+            return;
+    }
     CGContextSaveGState(c);
-    if (!CGRectEqualToRect(source, CGRectMake(0, 0, size.width, size.height)))
-        CGContextClipToRect(c, dest);
     // The platform's image call lands upside down in a top-left space: turn it back.
-    CGContextTranslateCTM(c, 0, whole.origin.y * 2 + whole.size.height);
+    CGContextTranslateCTM(c, 0, dest.origin.y * 2 + dest.size.height);
     CGContextScaleCTM(c, 1, -1);
-    CGContextDrawImage(c, whole, image.CGImage());
+    CGContextDrawImage(c, dest, picture);
     CGContextRestoreGState(c);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NSObject.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIGeometry.h"
@@ -16,11 +17,12 @@ enum class UIImageOrientation { Up = 0, Down = 1, Left = 2, Right = 3, UpMirrore
 enum class UIImageResizingMode { Tile = 0, Stretch = 1 };
 
 // A picture in points: its CGImage's pixels divided by its scale. Immutable.
-class UIImage {
+class UIImage : public NSObject {
 public:
-    // From the bundle's resources, on the main thread only, cached by name:
+    // From the main bundle's resources, cached by name on the main thread:
     // the exact name, then the name with ".png"; on a scale-2 screen a "@2x"
-    // variant is preferred. Null when nothing loads.
+    // variant is preferred. Other threads load without the cache. Null when
+    // nothing loads.
     static UIImageRef imageNamed(const std::string& name);
     // Reads and decodes the file, never cached; any thread. A file named
     // "...@2x.ext" gets scale 2. Null when it cannot be read or decoded.
@@ -29,9 +31,7 @@ public:
     // Orientations other than Up are applied to the pixels at once.
     static UIImageRef imageWithCGImage(const CGImageRef& image, CGFloat scale = 1, UIImageOrientation orientation = UIImageOrientation::Up);
 
-    // Until the bundle is at hand: the folder imageNamed reads. The screen's
-    // scale comes from UIGraphicsGetScreenScale.
-    static void setResourceRoot(const std::string& folder);
+    // The screen's scale comes from UIGraphicsGetScreenScale.
     static void clearNamedCache();
 
     UIImage(CGImageRef image, CGFloat scale);

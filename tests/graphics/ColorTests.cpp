@@ -39,6 +39,7 @@ TEST(Color, ComponentReadersAndEquality)
     EXPECT_FALSE(UIColor::redColor()->getWhite(&w, &a));
 
     EXPECT_TRUE(UIColor::blackColor()->isEqual(*UIColor::colorWithWhite(0, 1)));
+    EXPECT_FALSE(UIColor::blackColor()->isEqual(NSObject {})) << "not a colour";
     EXPECT_FALSE(UIColor::blackColor()->isEqual(*UIColor::colorWithRed(0, 0, 0, 1))) << "grey black is not RGB black";
     UIColorRef half = UIColor::blueColor()->colorWithAlphaComponent(0.5);
     EXPECT_EQ(CGColorGetAlpha(half->CGColor()), 0.5);

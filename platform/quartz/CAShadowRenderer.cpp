@@ -1,0 +1,194 @@
+#include "platform/quartz/CAShadowRenderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Box widths whose three passes approximate a Gaussian of the given deviation.
+std::array<int, 3> boxWidthsForGaussian(double sigma)
+{
+    constexpr int passes = 3;
+    double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    int upper = lower + 2;
+    double m = (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4);
+    int lowerCount = static_cast<int>(std::lround(m));
+    std::array<int, 3> widths {};
+    for (int i = 0; i < passes; ++i)
+        widths[i] = i < lowerCount ? lower : upper;
+    return widths;
+}
+
+// One box pass over `count` samples `step` apart, from source to target.
+void boxPass(const uint8_t* source, uint8_t* target, int count, int step, int radius)
+{
+    if (radius <= 0) {
+        for (int i = 0; i < count; ++i)
+            target[i * step] = source[i * step];
+        return;
+    }
+    int width = 2 * radius + 1;
+    int sum = 0;
+    // Samples outside the line count as transparent.
+    for (int i = 0; i <= std::min(radius, count - 1); ++i)
+        sum += source[i * step];
+    for (int i = 0; i < count; ++i) {
+        target[i * step] = static_cast<uint8_t>((sum + width / 2) / width);
+        int entering = i + radius + 1;
+        int leaving = i - radius;
+        if (entering < count)
+            sum += source[entering * step];
+        if (leaving >= 0)
+            sum -= source[leaving * step];
+    }
+}
+
+void fillShadowThroughMask(cairo_t* cr, cairo_surface_t* mask, double x, double y, const CAShadowRenderer::Shadow& shadow)
+{
+    CGColor::RGBA rgba = shadow.color->rgba();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, rgba.red, rgba.green, rgba.blue, rgba.alpha * shadow.opacity);
+    cairo_mask_surface(cr, mask, x, y);
+    cairo_restore(cr);
+}
+
+// The box around four corners mapped to device space.
+CGRect deviceBox(cairo_t* cr, double x1, double y1, double x2, double y2)
+{
+    double corners[4][2] = { { x1, y1 }, { x2, y1 }, { x1, y2 }, { x2, y2 } };
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (auto& corner : corners) {
+        cairo_user_to_device(cr, &corner[0], &corner[1]);
+        left = std::min(left, corner[0]);
+        right = std::max(right, corner[0]);
+        top = std::min(top, corner[1]);
+        bottom = std::max(bottom, corner[1]);
+    }
+    return { { left, top }, { right - left, bottom - top } };
+}
+
+bool isVisible(const CAShadowRenderer::Shadow& shadow)
+{
+    return shadow.color && shadow.opacity > 0 && shadow.color->alpha() > 0;
+}
+
+}
+
+double CAShadowRenderer::deviceScale(cairo_t* cr)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+}
+
+double CAShadowRenderer::deviceReach(cairo_t* cr, const Shadow& shadow)
+{
+    double dx = shadow.offset.width, dy = shadow.offset.height;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return 3 * shadow.radius * deviceScale(cr) + std::hypot(dx, dy) + 2;
+}
+
+std::optional<CAShadowRenderer::PixelArea> CAShadowRenderer::deviceArea(cairo_t* cr, CGRect rect, double reach)
+{
+    CGRect box = deviceBox(cr, CGRectGetMinX(rect), CGRectGetMinY(rect), CGRectGetMaxX(rect), CGRectGetMaxY(rect));
+    double cx1, cy1, cx2, cy2;
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    CGRect clip = CGRectInset(deviceBox(cr, cx1, cy1, cx2, cy2), -reach, -reach);
+    CGRect area = CGRectIntersection(box, clip);
+    if (CGRectIsNull(area) || CGRectIsEmpty(area))
+        return std::nullopt;
+    // A clip-sized area is at most the target's size, but guard the casts
+    // against transforms that blow coordinates up.
+    constexpr double limit = 1 << 20;
+    double left = std::floor(CGRectGetMinX(area)), top = std::floor(CGRectGetMinY(area));
+    double right = std::ceil(CGRectGetMaxX(area)), bottom = std::ceil(CGRectGetMaxY(area));
+    if (!std::isfinite(left + top + right + bottom) || right - left > limit || bottom - top > limit
+        || std::fabs(left) > limit || std::fabs(top) > limit)
+        return std::nullopt;
+    return PixelArea { int(left), int(top), int(right - left), int(bottom - top) };
+}
+
+void CAShadowRenderer::blurAlpha(cairo_surface_t* alpha, double sigma)
+{
+    if (sigma < 0.2)
+        return;
+    cairo_surface_flush(alpha);
+    int width = cairo_image_surface_get_width(alpha);
+    int height = cairo_image_surface_get_height(alpha);
+    int stride = cairo_image_surface_get_stride(alpha);
+    uint8_t* data = cairo_image_surface_get_data(alpha);
+    std::vector<uint8_t> scratch(static_cast<size_t>(stride) * height);
+    auto widths = boxWidthsForGaussian(sigma);
+    for (int width3 : widths) {
+        int radius = (width3 - 1) / 2;
+        for (int y = 0; y < height; ++y)
+            boxPass(data + y * stride, scratch.data() + y * stride, width, 1, radius);
+        for (int x = 0; x < width; ++x)
+            boxPass(scratch.data() + x, data + x, height, stride, radius);
+    }
+    cairo_surface_mark_dirty(alpha);
+}
+
+void CAShadowRenderer::paintShadowOfPath(cairo_t* cr, const CGPathRef& path, const Shadow& shadow)
+{
+    if (!path || path->isEmpty() || !isVisible(shadow))
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, shadow.offset.width, shadow.offset.height);
+    cairo_new_path(cr);
+    path->appendToCairo(cr);
+    double x1, y1, x2, y2;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    double scale = std::max(deviceScale(cr), 1e-6);
+    double sigma = shadow.radius * scale;
+    double margin = (std::ceil(3 * sigma) + 1) / scale;
+    CGRect filled = { { x1, y1 }, { x2 - x1, y2 - y1 } };
+    auto area = deviceArea(cr, CGRectInset(filled, -margin, -margin), deviceReach(cr, shadow));
+    if (!area) {
+        cairo_restore(cr);
+        return;
+    }
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, area->width, area->height);
+    cairo_t* maskContext = cairo_create(mask);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_translate(maskContext, -area->x, -area->y);
+    cairo_transform(maskContext, &m);
+    path->appendToCairo(maskContext);
+    cairo_fill(maskContext);
+    cairo_destroy(maskContext);
+    cairo_restore(cr);
+    int left = area->x, top = area->y;
+    blurAlpha(mask, sigma);
+    fillShadowThroughMask(cr, mask, left, top, shadow);
+    cairo_surface_destroy(mask);
+}
+
+void CAShadowRenderer::paintShadowOfSurface(cairo_t* cr, cairo_surface_t* picture, int x, int y, const Shadow& shadow)
+{
+    if (!isVisible(shadow))
+        return;
+    double sigma = shadow.radius * deviceScale(cr);
+    double dx = shadow.offset.width, dy = shadow.offset.height;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    int width = cairo_image_surface_get_width(picture);
+    int height = cairo_image_surface_get_height(picture);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width + 2 * margin, height + 2 * margin);
+    cairo_t* maskContext = cairo_create(mask);
+    cairo_set_source_surface(maskContext, picture, margin, margin);
+    cairo_paint(maskContext);
+    cairo_destroy(maskContext);
+    blurAlpha(mask, sigma);
+    fillShadowThroughMask(cr, mask, x - margin + dx, y - margin + dy, shadow);
+    cairo_surface_destroy(mask);
+}

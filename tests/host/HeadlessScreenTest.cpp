@@ -1,0 +1,46 @@
+#include "support/TestPaths.h"
+
+#include "SampleScreen.h"
+
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(HeadlessScreen, SampleScreenRendersAtScaleTwo)
+{
+    HeadlessHost host({ .tallScreen = false, .scale = 2 });
+    buildSampleScreen(host.window());
+    host.advance(0.1);
+    auto image = host.render();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 640u);
+    EXPECT_EQ(image->height(), 960u);
+    // The window's light background, and the blue of the first button.
+    EXPECT_EQ(image->pixelAt(4, 4), (CGImage::Pixel { 240, 240, 240, 255 }));
+    auto button = image->pixelAt(2 * 20, 2 * 100);
+    EXPECT_NEAR(button.red, 41, 2);
+    EXPECT_NEAR(button.green, 115, 2);
+    EXPECT_NEAR(button.blue, 191, 2);
+
+    std::string path = buildDirectory() + "/uikit_sample_screen.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(host.writePNG(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+TEST(HeadlessScreen, TallScreenAtScaleOne)
+{
+    HeadlessHost host({ .tallScreen = true, .scale = 1 });
+    EXPECT_EQ(host.screenSize(), CGSizeMake(320, 568));
+    auto image = host.render();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 320u);
+    EXPECT_EQ(image->height(), 568u);
+}
+
+} // namespace
