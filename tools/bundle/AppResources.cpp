@@ -33,9 +33,8 @@ std::string writeOrientationFigure(std::string const& folder, std::string const&
 
 }
 
-std::vector<ResourceJob> appResourceJobs(bool area, bool reduced, PartSpec const& root, PartTree const& tree)
+std::vector<ResourceJob> appResourceJobs(bool area, PartSpec const& root, PartTree const& tree)
 {
-    (void)reduced;
     std::vector<ResourceJob> jobs = appPictureJobs();
     struct Figure {
         char const* name;

@@ -41,7 +41,7 @@ std::string joined(std::vector<std::string> const& errors)
 std::string writeBundleFiles(ContentSpec const& content, PartTree const& tree, fs::path const& folder, PictureSize size, bool reduced)
 {
     auto pictures = planPictures(content.root, tree);
-    auto resources = appResourceJobs(content.areaHeader.has_value(), reduced, content.root, tree);
+    auto resources = appResourceJobs(content.areaHeader.has_value(), content.root, tree);
     std::size_t assetCount = content.assets.size();
     auto errors = runOnEveryCore(pictures.size() + assetCount + resources.size(), [&](std::size_t index) -> std::string {
         if (index < resources.size())
@@ -64,16 +64,18 @@ std::string freshFolder(fs::path const& folder)
 }
 
 // A variant that differs from its base only in the content file shares
-// every other byte of it.
+// every other file with it, as hard links: the full bundles are large.
 std::string copyVariant(fs::path const& base, fs::path const& variant, std::string const& xml)
 {
     std::string error = freshFolder(variant);
     if (!error.empty())
         return error;
     std::error_code copyError;
-    fs::copy(base, variant, fs::copy_options::recursive | fs::copy_options::overwrite_existing, copyError);
+    fs::copy(base, variant, fs::copy_options::recursive | fs::copy_options::create_hard_links, copyError);
     if (copyError)
         return "cannot copy " + base.string() + ": " + copyError.message();
+    // Unlink first: writing through the link would change the base's file.
+    fs::remove(variant / "Velmora.xml", copyError);
     return writeText(variant / "Velmora.xml", xml);
 }
 

@@ -10,13 +10,16 @@ std::vector<Solid> legSolids(Tissue tissue, double shrink)
         { { 0, 66, 0 }, { 7, 17, 7.2 }, tissue, 0 },
         { { 0, 46, 0.5 }, { 5.4, 4.5, 5.4 }, tissue, 1 },
         { { 0, 27, 0 }, { 4.6, 17, 4.6 }, tissue, 2 },
-        { { 0, 4, 4 }, { 3.8, 3, 8.5 }, tissue, 3 },
+        { { 0, 6, 4 }, { 3.8, 3.2, 8.5 }, tissue, 3 },
     };
     for (auto& solid : solids)
         solid.radii = solid.radii * shrink;
     return solids;
 }
 
+// A part of the area content. `levelIndex` >= 0 puts it on the level chain
+// (Leg 0, its layers 1..3), with pins on its main views; the sub-parts Thigh
+// and Calf (index -1) instead carry geometry placing them in the Leg.
 PartSpec levelPart(std::string header, PartKind kind, std::vector<Solid> solids, int levelIndex)
 {
     PartSpec part;
@@ -44,7 +47,7 @@ ContentSpec makeLegContent()
     ContentSpec content;
     content.areaHeader = "Velmora";
     PartSpec& leg = content.root;
-    leg = levelPart("Leg", PartKind::Plain, { { { 0, 46, 0.5 }, { 5.4, 4.5, 5.4 }, Tissue::Skin, 0 }, { { 0, 4, 4 }, { 3.8, 3, 8.5 }, Tissue::Skin, 0 } }, 0);
+    leg = levelPart("Leg", PartKind::Plain, { { { 0, 46, 0.5 }, { 5.4, 4.5, 5.4 }, Tissue::Skin, 0 }, { { 0, 6, 4 }, { 3.8, 3.2, 8.5 }, Tissue::Skin, 0 } }, 0);
     for (auto& view : leg.views) {
         view.geometry = true;
         view.betweens = false;
@@ -59,7 +62,7 @@ ContentSpec makeLegContent()
     PartSpec muscle = levelPart("Leg - L2", PartKind::Layer, legSolids(Tissue::Muscle, 0.93), 1);
     PartSpec bone = levelPart("Leg - L3", PartKind::Layer,
         { { { 0, 66, 0 }, { 2.4, 17, 2.4 }, Tissue::Bone, 0 }, { { 0, 47.5, 0 }, { 4.6, 3.4, 4 }, Tissue::Bone, 0 }, { { 1.6, 27, 0 }, { 1.8, 17, 1.8 }, Tissue::Bone, 0 },
-            { { -2.2, 27, -0.5 }, { 1.1, 16, 1.1 }, Tissue::Bone, 0 }, { { 0, 4, 3 }, { 3, 2.2, 7 }, Tissue::Bone, 0 } },
+            { { -2.2, 27, -0.5 }, { 1.1, 16, 1.1 }, Tissue::Bone, 0 }, { { 0, 6, 3 }, { 3, 2.4, 7 }, Tissue::Bone, 0 } },
         2);
     std::vector<Solid> nerves { { { 0, 50, -3 }, { 0.9, 38, 0.9 }, Tissue::Nerve, 0 } };
     for (int i = 0; i < 4; ++i)

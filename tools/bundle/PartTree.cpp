@@ -3,6 +3,7 @@
 #include "Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 PartTree::PartTree(PartSpec const& root)
 {
@@ -127,6 +128,13 @@ std::vector<PartTree::Placement> PartTree::placementsIn(PartSpec const& parent, 
         double top = std::clamp(hit.y, 0.0, Framing::contentHeight - 1);
         double right = std::clamp(hit.x + hit.width, left + 1, Framing::contentWidth);
         double bottom = std::clamp(hit.y + hit.height, top + 1, Framing::contentHeight);
+        // The content file writes two decimals: round the edges, not the
+        // sizes, so neighbours that touch do not overlap once written.
+        auto cents = [](double v) { return std::round(v * 100) / 100; };
+        left = cents(left);
+        top = cents(top);
+        right = cents(right);
+        bottom = cents(bottom);
         hit = { left, top, right - left, bottom - top };
     }
     return placements;

@@ -17,7 +17,7 @@ struct Hit {
 
 std::uint32_t packPremultiplied(double r, double g, double b, double a)
 {
-    auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
     return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
@@ -33,7 +33,15 @@ RayCaster::RayCaster(std::vector<Solid> const& solids, Framing const& framing, P
 {
     for (auto const& solid : solids) {
         ContentRect box = framing.boxOf(pose.camera, solid);
-        Prepared prepared { solid, 0, 0, 0, 0 };
+        Prepared prepared;
+        prepared.solid = solid;
+        Vec3 inverse { 1 / solid.radii.x, 1 / solid.radii.y, 1 / solid.radii.z };
+        prepared.unitRight = scaled(pose.camera.right(), inverse);
+        prepared.unitUp = scaled(pose.camera.up(), inverse);
+        prepared.centre = scaled(solid.centre, inverse);
+        prepared.direction = scaled(pose.camera.towardsViewer(), inverse);
+        prepared.inverseSquares = scaled(inverse, inverse);
+        prepared.directionSquare = dot(prepared.direction, prepared.direction);
         prepared.left = std::max(0, static_cast<int>(std::floor(box.x / m_unitsPerPixelX)) - 1);
         prepared.top = std::max(0, static_cast<int>(std::floor(box.y / m_unitsPerPixelY)) - 1);
         prepared.right = std::min(width - 1, static_cast<int>(std::ceil((box.x + box.width) / m_unitsPerPixelX)) + 1);
@@ -48,7 +56,7 @@ RayCaster::RayCaster(std::vector<Solid> const& solids, Framing const& framing, P
             m_rows[static_cast<std::size_t>(y)].push_back(index);
 }
 
-RayCaster::Shade RayCaster::surfaceColour(Prepared const& prepared, Vec3 point, Vec3 normal, bool cutFace, double px, double py) const
+RayCaster::Shade RayCaster::surfaceColour(Prepared const& prepared, Vec3 normal, bool cutFace, double px, double py) const
 {
     TissueColour base = colourOfTissue(prepared.solid.tissue, prepared.solid.legendIndex);
     Camera const& camera = m_pose.camera;
@@ -69,7 +77,12 @@ RayCaster::Shade RayCaster::surfaceColour(Prepared const& prepared, Vec3 point, 
     Vec3 light = normalized(camera.right() * -0.45 + camera.up() * 0.6 + camera.towardsViewer() * 0.65);
     Vec3 half = normalized(light + camera.towardsViewer());
     double diffuse = std::max(0.0, dot(normal, light));
-    double specular = std::pow(std::max(0.0, dot(normal, half)), 24) * (prepared.solid.tissue == Tissue::MapRegion ? 0.0 : 0.28);
+    double highlight = std::max(0.0, dot(normal, half));
+    double cube = highlight * highlight * highlight;
+    double power = cube * cube;
+    power *= power;
+    power *= power; // highlight^24
+    double specular = power * (prepared.solid.tissue == Tissue::MapRegion ? 0.0 : 0.28);
     double flatness = prepared.solid.tissue == Tissue::MapRegion ? 0.75 : 0.0;
     double lit = (0.32 + 0.72 * diffuse) * (1 - flatness) + flatness;
     // A darker rim gives each solid an outline against its neighbours.
@@ -78,7 +91,6 @@ RayCaster::Shade RayCaster::surfaceColour(Prepared const& prepared, Vec3 point, 
     shade.r = (base.r * lit + specular) * rim;
     shade.g = (base.g * lit + specular) * rim;
     shade.b = (base.b * lit + specular) * rim;
-    (void)point;
     return shade;
 }
 
@@ -103,9 +115,9 @@ RayCaster::Shade RayCaster::shadeAt(double px, double py) const
         Prepared const& prepared = m_solids[index];
         if (ix < prepared.left || ix > prepared.right)
             continue;
-        Vec3 a = divided(base - prepared.solid.centre, prepared.solid.radii);
-        Vec3 b = divided(direction, prepared.solid.radii);
-        double qa = dot(b, b);
+        Vec3 a = prepared.unitRight * sx + prepared.unitUp * sy - prepared.centre;
+        Vec3 const& b = prepared.direction;
+        double qa = prepared.directionSquare;
         double qb = 2 * dot(a, b);
         double qc = dot(a, a) - 1;
         double discriminant = qb * qb - 4 * qa * qc;
@@ -151,8 +163,8 @@ RayCaster::Shade RayCaster::shadeAt(double px, double py) const
     for (int i = 0; i < hitCount && transmitted > 0.002; ++i) {
         Prepared const& prepared = m_solids[hits[i].solid];
         Vec3 normal = hits[i].cutFace ? m_pose.cut->normal * -1.0
-                                      : normalized(divided(divided(hits[i].point - prepared.solid.centre, prepared.solid.radii), prepared.solid.radii));
-        Shade shade = surfaceColour(prepared, hits[i].point, normal, hits[i].cutFace, px, py);
+                                      : normalized(scaled(hits[i].point - prepared.solid.centre, prepared.inverseSquares));
+        Shade shade = surfaceColour(prepared, normal, hits[i].cutFace, px, py);
         if (result.id < 0)
             result.id = hits[i].solid * 2 + (hits[i].cutFace ? 1 : 0);
         result.r += transmitted * shade.a * shade.r;

@@ -28,6 +28,14 @@ private:
     };
     struct Prepared {
         Solid solid;
+        // The ray in the solid's unit-sphere space is a + b * depth, with
+        // a = screenX * right + screenY * up - centre (all per radius).
+        Vec3 unitRight;
+        Vec3 unitUp;
+        Vec3 centre;
+        Vec3 direction;
+        Vec3 inverseSquares;
+        double directionSquare { 0 };
         int left { 0 };
         int top { 0 };
         int right { 0 };
@@ -35,7 +43,7 @@ private:
     };
 
     Shade shadeAt(double px, double py) const;
-    Shade surfaceColour(Prepared const&, Vec3 point, Vec3 normal, bool cutFace, double px, double py) const;
+    Shade surfaceColour(Prepared const&, Vec3 normal, bool cutFace, double px, double py) const;
 
     std::vector<Prepared> m_solids;
     std::vector<std::vector<int>> m_rows;
