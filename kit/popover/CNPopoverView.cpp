@@ -81,6 +81,7 @@ void CNPopoverView::initWithContentViewController(const std::shared_ptr<UIViewCo
     contentViewController_ = contentViewController;
     if (contentViewController_)
         addSubview(contentViewController_->view());
+    keepBubbleBelowContent();
 }
 
 void CNPopoverView::initWithContentView(const UIViewRef& contentView)
@@ -89,6 +90,14 @@ void CNPopoverView::initWithContentView(const UIViewRef& contentView)
     contentView_ = contentView;
     if (contentView_)
         addSubview(contentView_);
+    keepBubbleBelowContent();
+}
+
+void CNPopoverView::keepBubbleBelowContent()
+{
+    // The content's layer goes in at its subview index, which may put it
+    // under the bubble's layers; the bubble belongs at the very bottom.
+    layer()->insertSublayer(rootLayer_, 0);
 }
 
 UIView* CNPopoverView::placedContentView() const

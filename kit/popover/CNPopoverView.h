@@ -101,6 +101,7 @@ private:
 
     // The content view the placement uses: the controller's view, else the plain view.
     UIView* placedContentView() const;
+    void keepBubbleBelowContent();
     void styleBox();
     void addActivityIndicator(CGSize frameSize);
     void revealContentAfterSlide(bool reenableBackdrop);

@@ -1,5 +1,7 @@
 #include "kit/support/Localize.h"
 
+#include <vector>
+
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -29,8 +31,9 @@ void Localize::init()
 {
     NSObject::init();
     error_.clear();
-    std::string documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front();
-    path_ = stringByAppendingPathComponent(documents, "locale.app");
+    // Asked afresh (not the kept Utils path), so the file follows the app home.
+    std::vector<std::string> documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
+    path_ = stringByAppendingPathComponent(documents.empty() ? std::string() : documents.front(), "locale.app");
     if (auto stored = PropertyList::dictionaryWithContentsOfFile(path_)) {
         settings_ = std::move(*stored);
         return;

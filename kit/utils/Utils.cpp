@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -28,6 +29,16 @@ bool Utils::ipad1()
     return getPlatform() == "iPad1,1";
 }
 
+namespace {
+
+std::string userDirectory(NSSearchPathDirectory directory)
+{
+    std::vector<std::string> paths = NSSearchPathForDirectoriesInDomains(directory, NSUserDomainMask, true);
+    return paths.empty() ? std::string() : paths.front();
+}
+
+}
+
 const std::string& Utils::resourcesDirectory()
 {
     static const std::string path = NSBundle::mainBundle().resourcePath();
@@ -36,7 +47,7 @@ const std::string& Utils::resourcesDirectory()
 
 const std::string& Utils::documentsDirectory()
 {
-    static const std::string path = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front();
+    static const std::string path = userDirectory(NSDocumentDirectory);
     return path;
 }
 
@@ -48,7 +59,7 @@ const std::string& Utils::cacheDirectory()
 
 const std::string& Utils::justcacheDirectory()
 {
-    static const std::string path = NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true).front();
+    static const std::string path = userDirectory(NSCachesDirectory);
     return path;
 }
 

@@ -96,15 +96,32 @@ void NSRunLoop::useRealClock()
     clock_.store(&realClock_);
 }
 
-void NSRunLoop::schedule(double due, Entry entry)
+NSRunLoop::TaskId NSRunLoop::schedule(double due, Entry entry)
 {
     if (ended_)
-        return; // `entry` is dropped here, releasing a waiting poster
+        return 0; // `entry` is dropped here, releasing a waiting poster
+    TaskId id = 0;
     {
         std::lock_guard lock(mutex_);
-        entries_.emplace(Key { due, sequence_++ }, std::move(entry));
+        id = ++sequence_;
+        entries_.emplace(Key { due, id }, std::move(entry));
     }
     changed_.notify_all();
+    return id;
+}
+
+bool NSRunLoop::cancelTask(TaskId task)
+{
+    std::optional<Entry> removed; // destroyed after unlocking
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first.second == task && it->second.kind == Kind::Dispatch) {
+            removed = std::move(it->second);
+            entries_.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 void NSRunLoop::performAfterDelay(Action action, double delay)
@@ -168,12 +185,12 @@ void NSRunLoop::postAndWait(Task task)
     finished.wait();
 }
 
-void NSRunLoop::dispatchAfter(double delay, Task task)
+NSRunLoop::TaskId NSRunLoop::dispatchAfter(double delay, Task task)
 {
     Entry entry;
     entry.kind = Kind::Dispatch;
     entry.task = std::move(task);
-    schedule(now() + (delay > 0 ? delay : 0), std::move(entry));
+    return schedule(now() + (delay > 0 ? delay : 0), std::move(entry));
 }
 
 void NSRunLoop::addTimer(std::shared_ptr<NSTimer> timer, double fireTime)

@@ -38,6 +38,9 @@ class NSTimer;
 class NSRunLoop {
 public:
     using Task = std::function<void()>;
+    // Names one scheduled task, so its owner can cancel it (an animation end
+    // that must not run after the animation was removed).
+    using TaskId = uint64_t;
 
     static NSRunLoop& mainRunLoop();
     static NSRunLoop& main() { return mainRunLoop(); }
@@ -67,8 +70,11 @@ public:
     // Runs `task` on the loop's thread and returns once it has run. On that
     // thread it runs at once.
     void postAndWait(Task task);
-    // dispatch_after on the main queue.
-    void dispatchAfter(double delay, Task task);
+    // dispatch_after on this loop; the task runs `delay` seconds from now.
+    TaskId dispatchAfter(double delay, Task task);
+    // Drops a task from dispatchAfter that has not run yet; false when it
+    // already ran or was dropped.
+    bool cancelTask(TaskId task);
     // Used by NSTimer.
     void addTimer(std::shared_ptr<NSTimer> timer, double fireTime);
     void removeTimer(const NSTimer* timer);
@@ -112,7 +118,7 @@ private:
     };
     using Key = std::pair<double, uint64_t>;
 
-    void schedule(double due, Entry entry);
+    TaskId schedule(double due, Entry entry);
     void runEntry(Entry& entry, double due);
     // Takes the earliest entry due at or before `limit`.
     std::optional<std::pair<Key, Entry>> takeDue(double limit);

@@ -216,6 +216,7 @@ std::string formatOne(const std::string& spec, const FormatArgument& argument, c
 
 std::string formatWithArguments(std::string_view format, const std::vector<FormatArgument>& arguments)
 {
+    constexpr int kMaximumWidth = 1024;
     std::string out;
     size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -234,12 +235,19 @@ std::string formatWithArguments(std::string_view format, const std::vector<Forma
         size_t j = i + 1;
         while (j < format.size() && std::string_view("-+ #0'").find(format[j]) != std::string_view::npos)
             spec += format[j++];
-        while (j < format.size() && isDigit(format[j]))
-            spec += format[j++];
+        // Widths and precisions from a table are capped, so a bad format
+        // cannot ask for a gigabyte of padding.
+        auto takeNumber = [&] {
+            size_t start = j;
+            while (j < format.size() && isDigit(format[j]))
+                ++j;
+            if (j > start)
+                spec += std::to_string(std::min(integerValue(format.substr(start, j - start)), int64_t(kMaximumWidth)));
+        };
+        takeNumber();
         if (j < format.size() && format[j] == '.') {
             spec += format[j++];
-            while (j < format.size() && isDigit(format[j]))
-                spec += format[j++];
+            takeNumber();
         }
         while (j < format.size() && std::string_view("hlqLzjt").find(format[j]) != std::string_view::npos)
             ++j;

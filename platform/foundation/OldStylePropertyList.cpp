@@ -173,15 +173,24 @@ private:
         if (atEnd())
             return fail("unexpected end of text");
         char c = peek();
+        if ((c == '{' || c == '(') && depth_ >= kMaximumDepth)
+            return fail("nested too deeply");
         if (c == '{') {
             ++position_;
             Dictionary dictionary;
-            if (!parseEntries(dictionary, true))
+            ++depth_;
+            bool ok = parseEntries(dictionary, true);
+            --depth_;
+            if (!ok)
                 return std::nullopt;
             return Value(std::move(dictionary));
         }
-        if (c == '(')
-            return parseArray();
+        if (c == '(') {
+            ++depth_;
+            auto array = parseArray();
+            --depth_;
+            return array;
+        }
         if (c == '<')
             return parseData();
         auto text = parseString();
@@ -324,8 +333,12 @@ private:
         return digits > 0;
     }
 
+    // Deeper nesting than any real file has would only exhaust the stack.
+    static constexpr int kMaximumDepth = 256;
+
     std::string_view text_;
     size_t position_ { 0 };
+    int depth_ { 0 };
     bool unterminatedComment_ { false };
     std::string error_;
 };

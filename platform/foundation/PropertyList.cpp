@@ -43,16 +43,10 @@ Value toValue(plist_t node)
         plist_get_real_val(node, &number);
         return Value(number);
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* text = nullptr;
-        if (plist_get_node_type(node) == PLIST_KEY)
-            plist_get_key_val(node, &text);
-        else
-            plist_get_string_val(node, &text);
-        std::string out = text ? text : "";
-        std::free(text);
-        return Value(std::move(out));
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return Value(text ? std::string(text, length) : std::string());
     }
     case PLIST_DATA: {
         char* bytes = nullptr;
@@ -67,7 +61,7 @@ Value toValue(plist_t node)
         plist_get_date_val(node, &seconds, &microseconds);
         // libplist splits a date into whole seconds truncated towards zero and
         // the magnitude of the fraction.
-        double fraction = std::abs(microseconds) / 1e6;
+        double fraction = std::fabs(static_cast<double>(microseconds)) / 1e6;
         return Value(Date { seconds < 0 ? seconds - fraction : seconds + fraction });
     }
     case PLIST_ARRAY: {
@@ -159,6 +153,61 @@ plist_t toPlist(const Value& value, std::string& problem)
     return nullptr;
 }
 
+uint64_t readBigEndian(std::string_view bytes, size_t offset, size_t size)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
+    return value;
+}
+
+// libplist (2.2) aborts the whole program on a string or key that holds a NUL
+// character, which only a damaged binary file has. Such files are refused
+// before libplist sees them; anything else out of place is left to libplist.
+bool binaryStringsAreSafe(std::string_view bytes)
+{
+    constexpr size_t trailerSize = 32;
+    if (bytes.size() < 8 + trailerSize)
+        return false;
+    size_t trailer = bytes.size() - trailerSize;
+    size_t offsetSize = static_cast<uint8_t>(bytes[trailer + 6]);
+    uint64_t count = readBigEndian(bytes, trailer + 8, 8);
+    uint64_t tableOffset = readBigEndian(bytes, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || tableOffset >= trailer || count > (trailer - tableOffset) / offsetSize)
+        return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t offset = readBigEndian(bytes, static_cast<size_t>(tableOffset + i * offsetSize), offsetSize);
+        if (offset >= trailer)
+            return false;
+        auto marker = static_cast<uint8_t>(bytes[offset]);
+        unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6 && kind != 0x7)
+            continue;
+        uint64_t length = marker & 0x0F;
+        size_t start = static_cast<size_t>(offset) + 1;
+        if (length == 0x0F) {
+            // The length follows as an integer object: 0x1n, then 2^n bytes.
+            if (start >= trailer)
+                return false;
+            auto lengthMarker = static_cast<uint8_t>(bytes[start]);
+            size_t lengthSize = size_t(1) << (lengthMarker & 0x0F);
+            if ((lengthMarker >> 4) != 0x1 || lengthSize > 8 || start + 1 + lengthSize > trailer)
+                return false;
+            length = readBigEndian(bytes, start + 1, lengthSize);
+            start += 1 + lengthSize;
+        }
+        uint64_t unitSize = kind == 0x6 ? 2 : 1;
+        if (length > (trailer - start) / unitSize)
+            return false;
+        for (uint64_t unit = 0; unit < length; ++unit) {
+            size_t at = start + static_cast<size_t>(unit * unitSize);
+            if (bytes[at] == 0 && (unitSize == 1 || bytes[at + 1] == 0))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool looksLikeXml(std::string_view bytes)
 {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -181,6 +230,10 @@ std::optional<Value> PropertyList::parse(std::string_view bytes, NSError* error)
         return OldStylePropertyList::parse(bytes, error);
     if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
         NSError::set(error, NSCocoaErrorDomain, kCorruptFile, "the property list is too large");
+        return std::nullopt;
+    }
+    if (binary && !binaryStringsAreSafe(bytes)) {
+        NSError::set(error, NSCocoaErrorDomain, kCorruptFile, "the binary property list is damaged or truncated");
         return std::nullopt;
     }
     plist_t root = nullptr;

@@ -84,6 +84,9 @@ public:
     Value(::Date value) : storage_(value) { }
     Value(::Array value) : storage_(std::move(value)) { }
     Value(::Dictionary value) : storage_(std::move(value)) { }
+    // Any other pointer would silently become a bool.
+    template<class T>
+    Value(T*) = delete;
 
     static const Value& null();
 

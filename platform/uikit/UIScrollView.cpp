@@ -296,12 +296,11 @@ void UIScrollView::startDeceleration(CGPoint velocity)
     unsigned generation = ++animationGeneration_;
     std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
     auto step = std::make_shared<std::function<void()>>();
-    *step = [weak, v, generation, step] {
+    std::weak_ptr<std::function<void()>> weakStep = step;
+    *step = [weak, v, generation, weakStep] {
         auto view = weak.lock();
-        if (!view || view->animationGeneration_ != generation) {
-            *step = nullptr;
+        if (!view || view->animationGeneration_ != generation)
             return;
-        }
         double dt = kFrameInterval;
         CGPoint offset = view->contentOffset();
         offset.x += v->x * dt;
@@ -321,7 +320,6 @@ void UIScrollView::startDeceleration(CGPoint velocity)
         }
         view->setContentOffset(offset);
         if (std::hypot(v->x, v->y) < kStopVelocity) {
-            *step = nullptr;
             if (outside && view->bounces_) {
                 view->settle(false);
                 return;
@@ -332,9 +330,10 @@ void UIScrollView::startDeceleration(CGPoint velocity)
                 d->scrollViewDidEndDecelerating(view.get());
             return;
         }
-        NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [step] { if (*step) (*step)(); });
+        if (auto next = weakStep.lock())
+            NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [next] { (*next)(); });
     };
-    NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [step] { if (*step) (*step)(); });
+    NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [step] { (*step)(); });
 }
 
 // Springs back inside the edges after a drag or a glide.
@@ -519,25 +518,25 @@ void UIScrollView::animate(double duration, std::function<void(double)> step, st
     unsigned generation = ++animationGeneration_;
     double start = NSRunLoop::mainRunLoop().now();
     std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    // The frame callback reschedules itself; only the pending frame holds it.
     auto tick = std::make_shared<std::function<void()>>();
-    *tick = [weak, generation, start, duration, step, done, tick] {
+    std::weak_ptr<std::function<void()>> weakTick = tick;
+    *tick = [weak, generation, start, duration, step, done, weakTick] {
         auto view = weak.lock();
-        if (!view || view->animationGeneration_ != generation) {
-            *tick = nullptr;
+        if (!view || view->animationGeneration_ != generation)
             return;
-        }
         double t = duration > 0 ? std::min(1.0, (NSRunLoop::mainRunLoop().now() - start) / duration) : 1;
         step(t);
         if (t >= 1) {
-            *tick = nullptr;
             view->animationGeneration_++;
             if (done)
                 done();
             return;
         }
-        NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [tick] { if (*tick) (*tick)(); });
+        if (auto next = weakTick.lock())
+            NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [next] { (*next)(); });
     };
-    NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [tick] { if (*tick) (*tick)(); });
+    NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [tick] { (*tick)(); });
 }
 
 void UIScrollView::stopAnimation()

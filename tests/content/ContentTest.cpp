@@ -21,6 +21,7 @@ void FakeMainController::loader()
 void ContentTest::SetUp()
 {
     // The user files are named after the first preferred language.
+    setenv("LANG", "en_US.UTF-8", 1);
     setenv("LANGUAGE", "en", 1);
     VirtualClockTest::SetUp();
     NSUserDefaults::resetStandardUserDefaults();

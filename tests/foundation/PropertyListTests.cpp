@@ -71,6 +71,8 @@ TEST(PropertyList, CorruptOrTruncatedFileReadsAsNothingAndIsLeftAlone)
     TemporaryAppHome home;
     auto xml = *PropertyList::serialize(sampleTree(), PropertyList::Format::XML);
     auto binary = *PropertyList::serialize(sampleTree(), PropertyList::Format::Binary);
+    auto withNul = *PropertyList::serialize(Dictionary { { "negative", 1 } }, PropertyList::Format::Binary);
+    withNul[withNul.find("negative") + 3] = '\0';
     struct Case {
         const char* name;
         std::string bytes;
@@ -82,6 +84,8 @@ TEST(PropertyList, CorruptOrTruncatedFileReadsAsNothingAndIsLeftAlone)
         { "garbage", "\x01\x02\x03 not a plist {" },
         { "broken old-style", "{ a = (1, 2; }" },
         { "invalid UTF-8", "\"a\" = \"\xC3\x28\";" },
+        { "nested without end", std::string(100000, '(') },
+        { "NUL inside a binary key", withNul },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -125,6 +125,19 @@ TEST_F(RunLoop, CancelPerformsByTargetAndBySelectorAndArgument)
     EXPECT_EQ(log_.size(), 1u) << "only b's perform is left";
 }
 
+TEST_F(RunLoop, ScheduledTaskCanBeCancelledByItsId)
+{
+    int ran = 0;
+    auto kept = loop().dispatchAfter(0.2, [&] { ran += 1; });
+    auto dropped = loop().dispatchAfter(0.2, [&] { ran += 10; });
+    EXPECT_NE(kept, dropped);
+    EXPECT_TRUE(loop().cancelTask(dropped));
+    EXPECT_FALSE(loop().cancelTask(dropped));
+    advance(0.2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(loop().cancelTask(kept)) << "it already ran";
+}
+
 TEST_F(RunLoop, DelayedPerformKeepsItsReceiverAliveUntilItRuns)
 {
     auto r = recorder();

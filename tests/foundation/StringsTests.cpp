@@ -49,6 +49,7 @@ TEST(Strings, FormattingTakesThePlatformConversionsAndNeverReadsPastItsArguments
         { stringWithFormat("%d", 2.9), "2" },
         { stringWithFormat("100%"), "100%" },
         { stringWithFormat("%y%d", 1), "%y1" },
+        { std::to_string(stringWithFormat("%999999999d", 1).size()), "1024" },
     };
     for (auto& c : cases)
         EXPECT_EQ(c.got, c.expected);

@@ -42,7 +42,7 @@ KitFixtureBundle::KitFixtureBundle()
         { "alert_bg.png", 284, 140, 0.2, 0.24, 0.34, 14 },
         { "cancel_btn.png", 127, 43, 0.5, 0.5, 0.55, 8 },
         { "other_btn.png", 127, 43, 0.35, 0.55, 0.95, 8 },
-        { "switchThumb.png", 28, 28, 0.96, 0.96, 0.96, 14 },
+        { "switchThumb.png", 45, 27, 0.96, 0.96, 0.96, 13 },
         { "switchBlueBg.png", 94, 27, 0.3, 0.55, 0.95, 13 },
         { "switchOffPlain.png", 94, 27, 0.92, 0.92, 0.92, 13 },
     };
@@ -51,7 +51,7 @@ KitFixtureBundle::KitFixtureBundle()
     writeStrings("en", "\"ON\" = \"ON\";\n\"OFF\" = \"OFF\";\n\"Hints\" = \"Hints\";\n");
     NSBundle::setMainBundlePath(bundle_);
     NSBundle::mainBundle().resetLocalizationCache();
-    UIImage::setResourceRoot(bundle_);
+    UIImage::clearNamedCache();
     NSUserDefaults::resetStandardUserDefaults();
 }
 

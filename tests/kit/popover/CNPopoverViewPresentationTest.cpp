@@ -99,6 +99,10 @@ TEST_F(CNPopoverViewPresentation, NotAnimatedShowsAtOnce)
     popover->presentPointingAtView(target_, container_, false);
     EXPECT_NEAR(popover->presentationAlpha(), 1, 1e-6);
     EXPECT_EQ(popover->presentationFrame(), CGRectMake(40, 298, 256, 142));
+    // The bubble's outline is set, not animated, so a touch outside closes it at once.
+    popover->backgroundView()->touchesBegan(UITouchSet(), nullptr);
+    ASSERT_EQ(owner_->calls.size(), 1u);
+    EXPECT_EQ(owner_->calls[0].name, "will");
 }
 
 TEST_F(CNPopoverViewPresentation, PopEndsAtTrueSizeEvenWhenInterrupted)
@@ -234,4 +238,27 @@ TEST_F(CNPopoverViewPresentation, OrientationChangeResizesTheBackdropLater)
     advance(0.1);
     EXPECT_EQ(popover->backgroundView()->frame(), CGRectMake(0, 0, 768, 1024));
     popover->dismissAnimated(false);
+}
+
+TEST_F(CNPopoverViewPresentation, PointlessPresentationRisesAfterADelayAndOnlyItsOwnerClosesIt)
+{
+    auto popover = makePopover({ 300, 80 }, 7, true);
+    popover->setContainerView(container_);
+    popover->presentPointlessinView(nullptr);
+    UIViewRef content = popover->contentView();
+    EXPECT_EQ(popover->backgroundView()->superview(), container_.get());
+    EXPECT_EQ(popover->frame(), CGRectMake(2, 187, 316, 106));
+    advance(0.19);
+    EXPECT_NEAR(popover->presentationFrame().origin.y, 480, 1e-6) << "waits 0.2 s";
+    advance(0.28);
+    EXPECT_NEAR(popover->presentationFrame().origin.y, 187, 1e-6);
+    advance(0.2);
+    EXPECT_FALSE(content->isHidden());
+    EXPECT_EQ(content->alpha(), 1);
+    EXPECT_EQ(popover->viewWithTag(CNPopoverView::kActivityIndicatorTag), nullptr);
+    EXPECT_FALSE(popover->backgroundView()->isUserInteractionEnabled());
+    popover.reset();
+    owner_->popoverView->dismissAnimated(true);
+    advance(1);
+    EXPECT_EQ(owner_->calls.size(), 2u);
 }

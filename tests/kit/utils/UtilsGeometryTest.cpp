@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include "support/TemporaryAppHome.h"
 
 TEST(Utils, OverlapTestOfTwoExtents)
 {
@@ -54,4 +57,21 @@ TEST(Utils, ShakeArrayKeepsEveryElementOnceAndLeavesTheInput)
     std::sort(shaken.begin(), shaken.end());
     EXPECT_EQ(shaken, input);
     EXPECT_TRUE(Utils::shakeArray(std::vector<int>()).empty());
+}
+
+TEST(Utils, DirectoriesAreKeptAndTheInnerCacheIsNotCreated)
+{
+    TemporaryAppHome home;
+    const std::string& cache = Utils::cacheDirectory();
+    const std::string& caches = Utils::justcacheDirectory();
+    EXPECT_EQ(&cache, &Utils::cacheDirectory()) << "the very same string on every call";
+    EXPECT_EQ(&caches, &Utils::justcacheDirectory());
+    EXPECT_EQ(cache, caches + "/inner_cache");
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_TRUE(caches.ends_with("Library/Caches")) << caches;
+    EXPECT_TRUE(Utils::documentsDirectory().ends_with("/Documents"));
+    EXPECT_FALSE(Utils::resourcesDirectory().empty());
+    EXPECT_FALSE(Utils::getPlatform().empty());
+    EXPECT_FALSE(Utils::ipad1());
+    EXPECT_FALSE(Utils::runningUnderiPad()) << "the device is a phone";
 }
