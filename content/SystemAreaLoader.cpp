@@ -229,12 +229,6 @@ std::shared_ptr<TaskObject> SystemAreaLoader::currentTask() const
     return m_currentTask;
 }
 
-std::shared_ptr<TaskObject> SystemAreaLoader::lastTask() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_tasksArray.empty() ? nullptr : m_tasksArray.back();
-}
-
 bool SystemAreaLoader::setCallbackOnLastTask(const std::weak_ptr<NSObject>& target, std::function<void()> callback)
 {
     std::lock_guard lock(m_mutex);
