@@ -15,6 +15,7 @@
 #include "content/Store.h"
 #include "content/SystemAreaLoader.h"
 #include "content/XMLNode.h"
+#include "quiz/QuizView.h"
 #include "kit/controls/CustomAlert.h"
 #include "kit/utils/Utils.h"
 #include "platform/foundation/CFAbsoluteTime.h"
@@ -264,8 +265,13 @@ void MainViewController_Pad::afterImageLoading()
     }
     if (m_continueStartQuiz) {
         m_continueStartQuiz = false;
-        displayQuiz();
+        if (m_quizView)
+            m_quizView->startQuiz();
+        else
+            displayQuiz();
     }
+    if (m_inQuiz && m_quizView)
+        m_quizView->endAnimationChangePart();
     updateNeighboringParts();
 }
 
