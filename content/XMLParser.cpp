@@ -91,7 +91,7 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const s
 
 void XMLParser::begin()
 {
-    m_indexDictionary.removeAllObjects();
+    m_indexDictionary.clear();
     m_stack.clear();
     m_error.reset();
     m_inCDATA = false;
@@ -168,10 +168,10 @@ void XMLParser::didEndElement()
         node->setText(text);
 
     if (name == "part") {
-        m_indexDictionary.forEach([this](const std::string& key, const std::shared_ptr<XMLNode>& point) {
-            m_store->indexDictionary().setObject(point, key);
-        });
-        m_indexDictionary.removeAllObjects();
+        auto& index = m_store->indexDictionary();
+        for (auto& [infoid, point] : m_indexDictionary)
+            index.setObject(std::move(point), infoid);
+        m_indexDictionary.clear();
     } else if (name == "views") {
         auto count = static_cast<int>(node->children().size());
         auto buttons = static_cast<int16_t>((count + 3) / 4 + 3);
@@ -250,6 +250,26 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
     }
 }
 
+std::shared_ptr<XMLNode> XMLParser::pendingPoint(std::string_view infoid) const
+{
+    for (auto& [key, point] : m_indexDictionary) {
+        if (key == infoid)
+            return point;
+    }
+    return nullptr;
+}
+
+void XMLParser::setPendingPoint(const std::shared_ptr<XMLNode>& point, std::string_view infoid)
+{
+    for (auto& [key, pending] : m_indexDictionary) {
+        if (key == infoid) {
+            pending = point;
+            return;
+        }
+    }
+    m_indexDictionary.emplace_back(std::string(infoid), point);
+}
+
 const XMLParser::PartFacts& XMLParser::factsOf(const std::shared_ptr<XMLNode>& part)
 {
     // Every point of a part asks the same questions of it.
@@ -291,9 +311,9 @@ void XMLParser::pointRule(const std::shared_ptr<XMLNode>& point)
         return;
     auto holder = m_store->indexDictionary().objectForKey(*infoid);
     if (!holder)
-        holder = m_indexDictionary.objectForKey(*infoid);
+        holder = pendingPoint(*infoid);
     if (!holder) {
-        m_indexDictionary.setObject(point, *infoid);
+        setPendingPoint(point, *infoid);
         return;
     }
     // The open elements are point, points, view, views and the part.
@@ -302,7 +322,7 @@ void XMLParser::pointRule(const std::shared_ptr<XMLNode>& point)
     auto& view = depth >= 3 ? *m_stack[depth - 3] : none;
     auto& part = depth >= 5 ? *m_stack[depth - 5] : none;
     if (candidateReplaces(view, part, holder))
-        m_indexDictionary.setObject(point, *infoid);
+        setPendingPoint(point, *infoid);
 }
 
 void XMLParser::movieRule(const std::shared_ptr<XMLNode>& movie)
