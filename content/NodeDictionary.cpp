@@ -32,12 +32,6 @@ void NodeDictionary::removeObjectForKey(std::string_view key)
         compact();
 }
 
-void NodeDictionary::removeAllObjects()
-{
-    m_slots.clear();
-    m_positions.clear();
-}
-
 void NodeDictionary::compact()
 {
     std::vector<Slot> slots;

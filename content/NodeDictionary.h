@@ -22,7 +22,6 @@ public:
     bool contains(std::string_view key) const { return m_positions.find(key) != m_positions.end(); }
     void setObject(std::shared_ptr<XMLNode> node, std::string_view key);
     void removeObjectForKey(std::string_view key);
-    void removeAllObjects();
     size_t count() const { return m_positions.size(); }
     bool empty() const { return m_positions.empty(); }
 
