@@ -126,7 +126,10 @@ void Store::setDelegate(const std::shared_ptr<NSObject>& delegate, std::function
 
 void Store::startParser()
 {
-    NSNotificationCenter::defaultCenter().addObserver(self<Store>(), &Store::endParsingData, "kParserCallbackNotification");
+    if (!m_parserObserved) {
+        NSNotificationCenter::defaultCenter().addObserver(self<Store>(), &Store::endParsingData, "kParserCallbackNotification");
+        m_parserObserved = true;
+    }
     m_contentError = MainManager::center()->loadXMLFile("Velmora.xml");
 }
 

@@ -10,7 +10,7 @@
 
 #include <expat.h>
 
-#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -74,6 +74,10 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLFile(const std::string& path)
 std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const std::string& name)
 {
     begin();
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        m_error = ContentError { name, "the content file is too large" };
+        return nullptr;
+    }
     XML_Parser reader = XML_ParserCreate(nullptr);
     XML_SetUserData(reader, this);
     XML_SetElementHandler(reader, &Reader::start, &Reader::end);
