@@ -31,7 +31,6 @@ public:
     void setKey(std::string_view key) { m_key.assign(key); }
     const std::string& text() const { return m_text; }
     void setText(std::string text) { m_text = std::move(text); }
-    void appendText(std::string_view piece) { m_text.append(piece); }
     const XMLAttributes& dattributes() const { return m_attributes; }
     XMLAttributes& dattributes() { return m_attributes; }
     void setDattributes(XMLAttributes attributes) { m_attributes = std::move(attributes); }

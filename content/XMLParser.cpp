@@ -10,13 +10,17 @@
 
 #include <expat.h>
 
-#include <algorithm>
+#include <limits>
 
 namespace {
 
 bool isBlank(std::string_view text)
 {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    for (char c : text) {
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
 }
 
 std::string trimmedOfSpacesAndTabs(std::string_view text)
@@ -70,6 +74,10 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLFile(const std::string& path)
 std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const std::string& name)
 {
     begin();
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        m_error = ContentError { name, "the content file is too large" };
+        return nullptr;
+    }
     XML_Parser reader = XML_ParserCreate(nullptr);
     XML_SetUserData(reader, this);
     XML_SetElementHandler(reader, &Reader::start, &Reader::end);
@@ -91,7 +99,7 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const s
 
 void XMLParser::begin()
 {
-    m_indexDictionary.removeAllObjects();
+    m_indexDictionary.clear();
     m_stack.clear();
     m_error.reset();
     m_inCDATA = false;
@@ -168,10 +176,10 @@ void XMLParser::didEndElement()
         node->setText(text);
 
     if (name == "part") {
-        m_indexDictionary.forEach([this](const std::string& key, const std::shared_ptr<XMLNode>& point) {
-            m_store->indexDictionary().setObject(point, key);
-        });
-        m_indexDictionary.removeAllObjects();
+        auto& index = m_store->indexDictionary();
+        for (auto& [infoid, point] : m_indexDictionary)
+            index.setObject(std::move(point), infoid);
+        m_indexDictionary.clear();
     } else if (name == "views") {
         auto count = static_cast<int>(node->children().size());
         auto buttons = static_cast<int16_t>((count + 3) / 4 + 3);
@@ -250,6 +258,26 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
     }
 }
 
+std::shared_ptr<XMLNode> XMLParser::pendingPoint(std::string_view infoid) const
+{
+    for (auto& [key, point] : m_indexDictionary) {
+        if (key == infoid)
+            return point;
+    }
+    return nullptr;
+}
+
+void XMLParser::setPendingPoint(const std::shared_ptr<XMLNode>& point, std::string_view infoid)
+{
+    for (auto& [key, pending] : m_indexDictionary) {
+        if (key == infoid) {
+            pending = point;
+            return;
+        }
+    }
+    m_indexDictionary.emplace_back(std::string(infoid), point);
+}
+
 const XMLParser::PartFacts& XMLParser::factsOf(const std::shared_ptr<XMLNode>& part)
 {
     // Every point of a part asks the same questions of it.
@@ -291,9 +319,9 @@ void XMLParser::pointRule(const std::shared_ptr<XMLNode>& point)
         return;
     auto holder = m_store->indexDictionary().objectForKey(*infoid);
     if (!holder)
-        holder = m_indexDictionary.objectForKey(*infoid);
+        holder = pendingPoint(*infoid);
     if (!holder) {
-        m_indexDictionary.setObject(point, *infoid);
+        setPendingPoint(point, *infoid);
         return;
     }
     // The open elements are point, points, view, views and the part.
@@ -302,7 +330,7 @@ void XMLParser::pointRule(const std::shared_ptr<XMLNode>& point)
     auto& view = depth >= 3 ? *m_stack[depth - 3] : none;
     auto& part = depth >= 5 ? *m_stack[depth - 5] : none;
     if (candidateReplaces(view, part, holder))
-        m_indexDictionary.setObject(point, *infoid);
+        setPendingPoint(point, *infoid);
 }
 
 void XMLParser::movieRule(const std::shared_ptr<XMLNode>& movie)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "content/ContentError.h"
-#include "content/NodeDictionary.h"
 #include "platform/foundation/NSObject.h"
 
 #include <functional>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Logic;
@@ -59,6 +59,8 @@ private:
         // An I/O map or a coloured layer never replaces another pin's point.
         bool neverReplaces;
     };
+    std::shared_ptr<XMLNode> pendingPoint(std::string_view infoid) const;
+    void setPendingPoint(const std::shared_ptr<XMLNode>& point, std::string_view infoid);
     const PartFacts& factsOf(const std::shared_ptr<XMLNode>& part);
     bool candidateReplaces(const std::shared_ptr<XMLNode>& candidateView, const std::shared_ptr<XMLNode>& candidatePart, const std::shared_ptr<XMLNode>& holder);
 
@@ -68,7 +70,9 @@ private:
     // is open, because its parent gains no other child before it closes.
     std::vector<const std::shared_ptr<XMLNode>*> m_stack;
     std::function<void(const std::shared_ptr<XMLNode>&)> m_action;
-    NodeDictionary m_indexDictionary;
+    // Pending index entries (infoid, point) of the parts being read, in the
+    // order they came; a handful at a time, so a list beats a hashed map.
+    std::vector<std::pair<std::string, std::shared_ptr<XMLNode>>> m_indexDictionary;
     std::optional<ContentError> m_error;
     std::shared_ptr<Store> m_store;
     std::shared_ptr<Logic> m_logic;

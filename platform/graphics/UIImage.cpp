@@ -193,6 +193,12 @@ UIImageRef UIImage::imageWithCGImage(const CGImageRef& image, CGFloat scale, UII
     return std::make_shared<UIImage>(oriented, scale);
 }
 
+void UIImage::clearNamedCache()
+{
+    std::lock_guard lock(store().mutex);
+    store().cache.clear();
+}
+
 CGSize UIImage::size() const
 {
     return { CGFloat(CGImage_->width()) / scale_, CGFloat(CGImage_->height()) / scale_ };

@@ -30,6 +30,9 @@ public:
     static UIImageRef imageWithData(const uint8_t* bytes, size_t size, CGFloat scale = 1);
     // Orientations other than Up are applied to the pixels at once.
     static UIImageRef imageWithCGImage(const CGImageRef& image, CGFloat scale = 1, UIImageOrientation orientation = UIImageOrientation::Up);
+    // Drops every cached named picture, as a memory warning does; a fixture
+    // that rewrites pictures in place needs it too.
+    static void clearNamedCache();
 
 
     UIImage(CGImageRef image, CGFloat scale);

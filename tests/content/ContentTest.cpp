@@ -11,11 +11,19 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIView.h"
 
 void FakeMainController::loader()
 {
     ++loaderCalls;
     Store::instance()->didLoaded();
+}
+
+const std::shared_ptr<UIView>& FakeMainController::view()
+{
+    if (!rootView)
+        rootView = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 320, 480));
+    return rootView;
 }
 
 void ContentTest::SetUp()

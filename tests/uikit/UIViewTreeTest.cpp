@@ -1,4 +1,5 @@
 #include "platform/host/HeadlessHost.h"
+#include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -49,6 +50,33 @@ TEST(UIViewTree, OrderOperations)
     b->removeFromSuperview();
     EXPECT_EQ(b->superview(), nullptr);
     EXPECT_TRUE(other->subviews().empty());
+}
+
+// A view's own extra layer (a bubble drawn under its content) must stay where
+// it was put: subviews added later go on top of it, and reordering subviews
+// keeps their layers in the subviews' order around it.
+TEST(UIViewTree, SubviewLayersKeepTheSubviewOrderAroundExtraLayers)
+{
+    auto parent = makeView(CGRectMake(0, 0, 100, 100));
+    auto a = makeView(CGRectZero, 1), b = makeView(CGRectZero, 2), c = makeView(CGRectZero, 3);
+    parent->addSubview(a);
+    auto extra = CALayer::layer();
+    parent->layer()->addSublayer(extra);
+    parent->addSubview(b);
+    parent->insertSubview(c, 0);
+
+    auto order = [&] {
+        std::vector<const CALayer*> result;
+        for (auto& sublayer : parent->layer()->sublayers())
+            result.push_back(sublayer.get());
+        return result;
+    };
+    EXPECT_EQ(order(), (std::vector<const CALayer*> { c->layer().get(), a->layer().get(), extra.get(), b->layer().get() }));
+    parent->bringSubviewToFront(a.get());
+    EXPECT_EQ(order(), (std::vector<const CALayer*> { c->layer().get(), extra.get(), b->layer().get(), a->layer().get() }));
+    parent->exchangeSubviewAtIndex(0, 2);
+    EXPECT_EQ(tags(*parent), (std::vector<long> { 1, 2, 3 }));
+    EXPECT_EQ(order(), (std::vector<const CALayer*> { a->layer().get(), extra.get(), b->layer().get(), c->layer().get() }));
 }
 
 TEST(UIViewTree, ViewWithTagSearchesTheViewAndItsSubtreeDepthFirst)
