@@ -10,9 +10,18 @@
 
 #include <expat.h>
 
-#include <algorithm>
+#include <limits>
 
 namespace {
+
+bool isBlank(std::string_view text)
+{
+    for (char c : text) {
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
+}
 
 std::string trimmedOfSpacesAndTabs(std::string_view text)
 {
@@ -28,10 +37,6 @@ std::shared_ptr<XMLNode> ancestor(const std::shared_ptr<XMLNode>& node, int leve
     return current;
 }
 
-bool neverReplaces(const std::shared_ptr<XMLNode>& part)
-{
-    return Store::isIOMap(part) || Store::isColored(part);
-}
 
 }
 
@@ -39,16 +44,12 @@ bool neverReplaces(const std::shared_ptr<XMLNode>& part)
 struct XMLParser::Reader {
     static void start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
-        auto& parser = *static_cast<XMLParser*>(data);
-        auto& list = parser.m_attributeScratch;
-        list.clear();
-        for (auto* attribute = attributes; *attribute; attribute += 2)
-            list.emplace_back(attribute[0], attribute[1]);
-        parser.didStartElement(name, list);
+        static_cast<XMLParser*>(data)->didStartElement(name, attributes);
     }
-    static void end(void* data, const XML_Char* name)
+    static void end(void* data, const XML_Char*)
     {
-        static_cast<XMLParser*>(data)->didEndElement(name);
+        // The element that ends is the innermost open one.
+        static_cast<XMLParser*>(data)->didEndElement();
     }
     static void characters(void* data, const XML_Char* text, int length)
     {
@@ -73,6 +74,10 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLFile(const std::string& path)
 std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const std::string& name)
 {
     begin();
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        m_error = ContentError { name, "the content file is too large" };
+        return nullptr;
+    }
     XML_Parser reader = XML_ParserCreate(nullptr);
     XML_SetUserData(reader, this);
     XML_SetElementHandler(reader, &Reader::start, &Reader::end);
@@ -94,59 +99,87 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const s
 
 void XMLParser::begin()
 {
-    m_indexDictionary.removeAllObjects();
+    m_indexDictionary.clear();
     m_stack.clear();
     m_error.reset();
     m_inCDATA = false;
+    m_partFacts.clear();
     m_store = Store::instance();
     m_logic = Logic::center();
     m_root = alloc_init<XMLNode>();
-    m_stack.push_back(m_root);
+    m_stack.push_back(&m_root);
 }
 
-void XMLParser::didStartElement(std::string_view name, const std::vector<Attribute>& attributes)
+void XMLParser::didStartElement(std::string_view name, const char* const* attributes)
 {
-    auto node = alloc_init<XMLNode>();
-    auto& parent = m_stack.back();
-    node->setParent(parent);
-    parent->children().push_back(node);
-    node->setKey(std::string(name));
-    auto& map = node->dattributes();
-    for (auto& [attribute, value] : attributes)
-        map.append(std::string(attribute), std::string(value));
-    m_stack.push_back(node);
+    auto& parent = *m_stack.back();
+    auto& siblings = parent->children();
+    if (siblings.empty()) {
+        // Containers hold several children: skip the first regrowths.
+        siblings.reserve(4);
+        // The parent turns out to be a container: blanks so far were indentation.
+        if (m_stack.size() > 1 && isBlank(m_texts[m_stack.size() - 1]))
+            m_texts[m_stack.size() - 1].clear();
+    }
+    siblings.push_back(alloc_init<XMLNode>());
+    auto& opened = siblings.back();
+    opened->setParent(parent);
+    opened->setKey(name);
+    // Name and value after name and value, up to a null.
+    size_t count = 0;
+    while (attributes[count])
+        count += 2;
+    auto& map = opened->dattributes();
+    map.reserve(count / 2);
+    for (size_t i = 0; i < count; i += 2)
+        map.append(attributes[i], attributes[i + 1]);
+    m_stack.push_back(&opened);
+    // Each open element gathers its text in a buffer kept for its depth.
+    if (m_texts.size() < m_stack.size())
+        m_texts.resize(m_stack.size());
+    m_texts[m_stack.size() - 1].clear();
 
     if (name == "view")
-        viewRule(*node);
+        viewRule(*opened);
     else if (name == "inode")
-        inodeRule(node);
+        inodeRule(opened);
     else if (name == "point")
-        pointRule(node);
+        pointRule(opened);
     else if (name == "movie")
-        movieRule(node);
+        movieRule(opened);
     else if (name == "item")
-        itemRule(node);
+        itemRule(opened);
 }
 
 void XMLParser::foundCharacters(std::string_view piece)
 {
     // Text outside every element is ignored. The pieces of one element are
     // joined: readers split text at line breaks and entities.
-    if (m_stack.size() > 1)
-        m_stack.back()->appendText(piece);
+    size_t depth = m_stack.size();
+    if (depth <= 1)
+        return;
+    auto& text = m_texts[depth - 1];
+    // Between child elements there is only the file's indentation.
+    if (text.empty() && !(*m_stack.back())->children().empty() && isBlank(piece))
+        return;
+    text.append(piece);
 }
 
-void XMLParser::didEndElement(std::string_view name)
+void XMLParser::didEndElement()
 {
-    if (m_stack.size() <= 1)
+    size_t depth = m_stack.size();
+    if (depth <= 1)
         return;
-    auto node = m_stack.back();
+    auto& node = *m_stack.back();
+    const std::string& name = node->key();
+    if (auto& text = m_texts[depth - 1]; !text.empty())
+        node->setText(text);
 
     if (name == "part") {
-        m_indexDictionary.forEach([this](const std::string& key, const std::shared_ptr<XMLNode>& point) {
-            m_store->indexDictionary().setObject(point, key);
-        });
-        m_indexDictionary.removeAllObjects();
+        auto& index = m_store->indexDictionary();
+        for (auto& [infoid, point] : m_indexDictionary)
+            index.setObject(std::move(point), infoid);
+        m_indexDictionary.clear();
     } else if (name == "views") {
         auto count = static_cast<int>(node->children().size());
         auto buttons = static_cast<int16_t>((count + 3) / 4 + 3);
@@ -156,10 +189,12 @@ void XMLParser::didEndElement(std::string_view name)
 
     // A setting is a child of a group below "settingsIOS"; "quicknavigation"
     // holds rectangles, not settings.
-    auto parent = node->parent();
-    auto group = parent ? parent->parent() : nullptr;
-    if (group && group->key() == "settingsIOS" && name != "quicknavigation" && parent->key() != "quicknavigation")
-        m_store->globalSettingsData()[std::string(name)] = node->text();
+    if (depth >= 4) {
+        auto& parent = *m_stack[depth - 2];
+        auto& group = *m_stack[depth - 3];
+        if (group->key() == "settingsIOS" && name != "quicknavigation" && parent->key() != "quicknavigation")
+            m_store->globalSettingsData()[std::string(name)] = node->text();
+    }
 
     m_stack.pop_back();
 }
@@ -223,29 +258,56 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
     }
 }
 
-bool XMLParser::candidateReplaces(const std::shared_ptr<XMLNode>& candidate, const std::shared_ptr<XMLNode>& holder) const
+std::shared_ptr<XMLNode> XMLParser::pendingPoint(std::string_view infoid) const
 {
-    auto candidatePart = ancestor(candidate, 4);
-    auto holderPart = ancestor(holder, 4);
-    if (neverReplaces(candidatePart))
-        return false;
-    if (neverReplaces(holderPart))
-        return true;
+    for (auto& [key, point] : m_indexDictionary) {
+        if (key == infoid)
+            return point;
+    }
+    return nullptr;
+}
 
-    auto candidateLevel = Store::getLevelOfPart(candidatePart);
-    auto holderLevel = Store::getLevelOfPart(holderPart);
-    if (candidateLevel != holderLevel)
-        return candidateLevel > holderLevel;
+void XMLParser::setPendingPoint(const std::shared_ptr<XMLNode>& point, std::string_view infoid)
+{
+    for (auto& [key, pending] : m_indexDictionary) {
+        if (key == infoid) {
+            pending = point;
+            return;
+        }
+    }
+    m_indexDictionary.emplace_back(std::string(infoid), point);
+}
+
+const XMLParser::PartFacts& XMLParser::factsOf(const std::shared_ptr<XMLNode>& part)
+{
+    // Every point of a part asks the same questions of it.
+    auto found = m_partFacts.find(part.get());
+    if (found != m_partFacts.end())
+        return found->second;
+    PartFacts facts { Store::getLevelOfPart(part), Store::isIOMap(part) || Store::isColored(part) };
+    return m_partFacts.emplace(part.get(), facts).first->second;
+}
+
+bool XMLParser::candidateReplaces(const std::shared_ptr<XMLNode>& candidateView, const std::shared_ptr<XMLNode>& candidatePart, const std::shared_ptr<XMLNode>& holder)
+{
+    auto holderView = ancestor(holder, 2);
+    auto holderPart = ancestor(holderView, 2);
+    auto& candidate = factsOf(candidatePart);
+    if (candidate.neverReplaces)
+        return false;
+    auto& held = factsOf(holderPart);
+    if (held.neverReplaces)
+        return true;
+    if (candidate.level != held.level)
+        return candidate.level > held.level;
 
     // Equal depth: the view earlier in the fixed view list wins; a holder on a
     // view outside the list stays.
-    auto holderView = ancestor(holder, 2);
-    auto holderHeader = holderView ? holderView->header() : std::nullopt;
+    auto* holderHeader = holderView ? holderView->dattributes().string("header") : nullptr;
     int holderIndex = holderHeader ? m_logic->getIndexForView(*holderHeader) : -1;
     if (holderIndex == -1)
         return false;
-    auto candidateView = ancestor(candidate, 2);
-    auto candidateHeader = candidateView ? candidateView->header() : std::nullopt;
+    auto* candidateHeader = candidateView ? candidateView->dattributes().string("header") : nullptr;
     int candidateIndex = candidateHeader ? m_logic->getIndexForView(*candidateHeader) : -1;
     return candidateIndex < holderIndex;
 }
@@ -257,9 +319,18 @@ void XMLParser::pointRule(const std::shared_ptr<XMLNode>& point)
         return;
     auto holder = m_store->indexDictionary().objectForKey(*infoid);
     if (!holder)
-        holder = m_indexDictionary.objectForKey(*infoid);
-    if (!holder || candidateReplaces(point, holder))
-        m_indexDictionary.setObject(point, *infoid);
+        holder = pendingPoint(*infoid);
+    if (!holder) {
+        setPendingPoint(point, *infoid);
+        return;
+    }
+    // The open elements are point, points, view, views and the part.
+    size_t depth = m_stack.size();
+    static const std::shared_ptr<XMLNode> none;
+    auto& view = depth >= 3 ? *m_stack[depth - 3] : none;
+    auto& part = depth >= 5 ? *m_stack[depth - 5] : none;
+    if (candidateReplaces(view, part, holder))
+        setPendingPoint(point, *infoid);
 }
 
 void XMLParser::movieRule(const std::shared_ptr<XMLNode>& movie)
