@@ -9,7 +9,5 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
 cmake --build build -j "$jobs"
-if [ -x build/velmora ]; then
-  exec build/velmora "$@"
-fi
-echo "Built everything. The atlas program is not built yet: this command will start build/velmora with the full demo bundle."
+# The program finds the full demo bundle beside itself (build/bundles/full/main).
+exec build/velmora "$@"

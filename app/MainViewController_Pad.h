@@ -1,0 +1,333 @@
+#pragma once
+
+#include "content/MainControllerLink.h"
+#include "kit/controls/CustomAlert.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/CGGeometry.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/uikit/UIScrollViewDelegate.h"
+#include "platform/uikit/UIViewController.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class AnimationPopUp;
+class AVPlayerPlaybackViewController;
+class CNHintsView;
+class CNIndex;
+class CNLayersView;
+class CNNavigationBar;
+class CNPenView;
+class CNPopoverView;
+class CUIImageView;
+class CustomPinPopover;
+class CustomPinView;
+class HelpView;
+class LoadingProcess;
+class MainTransitionView;
+class MasterLeftController;
+class MasterLeftView;
+class NSNotification;
+class PinchScrollView;
+class QuizView;
+class ScansControll;
+class UIActivityIndicatorView;
+class UIButton;
+class UICustomSwitch;
+class UIImageView;
+class UIRollMenu;
+class UISlider;
+class UISwitch;
+class UIView;
+class XMLNode;
+
+// The controller of the one screen: the picture of the organ with its layers,
+// the loading display, the tool menu, the breadcrumb bar and the hints switch,
+// and the hub through which every other part of the atlas reaches them.
+//
+// Threads: everything runs on the main thread except what the image
+// preparation and the frame renderer touch from their threads: `touchesOFF`,
+// `displayMaster` and `createImages` are atomics for that reason.
+class MainViewController_Pad
+    : public UIViewController
+    , public UIScrollViewDelegate
+    , public CustomAlertDelegate
+    , public MainControllerLink {
+public:
+    using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
+    // Part buttons by header, in the order they were made (hit tests walk it).
+    using PartButtonList = std::vector<std::pair<std::string, std::shared_ptr<UIButton>>>;
+    using ButtonList = std::vector<std::shared_ptr<UIButton>>;
+
+    // The one controller, as the store keeps it.
+    static std::shared_ptr<MainViewController_Pad> fromStore();
+
+    // Creation and set-up.
+    void initWithNibName(const std::string& nibName) override;
+    void loadView() override;
+    void viewDidLoad() override;
+    bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) override;
+    void loader() override;
+    void loaderSecondPart();
+    void afterSplash();
+    void loadImagesAfterSplash();
+    void setAlphaForPortraiUI(float alpha);
+
+    // Image preparation and the loading display.
+    bool loaderIndicatiorVisible() const;
+    void addprogress();
+    void preloadCreateImages();
+    void updateProgressView();
+    void addLoadingProcessView();
+    void removeLoadingProcessView();
+    void launcherCreateImages();
+    void launchCreateImagesForDilay();
+    void customAlertView(CustomAlert* alert, int64_t buttonIndex) override;
+    void createImages();
+    void afterLoadingOfMainViewsIfItSystem(bool isSystem);
+    void createImagesDidEnd(const NSNotification& notification);
+    void afterImageLoading();
+    bool allowToDisplayLegends() const { return false; }
+    void cleanMovingToPart();
+    bool isInverse() const { return m_inInverse; }
+    void setInverse(bool inverse) { m_inInverse = inverse; }
+    // The image-preparation thread has ended or was stopped (any thread).
+    void clearCreateImages() { m_createImages.store(std::thread::id()); }
+    bool isCreatingImages() const { return m_createImages.load() != std::thread::id(); }
+
+    // End of a part change and the layer views.
+    void updateLayersAndCustomizeBubbles();
+    void clearAllBeforeUpdate();
+    void endAnimationOfChangePart();
+    bool plusLevel() const;
+    bool layersTransitionsFromDelegator(const std::shared_ptr<XMLNode>& part);
+    void removeAllLigaments();
+    void removeFastAllLigaments();
+    void updateNeighboringParts();
+    void pressColoredOnVTBar();
+
+    // The turntable's frames and the idle state, as far as start-up and the
+    // end of a part change need them.
+    UIImageRef getImageWithIndex(int step) const;
+    UIImageRef getImageWithGlobalAndSrc(const std::string& src) const;
+    bool inMainView() override;
+    bool noNeed() const;
+    void touchesOn();
+    void enableInteraction();
+    void retryAnimationRotetion();
+    void displayMainLayers();
+    void changeViewAndTitleAtGlobalIndexAndTitle(bool updateTitle);
+    void makeRotateAnimationFrom(const std::string& from, const std::string& to) override;
+
+    // Neighbours of later work, kept to the least that start-up needs.
+    void showVerticalToolBar();
+    void changeTitle();
+    void checkForSelectedPin();
+    void checkPinsInfo();
+    void hidePins();
+    void checkForScans();
+    void selectedFlagWithLabel(const std::string& label);
+    void customPinSelectedFromIndex(const Value& record);
+    bool selectedPin() const { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
+    void displayQuiz();
+    void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
+
+    // The zoomable picture.
+    UIView* viewForZoomingInScrollView(UIScrollView*) override { return m_mainViewInScrollView.get(); }
+
+    // What the content model asks of the controller.
+    bool mainViewIsColored() override;
+    bool isTouchesOff() override { return m_touchesOFF.load(); }
+    void setTouchesOFF(bool off) override { m_touchesOFF.store(off); }
+    bool isSwipeOn() override { return m_swipeOn; }
+    bool isLoadingMerdgeLayers() override;
+    void cancelScalpe() override;
+
+    // Accessors other parts of the atlas use.
+    const std::shared_ptr<UIImageView>& animationView() const { return m_animationView; }
+    const std::shared_ptr<MainTransitionView>& mainView() const { return m_mainView; }
+    const std::shared_ptr<UIView>& mainViewInScrollView() const { return m_mainViewInScrollView; }
+    const std::shared_ptr<PinchScrollView>& scrollViewForMain() const { return m_scrollViewForMain; }
+    const std::shared_ptr<UIView>& rightDetailView() const { return m_rightDetailView; }
+    void setRightDetailView(std::shared_ptr<UIView> view) { m_rightDetailView = std::move(view); }
+    const std::shared_ptr<CNHintsView>& hintView() const { return m_hintView; }
+    const std::shared_ptr<UICustomSwitch>& hintSwitcher() const { return m_hintSwitcher; }
+    const std::shared_ptr<CustomPinPopover>& customPinPopover() const { return m_customPinPopover; }
+    const std::shared_ptr<CustomPinView>& customPin() const { return m_customPin; }
+    const std::shared_ptr<LoadingProcess>& loadingProcess() const { return m_loadingProcess; }
+    const std::shared_ptr<LayerList>& layers() const { return m_layers; }
+    const std::shared_ptr<std::vector<std::shared_ptr<UISlider>>>& sliders() const { return m_sliders; }
+    const std::shared_ptr<std::vector<std::shared_ptr<UISwitch>>>& switchers() const { return m_switchers; }
+    const std::shared_ptr<PartButtonList>& partButtons() const { return m_partButtons; }
+    const std::shared_ptr<ButtonList>& neighboringParts() const { return m_neighboringParts; }
+    const std::optional<std::string>& selectedPinFromIndex() const { return m_selectedPinFromIndex; }
+    const std::optional<Value>& customPinFromIndex() const { return m_customPinFromIndex; }
+    CGPoint center() const { return m_center; }
+    CGPoint pointBegan() const { return m_pointBegan; }
+    void setPointBegan(CGPoint point) { m_pointBegan = point; }
+    bool isLoaded() const { return m_loaded; }
+    bool isScalpel() const { return m_clickOnScalpel; }
+    void setClickOnScalpel(bool scalpel) { m_clickOnScalpel = scalpel; }
+    bool isPlay() const { return m_play; }
+    bool isMasterLayer() const { return m_displayMaster.load(); }
+    void setDisplayMaster(bool master) { m_displayMaster.store(master); }
+    bool directionAnimation() const { return m_directionAnimation; }
+    void setNoSendNotifi(bool noSend) { m_noSendNotifi = noSend; }
+    bool isDisplayPins() const { return m_isDisplayPins; }
+    const std::shared_ptr<QuizView>& quizView() const { return m_quizView; }
+    int32_t inQuiz() const { return m_inQuiz; }
+    void setInQuiz(int32_t inQuiz) { m_inQuiz = inQuiz; }
+    void setInMultiPinQuiz(bool multi) { m_inMultiPinQuiz = multi; }
+    bool inInverse() const { return m_inInverse; }
+    void setInInverse(bool inverse) { m_inInverse = inverse; }
+    const std::shared_ptr<XMLNode>& needPart() const { return m_needPart; }
+    const std::string& nameViewForPositions() const { return m_nameViewForPositions; }
+    const std::shared_ptr<UIImageView>& loadingImageView() const { return m_loadingImageView; }
+    const std::shared_ptr<AnimationPopUp>& animaitonPopUp() const { return m_animaitonPopUp; }
+    void setAnimaitonPopUp(std::shared_ptr<AnimationPopUp> popUp) { m_animaitonPopUp = std::move(popUp); }
+    const std::optional<std::string>& needShowAnimationPopUpID() const { return m_needShowAnimationPopUpID; }
+    const std::shared_ptr<CUIImageView>& additionalLayer() const { return m_additionalLayer; }
+    void setAdditionalLayer(std::shared_ptr<CUIImageView> layer) { m_additionalLayer = std::move(layer); }
+    const std::shared_ptr<CNPopoverView>& popoverView() const { return m_popoverView; }
+    std::shared_ptr<MasterLeftView> masterLeftSide() const { return m_masterLeftSide.lock(); }
+    std::shared_ptr<CNIndex> indexView() const { return m_indexView.lock(); }
+    const std::shared_ptr<HelpView>& helpView() const { return m_helpView; }
+    const std::shared_ptr<ScansControll>& scansControll() const { return m_scansControll; }
+    bool isInScans() const { return m_isInScans; }
+    const std::shared_ptr<UIView>& descriptionMovieView() const { return m_descriptionMovieView; }
+    const std::shared_ptr<UIRollMenu>& menu() const { return m_menu; }
+    const std::shared_ptr<CNNavigationBar>& cNavigationBar() const { return m_cNavigationBar; }
+    bool enableRotateAnimation() const { return m_enableRotateAnimation; }
+    void setEnableRotateAnimation(bool enable) { m_enableRotateAnimation = enable; }
+    void setVeryExtraStop(bool stop) { m_veryExtraStop = stop; }
+    const std::shared_ptr<AVPlayerPlaybackViewController>& moviePlayer() const { return m_moviePlayer; }
+    bool isPauseMovie() const { return false; }
+
+private:
+    void layOutInterface();
+    void makeToolMenu();
+    void makeHintsSwitch();
+    // The pending navigation's next step after a part change; false when the
+    // change ends here.
+    bool continuePendingNavigation();
+    bool hasLayerViews() const { return m_layers && !m_layers->empty(); }
+
+    std::shared_ptr<UIImageView> m_animationView;
+    std::shared_ptr<MainTransitionView> m_mainView;
+    std::shared_ptr<UIView> m_mainViewInScrollView;
+    std::shared_ptr<PinchScrollView> m_scrollViewForMain;
+    std::shared_ptr<UIActivityIndicatorView> m_activitiView;
+    std::shared_ptr<CNHintsView> m_hintView;
+    std::shared_ptr<UICustomSwitch> m_hintSwitcher;
+    std::shared_ptr<CustomPinPopover> m_customPinPopover;
+    std::shared_ptr<CustomPinView> m_customPin;
+    bool m_customAlertLock { false };
+    std::vector<std::shared_ptr<UIView>> m_customPins;
+    int64_t m_orientation { 0 };
+    std::shared_ptr<LoadingProcess> m_loadingProcess;
+    std::weak_ptr<XMLNode> m_pinfos;
+    std::shared_ptr<XMLNode> m_animation;
+    std::shared_ptr<LayerList> m_layers;
+    std::shared_ptr<std::vector<std::shared_ptr<UISlider>>> m_sliders;
+    std::shared_ptr<PartButtonList> m_partButtons;
+    std::optional<std::string> m_selectedPinFromIndex;
+    bool m_zoomOn { false };
+    CGPoint m_center {};
+    CGPoint m_pointBegan {};
+    CGPoint m_touchBegan {};
+    CGPoint m_previousPoint {};
+    bool m_loaded { false };
+    std::string m_fromView;
+    std::string m_toView;
+    std::string m_viewExistOfAdditionalView;
+    double m_touchUp { 0 };
+    double m_touchDown { 0 };
+    double m_notificationTime { 0 };
+    bool m_clickOnScalpel { false };
+    bool m_play { false };
+    bool m_plusRotate { false };
+    bool m_fromMain { false };
+    bool m_touchmove { false };
+    std::atomic<bool> m_touchesOFF { false };
+    bool m_displayPinsAfterRotate { false };
+    bool m_extraStop { false };
+    bool m_makeRetry { false };
+    int32_t m_flagCreated { 0 };
+    std::atomic<bool> m_displayMaster { false };
+    bool m_displayLayersOfMain { false };
+    bool m_prePlayMovie { false };
+    bool m_animationFadeOfLayers { false };
+    bool m_directionAnimation { false };
+    bool m_noSendNotifi { false };
+    bool m_swipeOn { false };
+    bool m_makeRequestOfTap { false };
+    bool m_afterStopSpin { false };
+    bool m_isDisplayPins { false };
+    bool m_stopingPlayMovie { false };
+    bool m_playMovie { false };
+    bool m_continuePlayMovie { false };
+    std::shared_ptr<XMLNode> m_continuePlayMovieNode;
+    std::shared_ptr<UIView> m_descriptionMovieView;
+    std::shared_ptr<UIView> m_pinNoteBackgroud;
+    int16_t m_betweenIndex { -1 };
+    int16_t m_globalIndexBeforeTouches { 0 };
+    std::shared_ptr<QuizView> m_quizView;
+    int32_t m_inQuiz { 0 };
+    bool m_continueStartQuiz { false };
+    bool m_inMultiPinQuiz { false };
+    int32_t m_tapCount { 0 };
+    double m_lastTapActionInterval { 0 };
+    double m_nextImageTimeinterval { 0 };
+    bool m_veryExtraStop { false };
+    std::shared_ptr<ButtonList> m_neighboringParts;
+    bool m_inInverse { false };
+    CGPoint m_touchPoint {};
+    int16_t m_previousTouchesMovedEventCount { 0 };
+    std::shared_ptr<XMLNode> m_needPart;
+    std::string m_nameViewForPositions;
+    bool m_continueBack { false };
+    bool m_continueGoToPartBool { false };
+    bool m_continueScalpelPlus { false };
+    bool m_removeAllLigaments { false };
+    std::optional<Value> m_customPinFromIndex;
+    std::shared_ptr<UIImageView> m_loadingImageView;
+    double m_timeUpdateTitle { 0 };
+    std::shared_ptr<AnimationPopUp> m_animaitonPopUp;
+    std::optional<std::string> m_needShowAnimationPopUpID;
+    std::shared_ptr<CUIImageView> m_additionalLayer;
+    std::shared_ptr<XMLNode> m_scalpelPart;
+    std::shared_ptr<CNPopoverView> m_popoverView;
+    std::shared_ptr<NSObject> m_lastAlertView;
+    int16_t m_touchesCount { 0 };
+    std::shared_ptr<CNPenView> m_penView;
+    std::shared_ptr<UIImageView> m_messageView;
+    std::weak_ptr<CNLayersView> m_layerView;
+    std::shared_ptr<ScansControll> m_scansControll;
+    std::shared_ptr<UIImageView> m_scanViewOne;
+    std::shared_ptr<UIImageView> m_scanViewTwo;
+    bool m_isInScans { false };
+    bool m_needPinInScan { false };
+    bool m_needRemoveScanViews { false };
+    std::string m_viewToGoAfterIndex;
+    bool m_continuePressColored { false };
+    double m_lastLaunchCreateImage { 0 };
+    // The image-preparation thread while it runs; an empty id is nil.
+    std::atomic<std::thread::id> m_createImages {};
+    std::shared_ptr<UIRollMenu> m_menu;
+    bool m_enableRotateAnimation { false };
+    std::shared_ptr<AVPlayerPlaybackViewController> m_moviePlayer;
+    std::shared_ptr<CNNavigationBar> m_cNavigationBar;
+    std::shared_ptr<UIView> m_rightDetailView;
+    std::weak_ptr<MasterLeftView> m_masterLeftSide;
+    std::weak_ptr<MasterLeftController> m_masterLeftController;
+    std::shared_ptr<std::vector<std::shared_ptr<UISwitch>>> m_switchers;
+    std::shared_ptr<HelpView> m_helpView;
+    std::weak_ptr<CNIndex> m_indexView;
+};

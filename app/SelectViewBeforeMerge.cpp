@@ -1,0 +1,73 @@
+#include "app/SelectViewBeforeMerge.h"
+
+#include "platform/foundation/NSBundle.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UISwitch.h"
+
+namespace {
+
+constexpr const char* kSetNames[4] = { "Superior views", "Inferior views", "Cross sections", "Trans sections" };
+constexpr CGFloat kRowHeight = 30;
+constexpr CGRect kPanelFrame { { 0, 0 }, { 220, 150 } };
+
+}
+
+std::shared_ptr<SelectViewBeforeMerge> SelectViewBeforeMerge::panelWithOwner(const std::shared_ptr<NSObject>& owner)
+{
+    auto panel = alloc_init<SelectViewBeforeMerge>();
+    panel->m_owner = owner;
+    return panel;
+}
+
+void SelectViewBeforeMerge::init()
+{
+    m_view = alloc_init<UIView>(&UIView::initWithFrame, kPanelFrame);
+    for (int set = 1; set <= 4; ++set) {
+        CGFloat y = (set - 1) * kRowHeight;
+        auto toggle = alloc_init<UISwitch>(&UISwitch::initWithFrame, CGRect { { 0, y }, { 51, 31 } });
+        toggle->setTag(set);
+        toggle->setTransform(CGAffineTransformMakeScale(0.6, 0.6));
+        m_view->addSubview(toggle);
+        auto name = alloc_init<UILabel>(&UILabel::initWithFrame, CGRect { { 50, y }, { 170, 15 } });
+        name->setTag(10 + set);
+        name->setFont(UIFont::systemFontOfSize(13));
+        name->setText(NSLocalizedString(kSetNames[set - 1]));
+        name->setBackgroundColor(UIColor::clearColor());
+        m_view->addSubview(name);
+        auto cost = alloc_init<UILabel>(&UILabel::initWithFrame, CGRect { { 50, y + 14 }, { 170, 14 } });
+        cost->setTag(20 + set);
+        cost->setFont(UIFont::systemFontOfSize(11));
+        cost->setBackgroundColor(UIColor::clearColor());
+        m_view->addSubview(cost);
+    }
+    auto all = alloc_init<UISwitch>(&UISwitch::initWithFrame, CGRect { { 0, 4 * kRowHeight }, { 51, 31 } });
+    all->setTag(-1);
+    all->setTransform(CGAffineTransformMakeScale(0.6, 0.6));
+    all->setEnabled(false);
+    m_view->addSubview(all);
+}
+
+void SelectViewBeforeMerge::showSet(int set, bool available, bool stored)
+{
+    auto* toggle = dynamic_cast<UISwitch*>(m_view->viewWithTag(set));
+    auto* name = dynamic_cast<UILabel*>(m_view->viewWithTag(10 + set));
+    auto* cost = dynamic_cast<UILabel*>(m_view->viewWithTag(20 + set));
+    if (!toggle || !name || !cost)
+        return;
+    auto colour = available ? UIColor::whiteColor() : UIColor::grayColor();
+    toggle->setOn(available && stored);
+    toggle->setEnabled(available);
+    name->setTextColor(colour);
+    cost->setTextColor(colour);
+    if (available)
+        cost->setText(NSLocalizedString(set <= 2 ? "(Approx. +20 seconds)" : "(Approx. +25 seconds)"));
+    else
+        cost->setText(NSLocalizedString("- not available"));
+}
+
+bool SelectViewBeforeMerge::isSetOn(int set) const
+{
+    auto* toggle = dynamic_cast<UISwitch*>(m_view->viewWithTag(set));
+    return toggle && toggle->isOn();
+}

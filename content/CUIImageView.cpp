@@ -1,0 +1,45 @@
+#include "content/CUIImageView.h"
+
+#include "app/MainViewController_Pad.h"
+#include "content/Logic.h"
+#include "content/MainManager.h"
+#include "content/XMLNode.h"
+#include "kit/categories/UIImageAdditional.h"
+
+void CUIImageView::initWithFrame(CGRect frame)
+{
+    UIImageView::initWithFrame(frame);
+    setUserInteractionEnabled(true);
+    m_children.clear();
+}
+
+void CUIImageView::setMainCurrentImage()
+{
+    setCurrentImageOf(system());
+}
+
+void CUIImageView::setMainColoredCurrentImage()
+{
+    setCurrentImageOf(MainManager::center()->coloredPart());
+}
+
+void CUIImageView::setCurrentImageOf(const std::shared_ptr<XMLNode>& node)
+{
+    std::shared_ptr<XMLNode> view;
+    if (node) {
+        if (auto views = node->findChild("views"))
+            view = views->findChild("view", Logic::center()->currentExactView(), "header");
+    }
+    auto src = view ? view->getSrc() : std::nullopt;
+    if (!src) {
+        setImage(nullptr);
+        return;
+    }
+    int position = Logic::center()->getIndex();
+    if (position >= 0 && position <= 3) {
+        auto controller = MainViewController_Pad::fromStore();
+        setImage(controller ? controller->getImageWithGlobalAndSrc(*src) : nullptr);
+    } else {
+        setImage(imageFromResource(*src));
+    }
+}

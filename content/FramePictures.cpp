@@ -1,0 +1,119 @@
+#include "content/FramePictures.h"
+
+#include "content/XMLNode.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/graphics/UIImage.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+std::string join(const std::string& folder, const std::string& name)
+{
+    return stringByAppendingPathComponent(folder, name);
+}
+
+std::string numberedFrame(const std::string& base, int k)
+{
+    return base + "_" + std::to_string(k) + "0.png";
+}
+
+std::optional<std::string> viewSource(const std::shared_ptr<XMLNode>& layer, const std::string& view)
+{
+    if (!layer)
+        return std::nullopt;
+    auto views = layer->findChild("views");
+    if (!views)
+        return std::nullopt;
+    auto element = views->findChild("view", view, "header");
+    if (!element)
+        return std::nullopt;
+    return element->getSrc();
+}
+
+}
+
+std::string FramePictures::resourcesDirectory()
+{
+    return NSBundle::mainBundle().resourcePath();
+}
+
+std::string FramePictures::cachesDirectory()
+{
+    return NSHomeDirectory() + "/Library/Caches";
+}
+
+std::optional<FramePictures::Frame> FramePictures::framePath(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory)
+{
+    auto src = viewSource(layer, from);
+    if (!src)
+        return std::nullopt;
+    auto resources = resourcesDirectory();
+    auto folder = stringByDeletingLastPathComponent(*src);
+
+    Frame frame;
+    auto forwardBase = join(stringByDeletingPathExtension(*src), to);
+    frame.forward = NSFileManager::defaultManager().fileExistsAtPath(join(resources, numberedFrame(forwardBase, 1)));
+    if (k < 9) {
+        auto base = frame.forward ? forwardBase : join(join(folder, to), from);
+        frame.path = join(resources, numberedFrame(base, k));
+        return frame;
+    }
+    bool endsAtFrom = (from == "Anterior" && to == "Lateral") || (from == "Lateral" && intoMemory);
+    frame.path = join(resources, join(folder, (endsAtFrom ? from : to) + ".png"));
+    return frame;
+}
+
+bool FramePictures::goesToFront(const std::string& from, const std::string& to, int k, bool reverseFolder)
+{
+    if (k == 9)
+        return (from == "Anterior" && to == "Lateral") || from == "Lateral";
+    return reverseFolder;
+}
+
+bool FramePictures::writePNGAtomically(const std::shared_ptr<UIImage>& image, const std::string& path)
+{
+    if (!image)
+        return false;
+    auto data = UIImagePNGRepresentation(image);
+    if (data.empty())
+        return false;
+    auto temporary = path + ".part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    written = std::fflush(file) == 0 && written;
+    std::fclose(file);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<UIImage> FramePictures::Prefetch::take(int k)
+{
+    if (k < 1 || k > 9 || !m_frames[k - 1].valid())
+        return nullptr;
+    return m_frames[k - 1].get();
+}
+
+FramePictures::Prefetch FramePictures::prefetch(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to)
+{
+    Prefetch prefetch;
+    for (int k = 1; k <= 9; ++k) {
+        auto frame = framePath(layer, from, to, k, true);
+        if (!frame)
+            continue;
+        if (k == 1)
+            prefetch.m_forward = frame->forward;
+        prefetch.m_frames[k - 1] = std::async(std::launch::async, [path = frame->path] {
+            return UIImage::imageWithContentsOfFile(path);
+        });
+    }
+    return prefetch;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+class UIImage;
+class XMLNode;
+
+// Where the pictures of a turn live, for the frame renderer: the in-between
+// frames of one layer in the bundle (forward or reverse folder), the end
+// picture, the cache folder, and the order in which frames enter a sequence.
+class FramePictures {
+public:
+    struct Frame {
+        std::string path;
+        bool forward { true };
+    };
+
+    // Frame k (1..9) of the turn from `from` to `to` for one layer (a part or a
+    // system node): nothing when the layer has no picture of view `from`.
+    // `intoMemory` picks the end picture of the quarter turns.
+    static std::optional<Frame> framePath(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory);
+    // Whether frame k is put at the front of its sequence rather than appended.
+    static bool goesToFront(const std::string& from, const std::string& to, int k, bool reverseFolder);
+
+    static std::string resourcesDirectory();
+    static std::string cachesDirectory();
+    // Writes under a temporary name, then renames: a reader never sees a part.
+    static bool writePNGAtomically(const std::shared_ptr<UIImage>& image, const std::string& path);
+
+    // The nine frames of one layer, decoded ahead on other cores so that the
+    // decoding overlaps the renderer's pauses between frames.
+    class Prefetch {
+    public:
+        bool forward() const { return m_forward; }
+        std::shared_ptr<UIImage> take(int k);
+
+    private:
+        friend class FramePictures;
+        bool m_forward { true };
+        std::future<std::shared_ptr<UIImage>> m_frames[9];
+    };
+    static Prefetch prefetch(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to);
+};

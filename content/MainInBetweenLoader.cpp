@@ -1,0 +1,235 @@
+#include "content/MainInBetweenLoader.h"
+
+#include "app/LoadingProcess.h"
+#include "app/MainViewController_Pad.h"
+#include "content/SystemAreaLoader.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/uikit/UIView.h"
+#include "platform/foundation/NSThread.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/NSRunLoop.h"
+
+#include <array>
+
+namespace {
+
+std::shared_ptr<MainViewController_Pad> mainController()
+{
+    return MainViewController_Pad::fromStore();
+}
+
+struct ExtraSet {
+    const char* key;
+    std::array<const char*, 4> targets; // for Anterior, Lateral, Medial, Posterior
+};
+
+constexpr std::array<const char*, 4> kMainViews { "Anterior", "Lateral", "Medial", "Posterior" };
+
+constexpr std::array<ExtraSet, 4> kExtraSets { {
+    { "merge_views_1", { "Ant. Superior", "Lat. Superior", "Med. Superior", "Pos. Superior" } },
+    { "merge_views_2", { "Ant. Inferior", "Lat. Inferior", "Med. Inferior", "Pos. Inferior" } },
+    { "merge_views_3", { "Ant. Cross Section (Left)", "Lat. Cross Section (Left)", "Med. Cross Section (Left)", "Pos. Cross Section (Left)" } },
+    { "merge_views_4", { "Ant. Trans Section (Bottom)", "Lat. Trans Section (Bottom)", "Med. Trans Section (Bottom)", "Pos. Trans Section (Bottom)" } },
+} };
+
+}
+
+std::shared_ptr<MainInBetweenLoader> MainInBetweenLoader::center()
+{
+    static std::once_flag once;
+    static std::shared_ptr<MainInBetweenLoader> instance;
+    std::call_once(once, [] { instance = alloc_init<MainInBetweenLoader>(); });
+    return instance;
+}
+
+void MainInBetweenLoader::init()
+{
+    std::lock_guard lock(m_mutex);
+    m_ant2lat.clear();
+    m_lat2pos.clear();
+    m_ant2med.clear();
+    m_med2pos.clear();
+    if (auto controller = mainController())
+        m_loadingProcess = controller->loadingProcess();
+}
+
+MainInBetweenLoader::ImageList MainInBetweenLoader::sequence(const ImageList& list) const
+{
+    std::lock_guard lock(m_mutex);
+    return list;
+}
+
+void MainInBetweenLoader::setSequence(ImageList& list, ImageList value)
+{
+    std::lock_guard lock(m_mutex);
+    list = std::move(value);
+}
+
+std::shared_ptr<UIImage> MainInBetweenLoader::imageForStep(int step) const
+{
+    std::lock_guard lock(m_mutex);
+    auto at = [](const ImageList& list, int index) -> std::shared_ptr<UIImage> {
+        if (index < 0 || index >= static_cast<int>(list.size()))
+            return nullptr;
+        return list[index];
+    };
+    if (step >= 0 && step <= 8)
+        return at(m_ant2lat, step);
+    if (step >= 9 && step <= 17)
+        return at(m_lat2pos, step - 9);
+    if (step >= 18 && step <= 26)
+        return at(m_med2pos, 26 - step);
+    if (step >= 27 && step <= 35)
+        return at(m_ant2med, 35 - step);
+    return nullptr;
+}
+
+void MainInBetweenLoader::buildTurn(const std::string& from, const std::string& to, ImageList& into)
+{
+    auto renderer = SystemAreaLoader::center();
+    auto controller = mainController();
+    ImageList frames;
+    if (controller && controller->isMasterLayer())
+        renderer->loadRotateFrom(from, to, frames);
+    else
+        renderer->createImagesArrayFromView(from, to, &frames);
+    setSequence(into, std::move(frames));
+}
+
+void MainInBetweenLoader::createImagesOfArea()
+{
+    auto renderer = SystemAreaLoader::center();
+    auto controller = mainController();
+    if (!controller)
+        return;
+
+    NSRunLoop::mainRunLoop().postAndWait([controller] { controller->addLoadingProcessView(); });
+    renderer->createMain(true);
+
+    NSThread::setThreadPriority(1.0);
+    // Emptied on the main thread, where the turntable reads them.
+    auto self = std::static_pointer_cast<MainInBetweenLoader>(shared_from_this());
+    NSRunLoop::mainRunLoop().postAndWait([self] {
+        self->setAnt2lat({});
+        self->setLat2pos({});
+        self->setAnt2med({});
+        self->setMed2pos({});
+    });
+
+    NSThread::setThreadPriority(0.5);
+    controller->setTouchesOFF(true);
+
+    const std::array<std::pair<const char*, const char*>, 4> turns { {
+        { "Anterior", "Lateral" }, { "Anterior", "Medial" }, { "Lateral", "Posterior" }, { "Medial", "Posterior" } } };
+    std::array<ImageList*, 4> targets { &m_ant2lat, &m_ant2med, &m_lat2pos, &m_med2pos };
+    bool master = controller->isMasterLayer();
+    if (master)
+        renderer->prepareRotateFrom(turns[0].first, turns[0].second);
+    for (size_t i = 0; i < turns.size(); ++i) {
+        if (renderer->isExit())
+            break;
+        if (master && i + 1 < turns.size())
+            renderer->prepareRotateFrom(turns[i + 1].first, turns[i + 1].second);
+        buildTurn(turns[i].first, turns[i].second, *targets[i]);
+    }
+
+    dispatch_async_main([controller] {
+        if (auto content = controller->mainViewInScrollView())
+            content->setUserInteractionEnabled(true);
+    });
+    renderer->createMain(false);
+
+    if (!renderer->isExit()) {
+        NSRunLoop::mainRunLoop().post([controller] { controller->afterLoadingOfMainViewsIfItSystem(false); });
+        NSNotificationCenter::defaultCenter().postNotificationName("UNBCreateImagesEnd", nullptr);
+    } else {
+        renderer->exitCreater(false);
+        controller->clearCreateImages();
+    }
+}
+
+void MainInBetweenLoader::loadJustLastRotateAndMakeCallback(std::function<void()> callbackArray)
+{
+    NSThread::setThreadPriority(0.8);
+    auto renderer = SystemAreaLoader::center();
+    auto controller = mainController();
+    if (controller)
+        controller->setTouchesOFF(true);
+    renderer->createMain(true);
+    buildTurn("Medial", "Posterior", m_med2pos);
+    renderer->createMain(false);
+    if (controller)
+        controller->setTouchesOFF(false);
+    if (callbackArray)
+        NSRunLoop::mainRunLoop().post(std::move(callbackArray));
+}
+
+void MainInBetweenLoader::cleanLastQuarter()
+{
+    setMed2pos({});
+}
+
+void MainInBetweenLoader::createExtraTurns(int set, std::function<void()> next)
+{
+    auto renderer = SystemAreaLoader::center();
+    auto& extra = kExtraSets[set];
+    if (NSUserDefaults::standardUserDefaults().boolForKey(extra.key)) {
+        for (size_t i = 0; i < kMainViews.size(); ++i) {
+            if (renderer->checkOnInBetweenImagesFromView(kMainViews[i], extra.targets[i], true)) {
+                if (auto loading = loadingDisplay())
+                    loading->loadedProgressBar();
+            }
+        }
+        // Attached under the renderer's lock: a task that is still queued or
+        // rendering runs the next step when it ends; otherwise nothing is left
+        // to wait for and the next step runs now.
+        if (renderer->setCallbackOnLastTask(weakSelf<MainInBetweenLoader>(), next))
+            return;
+    }
+    next();
+}
+
+std::function<void()> MainInBetweenLoader::step(void (MainInBetweenLoader::*member)())
+{
+    auto weak = weakSelf<MainInBetweenLoader>();
+    return [weak, member] {
+        if (auto self = weak.lock())
+            ((*self).*member)();
+    };
+}
+
+void MainInBetweenLoader::createImagesSuperior() { createExtraTurns(0, step(&MainInBetweenLoader::createImagesInferior)); }
+void MainInBetweenLoader::createImagesInferior() { createExtraTurns(1, step(&MainInBetweenLoader::createImagesCross)); }
+void MainInBetweenLoader::createImagesCross() { createExtraTurns(2, step(&MainInBetweenLoader::createImagesTrans)); }
+void MainInBetweenLoader::createImagesTrans() { createExtraTurns(3, step(&MainInBetweenLoader::endOfExtraTurns)); }
+
+std::shared_ptr<LoadingProcess> MainInBetweenLoader::loadingDisplay()
+{
+    // Taken from the main screen when first needed; a new main screen (a new
+    // run of the start-up in the same process) brings its own display.
+    auto loading = m_loadingProcess.lock();
+    if (!loading) {
+        if (auto controller = mainController())
+            m_loadingProcess = loading = controller->loadingProcess();
+    }
+    return loading;
+}
+
+void MainInBetweenLoader::endOfExtraTurns()
+{
+    auto loading = loadingDisplay();
+    if (!loading)
+        return;
+    // A cached turn advances the bar by less than the frames it stands for, so
+    // the sum can stop short of 1; the end of the chain is the real end.
+    loading->setAllLoaded();
+    loading->hideLoadingProcess();
+}
+
+void MainInBetweenLoader::clearCachedImages()
+{
+    if (ant2lat().empty())
+        return;
+    NSRunLoop::mainRunLoop().postAndWait([] { SystemAreaLoader::center()->removeOldCacheOfImages(); });
+}

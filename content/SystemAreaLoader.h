@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+
+#include "content/FramePictures.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TaskObject;
+class UIImage;
+class XMLNode;
+
+// Renders the in-between frames of the organ's turns: the four quarter turns
+// straight into memory on the caller's thread, and the extra turns to the
+// superior, inferior and section views on a worker thread of its own, as PNG
+// files in Library/Caches.
+//
+// Threads: the main thread queues tasks, sets the flags and purges; the worker
+// takes tasks; the image-preparation thread renders quarter turns. The queue
+// and the current task sit behind one mutex; the flags are atomics.
+class SystemAreaLoader : public NSObject {
+public:
+    using ImageList = std::vector<std::shared_ptr<UIImage>>;
+
+    static std::shared_ptr<SystemAreaLoader> center();
+    void init() override;
+
+    bool checkOnInBetweenImagesFromView(const std::string& from, const std::string& to, bool toEnd);
+    void addTaskFromView(const std::string& from, const std::string& to, bool toEnd);
+    void removeAllTasks();
+    void launch();
+    void launchWorker();
+    void exitFromTask();
+    // With a list, the 9 frames go into it (the quarter turns); without one
+    // (worker mode) they go into the cache for the current task.
+    void createImagesArrayFromView(const std::string& from, const std::string& to, ImageList* arr);
+    void loadRotateFrom(const std::string& from, const std::string& to, ImageList& arr);
+    // Starts decoding the shown part's frames of a turn on other cores, for
+    // the loadRotateFrom that follows; the decoding overlaps the pauses of the
+    // turn being loaded now.
+    void prepareRotateFrom(const std::string& from, const std::string& to);
+    void removeOldCacheOfImages();
+    bool checkFromView(const std::string& from, const std::string& to) const;
+
+    // The worker's running state belongs to the worker alone: a second worker
+    // must never start while one still renders, so callers cannot clear it.
+    bool launched() const { return m_launched.load(); }
+    void setLaunched(bool) { }
+    bool pause() const { return m_pause.load(); }
+    void setPause(bool pause) { m_pause.store(pause); }
+    bool isExit() const { return m_exitFromCreate.load(); }
+    void exitCreater(bool exit) { m_exitFromCreate.store(exit); }
+    bool isMainImages() const { return m_createMainImages.load(); }
+    void createMain(bool create) { m_createMainImages.store(create); }
+
+    // A snapshot of the queue (the first element renders next).
+    std::vector<std::shared_ptr<TaskObject>> tasksArray() const;
+    std::shared_ptr<TaskObject> currentTask() const;
+    std::shared_ptr<TaskObject> lastTask() const;
+    // Gives the last queued task (or, with an empty queue, the task being
+    // rendered) the completion callback; false when no task is left.
+    bool setCallbackOnLastTask(const std::weak_ptr<NSObject>& target, std::function<void()> callback);
+
+    // "_temp_img_<master>_<from>_<to>_<n>.png" in Library/Caches.
+    static std::string cacheFilePath(const std::string& from, const std::string& to, int n);
+    // Blocks until no worker runs; used by the purge and by tests.
+    void waitForWorker();
+
+    // Called on the worker after each frame it has written to the cache
+    // (task, cache index n); lets a caller follow or pace the worker.
+    std::function<void(const TaskObject&, int)> onFrameWritten;
+
+private:
+    struct FramePlan;
+    bool renderFrames(const std::string& from, const std::string& to, ImageList* arr, const std::shared_ptr<TaskObject>& task);
+    void abortRendering();
+    static std::shared_ptr<XMLNode> shownPart();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workerEnded;
+    std::deque<std::shared_ptr<TaskObject>> m_tasksArray;
+    std::shared_ptr<TaskObject> m_currentTask;
+
+    struct PreparedTurn {
+        std::shared_ptr<XMLNode> part;
+        std::string from;
+        std::string to;
+        FramePictures::Prefetch frames;
+    };
+    std::vector<std::unique_ptr<PreparedTurn>> m_preparedTurns;
+
+    std::atomic<bool> m_launched { false };
+    std::atomic<bool> m_exitFromCreate { false };
+    std::atomic<bool> m_pause { false };
+    std::atomic<bool> m_createMainImages { false };
+};
