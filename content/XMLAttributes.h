@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,9 +38,13 @@ public:
     void set(std::string_view name, std::shared_ptr<XMLNode> node);
     void remove(std::string_view name);
 
+    void reserve(size_t count) { m_entries.reserve(count); }
     // Appends without looking for an existing entry: only for building a fresh
     // map from a reader, whose attribute names are unique.
-    void append(std::string name, std::string value) { m_entries.emplace_back(std::move(name), Value { std::move(value) }); }
+    void append(std::string_view name, std::string_view value)
+    {
+        m_entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(std::in_place_type<std::string>, value));
+    }
 
 private:
     Value* findMutable(std::string_view name);

@@ -28,10 +28,6 @@ std::shared_ptr<XMLNode> ancestor(const std::shared_ptr<XMLNode>& node, int leve
     return current;
 }
 
-bool neverReplaces(const std::shared_ptr<XMLNode>& part)
-{
-    return Store::isIOMap(part) || Store::isColored(part);
-}
 
 }
 
@@ -98,6 +94,7 @@ void XMLParser::begin()
     m_stack.clear();
     m_error.reset();
     m_inCDATA = false;
+    m_partFacts.clear();
     m_store = Store::instance();
     m_logic = Logic::center();
     m_root = alloc_init<XMLNode>();
@@ -109,23 +106,33 @@ void XMLParser::didStartElement(std::string_view name, const std::vector<Attribu
     auto node = alloc_init<XMLNode>();
     auto& parent = m_stack.back();
     node->setParent(parent);
-    parent->children().push_back(node);
+    auto& siblings = parent->children();
+    // Containers hold several children: skip the first regrowths.
+    if (siblings.capacity() == 0)
+        siblings.reserve(4);
+    siblings.push_back(node);
     node->setKey(std::string(name));
     auto& map = node->dattributes();
+    map.reserve(attributes.size());
     for (auto& [attribute, value] : attributes)
-        map.append(std::string(attribute), std::string(value));
-    m_stack.push_back(node);
+        map.append(attribute, value);
+    m_stack.push_back(std::move(node));
+    // Each open element gathers its text in a buffer kept for its depth.
+    if (m_texts.size() < m_stack.size())
+        m_texts.resize(m_stack.size());
+    m_texts[m_stack.size() - 1].clear();
 
+    auto& opened = m_stack.back();
     if (name == "view")
-        viewRule(*node);
+        viewRule(*opened);
     else if (name == "inode")
-        inodeRule(node);
+        inodeRule(opened);
     else if (name == "point")
-        pointRule(node);
+        pointRule(opened);
     else if (name == "movie")
-        movieRule(node);
+        movieRule(opened);
     else if (name == "item")
-        itemRule(node);
+        itemRule(opened);
 }
 
 void XMLParser::foundCharacters(std::string_view piece)
@@ -133,14 +140,20 @@ void XMLParser::foundCharacters(std::string_view piece)
     // Text outside every element is ignored. The pieces of one element are
     // joined: readers split text at line breaks and entities.
     if (m_stack.size() > 1)
-        m_stack.back()->appendText(piece);
+        m_texts[m_stack.size() - 1].append(piece);
 }
 
 void XMLParser::didEndElement(std::string_view name)
 {
-    if (m_stack.size() <= 1)
+    size_t depth = m_stack.size();
+    if (depth <= 1)
         return;
-    auto node = m_stack.back();
+    auto& node = m_stack.back();
+    // Between child elements there is only the file's indentation: an
+    // element with children keeps text only when it has some.
+    auto& text = m_texts[depth - 1];
+    if (!text.empty() && (node->children().empty() || text.find_first_not_of(" \t\r\n") != std::string::npos))
+        node->setText(text);
 
     if (name == "part") {
         m_indexDictionary.forEach([this](const std::string& key, const std::shared_ptr<XMLNode>& point) {
@@ -156,10 +169,12 @@ void XMLParser::didEndElement(std::string_view name)
 
     // A setting is a child of a group below "settingsIOS"; "quicknavigation"
     // holds rectangles, not settings.
-    auto parent = node->parent();
-    auto group = parent ? parent->parent() : nullptr;
-    if (group && group->key() == "settingsIOS" && name != "quicknavigation" && parent->key() != "quicknavigation")
-        m_store->globalSettingsData()[std::string(name)] = node->text();
+    if (depth >= 4) {
+        auto& parent = m_stack[depth - 2];
+        auto& group = m_stack[depth - 3];
+        if (group->key() == "settingsIOS" && name != "quicknavigation" && parent->key() != "quicknavigation")
+            m_store->globalSettingsData()[std::string(name)] = node->text();
+    }
 
     m_stack.pop_back();
 }
@@ -223,29 +238,36 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
     }
 }
 
-bool XMLParser::candidateReplaces(const std::shared_ptr<XMLNode>& candidate, const std::shared_ptr<XMLNode>& holder) const
+const XMLParser::PartFacts& XMLParser::factsOf(const std::shared_ptr<XMLNode>& part)
 {
-    auto candidatePart = ancestor(candidate, 4);
-    auto holderPart = ancestor(holder, 4);
-    if (neverReplaces(candidatePart))
-        return false;
-    if (neverReplaces(holderPart))
-        return true;
+    // Every point of a part asks the same questions of it.
+    auto found = m_partFacts.find(part.get());
+    if (found != m_partFacts.end())
+        return found->second;
+    PartFacts facts { Store::getLevelOfPart(part), Store::isIOMap(part) || Store::isColored(part) };
+    return m_partFacts.emplace(part.get(), facts).first->second;
+}
 
-    auto candidateLevel = Store::getLevelOfPart(candidatePart);
-    auto holderLevel = Store::getLevelOfPart(holderPart);
-    if (candidateLevel != holderLevel)
-        return candidateLevel > holderLevel;
+bool XMLParser::candidateReplaces(const std::shared_ptr<XMLNode>& candidateView, const std::shared_ptr<XMLNode>& candidatePart, const std::shared_ptr<XMLNode>& holder)
+{
+    auto holderView = ancestor(holder, 2);
+    auto holderPart = ancestor(holderView, 2);
+    auto& candidate = factsOf(candidatePart);
+    if (candidate.neverReplaces)
+        return false;
+    auto& held = factsOf(holderPart);
+    if (held.neverReplaces)
+        return true;
+    if (candidate.level != held.level)
+        return candidate.level > held.level;
 
     // Equal depth: the view earlier in the fixed view list wins; a holder on a
     // view outside the list stays.
-    auto holderView = ancestor(holder, 2);
-    auto holderHeader = holderView ? holderView->header() : std::nullopt;
+    auto* holderHeader = holderView ? holderView->dattributes().string("header") : nullptr;
     int holderIndex = holderHeader ? m_logic->getIndexForView(*holderHeader) : -1;
     if (holderIndex == -1)
         return false;
-    auto candidateView = ancestor(candidate, 2);
-    auto candidateHeader = candidateView ? candidateView->header() : std::nullopt;
+    auto* candidateHeader = candidateView ? candidateView->dattributes().string("header") : nullptr;
     int candidateIndex = candidateHeader ? m_logic->getIndexForView(*candidateHeader) : -1;
     return candidateIndex < holderIndex;
 }
@@ -258,7 +280,15 @@ void XMLParser::pointRule(const std::shared_ptr<XMLNode>& point)
     auto holder = m_store->indexDictionary().objectForKey(*infoid);
     if (!holder)
         holder = m_indexDictionary.objectForKey(*infoid);
-    if (!holder || candidateReplaces(point, holder))
+    if (!holder) {
+        m_indexDictionary.setObject(point, *infoid);
+        return;
+    }
+    // The open elements are point, points, view, views and the part.
+    size_t depth = m_stack.size();
+    auto view = depth >= 3 ? m_stack[depth - 3] : nullptr;
+    auto part = depth >= 5 ? m_stack[depth - 5] : nullptr;
+    if (candidateReplaces(view, part, holder))
         m_indexDictionary.setObject(point, *infoid);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,13 @@ private:
     void pointRule(const std::shared_ptr<XMLNode>& point);
     void movieRule(const std::shared_ptr<XMLNode>& movie);
     void itemRule(const std::shared_ptr<XMLNode>& item);
-    bool candidateReplaces(const std::shared_ptr<XMLNode>& candidate, const std::shared_ptr<XMLNode>& holder) const;
+    struct PartFacts {
+        int16_t level;
+        // An I/O map or a coloured layer never replaces another pin's point.
+        bool neverReplaces;
+    };
+    const PartFacts& factsOf(const std::shared_ptr<XMLNode>& part);
+    bool candidateReplaces(const std::shared_ptr<XMLNode>& candidateView, const std::shared_ptr<XMLNode>& candidatePart, const std::shared_ptr<XMLNode>& holder);
 
     std::shared_ptr<XMLNode> m_root;
     std::vector<std::shared_ptr<XMLNode>> m_stack;
@@ -66,5 +73,7 @@ private:
     std::shared_ptr<Store> m_store;
     std::shared_ptr<Logic> m_logic;
     std::vector<Attribute> m_attributeScratch;
+    std::vector<std::string> m_texts;
+    std::unordered_map<const XMLNode*, PartFacts> m_partFacts;
     bool m_inCDATA { false };
 };
