@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIView.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,9 @@ public:
     const std::shared_ptr<PartList>& gotoArray() const { return m_gotoArray; }
     void setGotoArray(std::shared_ptr<PartList> path) { m_gotoArray = std::move(path); }
 
-    bool isColored() const { return m_colored; }
-    void setColored(bool colored) { m_colored = colored; }
+    // Also read by the frame renderer's threads.
+    bool isColored() const { return m_colored.load(); }
+    void setColored(bool colored) { m_colored.store(colored); }
     bool coloredLoaded() const { return m_coloredLoaded; }
     void setColoredLoaded(bool loaded) { m_coloredLoaded = loaded; }
     // A transition runs while any animation runs on this view.
@@ -39,7 +41,7 @@ public:
 
 private:
     std::shared_ptr<PartList> m_gotoArray;
-    bool m_colored { false };
+    std::atomic<bool> m_colored { false };
     bool m_coloredLoaded { false };
     bool m_needIOMap { false };
 };

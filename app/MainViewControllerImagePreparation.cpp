@@ -124,7 +124,8 @@ void MainViewController_Pad::launchCreateImagesForDilay()
 
     auto& defaults = NSUserDefaults::standardUserDefaults();
     auto current = MainManager::center()->currentPart();
-    auto mixedSystem = m_additionalLayer ? m_additionalLayer->system() : nullptr;
+    auto mixed = additionalLayer();
+    auto mixedSystem = mixed ? mixed->system() : nullptr;
     auto panel = SelectViewBeforeMerge::panelWithOwner(self);
     for (int set = 1; set <= 4; ++set) {
         auto key = "merge_views_" + std::to_string(set);

@@ -54,7 +54,8 @@ class XMLNode;
 //
 // Threads: everything runs on the main thread except what the image
 // preparation and the frame renderer touch from their threads: `touchesOFF`,
-// `displayMaster` and `createImages` are atomics for that reason.
+// `displayMaster`, `additionalLayer` and `createImages` are atomics for that
+// reason.
 class MainViewController_Pad
     : public UIViewController
     , public UIScrollViewDelegate
@@ -193,8 +194,9 @@ public:
     const std::shared_ptr<AnimationPopUp>& animaitonPopUp() const { return m_animaitonPopUp; }
     void setAnimaitonPopUp(std::shared_ptr<AnimationPopUp> popUp) { m_animaitonPopUp = std::move(popUp); }
     const std::optional<std::string>& needShowAnimationPopUpID() const { return m_needShowAnimationPopUpID; }
-    const std::shared_ptr<CUIImageView>& additionalLayer() const { return m_additionalLayer; }
-    void setAdditionalLayer(std::shared_ptr<CUIImageView> layer) { m_additionalLayer = std::move(layer); }
+    // Read by the frame renderer's threads as well.
+    std::shared_ptr<CUIImageView> additionalLayer() const { return m_additionalLayer.load(); }
+    void setAdditionalLayer(std::shared_ptr<CUIImageView> layer) { m_additionalLayer.store(std::move(layer)); }
     const std::shared_ptr<CNPopoverView>& popoverView() const { return m_popoverView; }
     std::shared_ptr<MasterLeftView> masterLeftSide() const { return m_masterLeftSide.lock(); }
     std::shared_ptr<CNIndex> indexView() const { return m_indexView.lock(); }
@@ -301,7 +303,7 @@ private:
     double m_timeUpdateTitle { 0 };
     std::shared_ptr<AnimationPopUp> m_animaitonPopUp;
     std::optional<std::string> m_needShowAnimationPopUpID;
-    std::shared_ptr<CUIImageView> m_additionalLayer;
+    std::atomic<std::shared_ptr<CUIImageView>> m_additionalLayer;
     std::shared_ptr<XMLNode> m_scalpelPart;
     std::shared_ptr<CNPopoverView> m_popoverView;
     std::shared_ptr<NSObject> m_lastAlertView;
