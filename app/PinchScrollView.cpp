@@ -4,6 +4,7 @@
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIEvent.h"
+#include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UITouch.h"
 
@@ -157,4 +158,11 @@ bool PinchScrollView::touchesShouldBegin(const UITouchSet& touches, UIEvent* eve
             setScrollEnabled(m_touchCount > 1);
     }
     return UIScrollView::touchesShouldBegin(touches, event, contentView);
+}
+
+bool PinchScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
+{
+    if (recognizer == panGestureRecognizer().get() && recognizer->touches().size() < 2)
+        return false;
+    return UIScrollView::gestureRecognizerShouldBegin(recognizer);
 }

@@ -19,6 +19,9 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
     bool touchesShouldBegin(const UITouchSet& touches, UIEvent* event, UIView* contentView) override;
+    // One finger always belongs to the controller (it spins the organ, even
+    // on a zoomed picture): only two fingers drag the picture.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
 
     static double distanceBetweenTwoPoints(CGPoint a, CGPoint b);
 

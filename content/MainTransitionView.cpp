@@ -98,12 +98,6 @@ std::shared_ptr<MainViewController_Pad> MainTransitionView::delegate() const
     return MainViewController_Pad::fromStore();
 }
 
-UIView* MainTransitionView::hitTest(CGPoint point, UIEvent* event)
-{
-    auto* hit = UIView::hitTest(point, event);
-    return hit == this ? nullptr : hit;
-}
-
 bool MainTransitionView::atMainView() const
 {
     int index = Logic::center()->getIndex();

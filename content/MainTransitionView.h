@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/uikit/UIView.h"
+#include "app/TouchPassingView.h"
 
 #include <atomic>
 #include <memory>
@@ -21,7 +21,7 @@ class XMLNode;
 // container; the controller's end of a part change takes over afterwards.
 // It takes no touches itself: touches on the picture fall through to the
 // zoomable picture beneath it.
-class MainTransitionView : public UIView {
+class MainTransitionView : public TouchPassingView {
 public:
     using PartList = std::vector<std::shared_ptr<XMLNode>>;
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
@@ -82,9 +82,6 @@ public:
     void updateNeighboringParts();
     // Enters a layer's part button for a layer step of a navigation.
     bool enterLayerButton(const std::shared_ptr<UIButton>& button);
-
-    // The view passes touches on itself through to the picture beneath.
-    UIView* hitTest(CGPoint point, UIEvent* event) override;
 
 private:
     std::shared_ptr<XMLNode> changesBeforeEntering(const std::shared_ptr<CUIButton>& button);
