@@ -402,8 +402,10 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
 
             bool mirrored = main->m_inInverse;
             CGSize size = top->bounds().size;
-            top->setAlpha(0);
+            // The starting values are set without animation: the block
+            // animates from the value each property has just before it changes.
             UIView::setAnimationsEnabled(false);
+            top->setAlpha(0);
             top->setTransform(CGAffineTransformMakeScale(z.s, z.s));
             CGPoint start { z.x + size.width * z.s / 2, z.y + size.height * z.s / 2 };
             if (z.x != 0)
@@ -582,7 +584,9 @@ void MainTransitionView::backToPreviousPart()
                 s = top;
             }
             if (s) {
+                UIView::setAnimationsEnabled(false);
                 s->setAlpha(0);
+                UIView::setAnimationsEnabled(true);
                 UIView::beginAnimations("an13");
                 UIView::setAnimationDuration(scalpel ? 0.1 : 0.3);
                 s->setAlpha(1);
