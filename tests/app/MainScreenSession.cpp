@@ -81,7 +81,8 @@ bool MainScreenSession::idle() const
         return false;
     auto renderer = SystemAreaLoader::center();
     return main->noNeed() && !main->busy() && !main->mainView()->busy() && !renderer->launched() && !renderer->isMainImages()
-        && !main->isCreatingImages() && main->view()->isUserInteractionEnabled() && !main->isTouchesOff();
+        && !main->isCreatingImages() && main->view()->isUserInteractionEnabled() && !main->isTouchesOff()
+        && main->loadingProcess()->view()->alpha() == 0;
 }
 
 CGPoint MainScreenSession::windowPoint(const UIView& view, CGPoint point) const
