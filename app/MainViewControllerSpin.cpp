@@ -346,19 +346,16 @@ bool MainViewController_Pad::onlyCheckOnExistingImagesfromView(const std::string
 
 bool MainViewController_Pad::checkOnExistImagesfromView(const std::string& from, const std::string& to)
 {
-    // A turn out of a view that was not entered by a turn would ask again and
-    // again: one retry per request.
-    if (m_viewExistOfAdditionalView == m_toView) {
+    // The derived view of the pair is what a retried turn looks for; recording
+    // the target instead would make a turn back out of a derived view ask
+    // again and again. One retry per request, whatever happens.
+    const std::string& additional = m_fromMain ? to : from;
+    if (m_viewExistOfAdditionalView == additional || (!isMasterLayer() && !SystemAreaLoader::center()->checkFromView(from, to))) {
         touchesOn();
         Logic::center()->removeNeeds();
         return false;
     }
-    if (!isMasterLayer() && !SystemAreaLoader::center()->checkFromView(from, to)) {
-        touchesOn();
-        Logic::center()->removeNeeds();
-        return false;
-    }
-    m_viewExistOfAdditionalView = m_toView;
+    m_viewExistOfAdditionalView = additional;
     retryMakeRotateAnimation();
     return true;
 }

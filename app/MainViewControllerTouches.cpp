@@ -64,6 +64,14 @@ bool MainViewController_Pad::checkerForTouches()
     if (m_prePlayMovie || m_directionAnimation || (m_mainView->gotoArray() && !m_mainView->gotoArray()->empty()))
         return true;
     if (selectedPin()) {
+        // A pin chosen in the index waits for the end of a turn. With nothing
+        // turning or moving and no end of a turn for a second, none will come:
+        // the choice is dropped rather than holding every touch for good.
+        if (CFAbsoluteTimeGetCurrent() - m_notificationTime > 1) {
+            m_selectedPinFromIndex.reset();
+            m_customPinFromIndex.reset();
+            return false;
+        }
         showPleaseWaitHint();
         return true;
     }

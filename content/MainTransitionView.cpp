@@ -98,6 +98,13 @@ std::shared_ptr<MainViewController_Pad> MainTransitionView::delegate() const
     return MainViewController_Pad::fromStore();
 }
 
+std::shared_ptr<MainTransitionViewDelegate> MainTransitionView::transitionDelegate() const
+{
+    if (auto delegate = m_transitionDelegate.lock())
+        return delegate;
+    return std::dynamic_pointer_cast<MainTransitionViewDelegate>(delegate());
+}
+
 bool MainTransitionView::atMainView() const
 {
     int index = Logic::center()->getIndex();
@@ -253,7 +260,7 @@ std::shared_ptr<XMLNode> MainTransitionView::changesBeforeEntering(const std::sh
 
     auto startPlain = Store::getPartNotLayer(startPart);
     keepTransitionPicture(main->m_inInverse && startPlain && startPlain->isInverse());
-    if (auto conforming = std::dynamic_pointer_cast<MainTransitionViewDelegate>(main))
+    if (auto conforming = transitionDelegate())
         conforming->mainTransitionViewWillEnterToPart(*this, manager->currentPart());
 
     for (auto& layer : *main->m_layers) {
@@ -493,7 +500,7 @@ void MainTransitionView::changesBeforeBack()
             manager->back();
     }
 
-    if (auto conforming = std::dynamic_pointer_cast<MainTransitionViewDelegate>(main))
+    if (auto conforming = transitionDelegate())
         conforming->mainTransitionViewWillBackToPart(*this, manager->currentPart());
     for (auto& layer : *m_oldLayers) {
         main->m_mainViewInScrollView->addSubview(layer);

@@ -9,6 +9,7 @@
 
 class CUIButton;
 class CUIImageView;
+class MainTransitionViewDelegate;
 class MainViewController_Pad;
 class UIButton;
 class XMLNode;
@@ -29,6 +30,11 @@ public:
     // The main controller: the one set, else the store's.
     std::shared_ptr<MainViewController_Pad> delegate() const;
     void setDelegate(const std::shared_ptr<MainViewController_Pad>& delegate) { m_delegate = delegate; }
+
+    // Who may veto a navigation and hears of entries and zoom-outs: the one
+    // set, else the main controller when it takes that role on.
+    std::shared_ptr<MainTransitionViewDelegate> transitionDelegate() const;
+    void setTransitionDelegate(const std::shared_ptr<MainTransitionViewDelegate>& delegate) { m_transitionDelegate = delegate; }
 
     // Moves between parts.
     bool enterEnter();
@@ -95,6 +101,7 @@ private:
     void rotateToMainViewFirst(bool MainViewController_Pad::*flag);
 
     std::weak_ptr<MainViewController_Pad> m_delegate;
+    std::weak_ptr<MainTransitionViewDelegate> m_transitionDelegate;
     bool m_inInversePre { false };
     bool m_inInverseBack { false };
     bool m_inverseFromFast { false };

@@ -68,7 +68,7 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
     auto main = delegate();
     if (header.empty() || !main)
         return;
-    if (auto conforming = std::dynamic_pointer_cast<MainTransitionViewDelegate>(main)) {
+    if (auto conforming = transitionDelegate()) {
         if (!conforming->mainTransitionViewShouldGoToPart(*this, header)) {
             if (++m_vetoedRetries > kMaximumVetoedRetries) {
                 m_vetoedRetries = 0;
