@@ -15,6 +15,7 @@
 #include "content/Store.h"
 #include "content/SystemAreaLoader.h"
 #include "content/XMLNode.h"
+#include "quiz/QuizView.h"
 #include "kit/controls/CustomAlert.h"
 #include "kit/utils/Utils.h"
 #include "platform/foundation/CFAbsoluteTime.h"
@@ -118,7 +119,7 @@ void MainViewController_Pad::launchCreateImagesForDilay()
     checkForSelectedPin();
     auto self = this->self<MainViewController_Pad>();
     if (isMasterLayer()) {
-        std::thread([self] { self->createImages(); }).detach();
+        NSThread::detachNewThreadWithBlock([self] { self->createImages(); });
         return;
     }
 
@@ -140,7 +141,7 @@ void MainViewController_Pad::launchCreateImagesForDilay()
     auto alert = alloc_init<CustomAlert>(&CustomAlert::initWithTitle, std::optional<std::string>(NSLocalizedString("Choose views to be loaded")),
         std::optional<std::string>("\n\n\n\n\n\n\n\n"), std::static_pointer_cast<CustomAlertDelegate>(self),
         std::optional<std::string>(NSLocalizedString("Cancel")), std::optional<std::string>(NSLocalizedString("Apply")));
-    alert->setTag(100500);
+    alert->setTag(kMergeChoiceAlertTag);
     auto content = panel->view();
     auto frame = content->frame();
     frame.origin = { 30, 30 };
@@ -264,8 +265,13 @@ void MainViewController_Pad::afterImageLoading()
     }
     if (m_continueStartQuiz) {
         m_continueStartQuiz = false;
-        displayQuiz();
+        if (m_quizView)
+            m_quizView->startQuiz();
+        else
+            displayQuiz();
     }
+    if (m_inQuiz && m_quizView)
+        m_quizView->endAnimationChangePart();
     updateNeighboringParts();
 }
 

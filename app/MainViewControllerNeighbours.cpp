@@ -3,7 +3,11 @@
 // the least that keeps the screen whole until then.
 
 #include "app/MainViewController_Pad.h"
+#include "app/LoadingProcess.h"
 #include "app/UIRollMenu.h"
+#include "platform/foundation/NSThread.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UISwitch.h"
 
 void MainViewController_Pad::showVerticalToolBar()
 {
@@ -25,7 +29,26 @@ void MainViewController_Pad::customPinSelectedFromIndex(const Value&) { m_custom
 void MainViewController_Pad::displayQuiz() { }
 void MainViewController_Pad::pressColoredOnVTBar() { }
 
-void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject*, int64_t)
+void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex)
 {
+    auto* view = dynamic_cast<UIView*>(alert);
     m_lastAlertView.reset();
+    if (!view || view->tag() != kMergeChoiceAlertTag)
+        return;
+    // The choice of extra views before a layer mix: "Apply" keeps the switches
+    // and prepares the images, "Cancel" goes back to the plain layers.
+    if (buttonIndex == 1) {
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        for (int set = 1; set <= 4; ++set) {
+            auto* toggle = dynamic_cast<UISwitch*>(view->viewWithTag(set));
+            defaults.setBool(toggle && toggle->isOn(), "merge_views_" + std::to_string(set));
+        }
+        defaults.synchronize();
+        auto self = this->self<MainViewController_Pad>();
+        NSThread::detachNewThreadWithBlock([self] { self->createImages(); });
+    } else {
+        setDisplayMaster(true);
+        m_loadingProcess->setAllLoaded();
+        m_loadingProcess->hideLoadingProcess();
+    }
 }

@@ -9,27 +9,25 @@
 #include "content/CUIImageView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
-#include "content/MainInBetweenLoader.h"
 #include "content/MainManager.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
+#include "kit/controls/UICustomSwitch.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/uikit/UIActivityIndicatorView.h"
-#include "kit/controls/UICustomSwitch.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSThread.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScreen.h"
 
-#include <thread>
-
 namespace {
 
-// Pictures on the main views and the in-between frames are 600 x 788 pixels;
-// the screen's frames of them are laid out in points.
+// The picture: 600 x 788 pixels (480 x 630 content units) shown at the
+// content scale, 2/3 on the short screen and 0.80625 on the tall one.
 constexpr CGRect kMainViewFrame { { 0, 46 }, { 320, 420 } };
 constexpr CGRect kMainViewFrameTall { { -33, 46 }, { 387, 508 } };
 
@@ -259,7 +257,7 @@ void MainViewController_Pad::loadImagesAfterSplash()
             self->view()->setUserInteractionEnabled(true);
     });
     auto self = this->self<MainViewController_Pad>();
-    std::thread([self] { self->createImages(); }).detach();
+    NSThread::detachNewThreadWithBlock([self] { self->createImages(); });
 }
 
 void MainViewController_Pad::setAlphaForPortraiUI(float alpha)

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +67,9 @@ public:
     // Part buttons by header, in the order they were made (hit tests walk it).
     using PartButtonList = std::vector<std::pair<std::string, std::shared_ptr<UIButton>>>;
     using ButtonList = std::vector<std::shared_ptr<UIButton>>;
+
+    // The question "Choose views to be loaded" before a layer mix.
+    static constexpr long kMergeChoiceAlertTag = 100500;
 
     // The one controller, as the store keeps it.
     static std::shared_ptr<MainViewController_Pad> fromStore();
@@ -193,6 +195,7 @@ public:
     UIView* viewForZoomingInScrollView(UIScrollView* scrollView) override;
 
     // What the content model asks of the controller.
+    const std::shared_ptr<UIView>& view() override { return UIViewController::view(); }
     bool mainViewIsColored() override;
     bool isTouchesOff() override { return m_touchesOFF.load(); }
     void setTouchesOFF(bool off) override { m_touchesOFF.store(off); }

@@ -65,9 +65,3 @@ void SelectViewBeforeMerge::showSet(int set, bool available, bool stored)
     else
         cost->setText(NSLocalizedString("- not available"));
 }
-
-bool SelectViewBeforeMerge::isSetOn(int set) const
-{
-    auto* toggle = dynamic_cast<UISwitch*>(m_view->viewWithTag(set));
-    return toggle && toggle->isOn();
-}

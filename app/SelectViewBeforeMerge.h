@@ -17,8 +17,6 @@ public:
     const std::shared_ptr<UIView>& view() const { return m_view; }
     // Shows set 1..4 as available (its switch as stored) or not offered.
     void showSet(int set, bool available, bool stored);
-    // The switch of set 1..4 is on.
-    bool isSetOn(int set) const;
 
 private:
     std::shared_ptr<UIView> m_view;

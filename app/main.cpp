@@ -9,6 +9,8 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/WindowHost.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -44,6 +46,10 @@ int usage(const char* program)
 
 int main(int argc, char** argv)
 {
+    // Pictures are large (a frame is 1.9 MB) and come and go by the dozen:
+    // with a fixed threshold they are always mapped on their own and go back
+    // to the system when freed, instead of lingering in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     NSRunLoop::mainRunLoop();
     std::string bundle = defaultBundle();
     WindowHost::Options options;

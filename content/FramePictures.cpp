@@ -16,6 +16,8 @@ std::string join(const std::string& folder, const std::string& name)
     return stringByAppendingPathComponent(folder, name);
 }
 
+constexpr int kDecoders = 2;
+
 std::string numberedFrame(const std::string& base, int k)
 {
     return base + "_" + std::to_string(k) + "0.png";
@@ -105,15 +107,21 @@ std::shared_ptr<UIImage> FramePictures::Prefetch::take(int k)
 FramePictures::Prefetch FramePictures::prefetch(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to)
 {
     Prefetch prefetch;
+    auto frames = std::make_shared<Prefetch::Frames>();
     for (int k = 1; k <= 9; ++k) {
+        prefetch.m_frames[k - 1] = frames->pictures[k - 1].get_future();
         auto frame = framePath(layer, from, to, k, true);
         if (!frame)
             continue;
         if (k == 1)
             prefetch.m_forward = frame->forward;
-        prefetch.m_frames[k - 1] = std::async(std::launch::async, [path = frame->path] {
-            return UIImage::imageWithContentsOfFile(path);
-        });
+        frames->paths[k - 1] = frame->path;
+    }
+    for (int decoder = 0; decoder < kDecoders; ++decoder) {
+        prefetch.m_decoders.push_back(std::async(std::launch::async, [frames] {
+            for (int i = frames->next++; i < 9; i = frames->next++)
+                frames->pictures[i].set_value(frames->paths[i].empty() ? nullptr : UIImage::imageWithContentsOfFile(frames->paths[i]));
+        }));
     }
     return prefetch;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class UIImage;
 class XMLNode;
@@ -30,8 +32,9 @@ public:
     // Writes under a temporary name, then renames: a reader never sees a part.
     static bool writePNGAtomically(const std::shared_ptr<UIImage>& image, const std::string& path);
 
-    // The nine frames of one layer, decoded ahead on other cores so that the
-    // decoding overlaps the renderer's pauses between frames.
+    // The nine frames of one layer, decoded ahead in frame order by two
+    // threads, so that the decoding overlaps the renderer's pauses between
+    // frames without holding many pictures (and threads) at once.
     class Prefetch {
     public:
         bool forward() const { return m_forward; }
@@ -39,8 +42,15 @@ public:
 
     private:
         friend class FramePictures;
+        struct Frames {
+            std::string paths[9];
+            std::promise<std::shared_ptr<UIImage>> pictures[9];
+            std::atomic<int> next { 0 };
+        };
         bool m_forward { true };
         std::future<std::shared_ptr<UIImage>> m_frames[9];
+        // Waited for when the prefetch goes, so no decoder outlives it.
+        std::vector<std::future<void>> m_decoders;
     };
     static Prefetch prefetch(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to);
 };

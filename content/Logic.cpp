@@ -7,6 +7,8 @@
 #include "content/XMLNode.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/Synchronized.h"
+#include "platform/uikit/UITouch.h"
+#include "platform/uikit/UIView.h"
 
 #include <cmath>
 #include <set>
@@ -418,23 +420,24 @@ void Logic::updateCurrentView(int32_t step)
         m_selectedView = m_staticViews[2];
 }
 
-void Logic::touchesBegan(const std::vector<CGPoint>& locations)
+void Logic::touchesBegan(const UITouchSet& touches, UIEvent*)
 {
-    m_startCountTouches = static_cast<int32_t>(locations.size());
-    if (!locations.empty())
-        m_touchBegan = locations.front();
+    m_startCountTouches = static_cast<int32_t>(touches.count());
+    auto controller = Store::instance()->mainViewController();
+    if (auto* touch = touches.anyObject())
+        m_touchBegan = touch->locationInView(controller ? controller->view().get() : nullptr);
 }
 
-void Logic::touchesMoved(const std::vector<CGPoint>& locations)
+void Logic::touchesMoved(const UITouchSet& touches, UIEvent*)
 {
     auto controller = Store::instance()->mainViewController();
-    if (!controller || locations.empty())
+    if (!controller || touches.isEmpty())
         return;
     if (controller->isTouchesOff() || m_changeZoom)
         return;
 
-    auto count = static_cast<int32_t>(locations.size());
-    CGPoint point = locations.back();
+    auto count = static_cast<int32_t>(touches.count());
+    CGPoint point = touches.lastObject()->locationInView(controller->view().get());
     double dx = point.x - m_touchBegan.x;
     double dy = point.y - m_touchBegan.y;
     bool sectionSwipe = controller->isSwipeOn();

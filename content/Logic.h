@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class UIEvent;
+class UITouchSet;
 class XMLNode;
 
 // The view model: the fixed list of 22 view names, the main and exact views
@@ -95,11 +97,10 @@ public:
     void goToViewByName(const std::string& name);
     void updateCurrentView(int32_t step);
 
-    // Swipes. The locations are those of the touches in the main controller's
-    // root view, in the order of the touch set.
-    void touchesBegan(const std::vector<CGPoint>& locations);
-    void touchesMoved(const std::vector<CGPoint>& locations);
-    void touchesEnded(const std::vector<CGPoint>&) { }
+    // Swipes on the picture, measured in the main controller's root view.
+    void touchesBegan(const UITouchSet& touches, UIEvent* event);
+    void touchesMoved(const UITouchSet& touches, UIEvent* event);
+    void touchesEnded(const UITouchSet&, UIEvent*) { }
 
     // Geometry.
     static float getDistanceBeetwenX(CGPoint a, CGPoint b);

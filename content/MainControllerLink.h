@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+class UIView;
 
 // What the content model asks of the main screen's controller. The store keeps
 // a non-owning pointer to the one controller; the view model reads and steers
@@ -8,6 +11,9 @@
 class MainControllerLink {
 public:
     virtual ~MainControllerLink() = default;
+
+    // The controller's root view, in which swipes are measured.
+    virtual const std::shared_ptr<UIView>& view() = 0;
 
     // Builds the main screen once the content is read; ends by calling the
     // store's didLoaded.

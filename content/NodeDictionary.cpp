@@ -4,30 +4,27 @@
 
 std::shared_ptr<XMLNode> NodeDictionary::objectForKey(std::string_view key) const
 {
-    auto it = m_positions.find(std::string(key));
-    return it == m_positions.end() ? nullptr : m_slots[it->second].second;
+    auto it = m_positions.find(key);
+    return it == m_positions.end() ? nullptr : m_slots[it->second].node;
 }
 
 void NodeDictionary::setObject(std::shared_ptr<XMLNode> node, std::string_view key)
 {
-    std::string name(key);
-    auto it = m_positions.find(name);
+    auto it = m_positions.find(key);
     if (it != m_positions.end()) {
-        m_slots[it->second].second = std::move(node);
+        m_slots[it->second].node = std::move(node);
         return;
     }
-    m_positions.emplace(name, m_slots.size());
-    m_slots.emplace_back(std::move(name), std::move(node));
-    m_live.push_back(true);
+    auto added = m_positions.emplace(std::string(key), m_slots.size()).first;
+    m_slots.push_back({ &added->first, std::move(node) });
 }
 
 void NodeDictionary::removeObjectForKey(std::string_view key)
 {
-    auto it = m_positions.find(std::string(key));
+    auto it = m_positions.find(key);
     if (it == m_positions.end())
         return;
-    m_live[it->second] = false;
-    m_slots[it->second].second.reset();
+    m_slots[it->second] = {};
     m_positions.erase(it);
     // Keep holes from piling up when many keys are moved (the reader moves
     // every pin from its id to its title).
@@ -35,25 +32,17 @@ void NodeDictionary::removeObjectForKey(std::string_view key)
         compact();
 }
 
-void NodeDictionary::removeAllObjects()
-{
-    m_slots.clear();
-    m_live.clear();
-    m_positions.clear();
-}
-
 void NodeDictionary::compact()
 {
-    std::vector<Entry> slots;
+    std::vector<Slot> slots;
     slots.reserve(m_positions.size());
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_live[i])
-            slots.push_back(std::move(m_slots[i]));
+    for (auto& slot : m_slots) {
+        if (slot.key) {
+            m_positions.find(*slot.key)->second = slots.size();
+            slots.push_back(std::move(slot));
+        }
     }
     m_slots = std::move(slots);
-    m_live.assign(m_slots.size(), true);
-    for (size_t i = 0; i < m_slots.size(); ++i)
-        m_positions[m_slots[i].first] = i;
 }
 
 std::vector<NodeDictionary::Entry> NodeDictionary::entries() const
@@ -74,8 +63,8 @@ std::vector<std::string> NodeDictionary::allKeys() const
 
 void NodeDictionary::forEach(const std::function<void(const std::string&, const std::shared_ptr<XMLNode>&)>& visit) const
 {
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_live[i])
-            visit(m_slots[i].first, m_slots[i].second);
+    for (auto& slot : m_slots) {
+        if (slot.key)
+            visit(*slot.key, slot.node);
     }
 }

@@ -19,10 +19,9 @@ public:
     using Entry = std::pair<std::string, std::shared_ptr<XMLNode>>;
 
     std::shared_ptr<XMLNode> objectForKey(std::string_view key) const;
-    bool contains(std::string_view key) const { return m_positions.find(std::string(key)) != m_positions.end(); }
+    bool contains(std::string_view key) const { return m_positions.find(key) != m_positions.end(); }
     void setObject(std::shared_ptr<XMLNode> node, std::string_view key);
     void removeObjectForKey(std::string_view key);
-    void removeAllObjects();
     size_t count() const { return m_positions.size(); }
     bool empty() const { return m_positions.empty(); }
 
@@ -32,9 +31,17 @@ public:
     void forEach(const std::function<void(const std::string&, const std::shared_ptr<XMLNode>&)>& visit) const;
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view> {}(key); }
+    };
+    // A place in insertion order; the key lives in the map (its nodes stay put).
+    struct Slot {
+        const std::string* key { nullptr };
+        std::shared_ptr<XMLNode> node;
+    };
     void compact();
 
-    std::vector<Entry> m_slots;
-    std::vector<bool> m_live;
-    std::unordered_map<std::string, size_t> m_positions;
+    std::vector<Slot> m_slots;
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> m_positions;
 };

@@ -6,7 +6,6 @@
 #include "content/ScreenGeometry.h"
 #include "content/System.h"
 #include "content/UserFiles.h"
-#include "content/DeviceFacts.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Dispatch.h"
@@ -18,6 +17,12 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Synchronized.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/quartz/CALayer.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIDevice.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
 
 #include <algorithm>
 #include <thread>
@@ -59,7 +64,7 @@ std::shared_ptr<Store> Store::instance()
     auto& instance = sharedInstance();
     if (!instance) {
         instance = alloc_init<Store>();
-        instance->m_systemVersion = floatValue(deviceSystemVersion());
+        instance->m_systemVersion = floatValue(UIDevice::currentDevice()->systemVersion());
     }
     return instance;
 }
@@ -90,9 +95,17 @@ void Store::init()
     auto navigation = NSBundle::mainBundle().pathForResource("fastnavigation", "plist");
     if (!navigation.empty())
         m_arrayOfMainPartNavigation = PropertyList::arrayWithContentsOfFile(navigation).value_or(Array {});
-    double height = mainScreenHeight();
+    double height = UIScreen::mainScreen()->bounds().size.height;
     m_iPhoneFiveDisplay = height == 568;
     screenGeometry = ScreenGeometry::forScreenHeight(height);
+}
+
+void Store::addRedBorder(UIView* view)
+{
+    if (!view)
+        return;
+    view->layer()->setBorderWidth(1);
+    view->layer()->setBorderColor(UIColor::redColor()->CGColor());
 }
 
 std::optional<std::string> Store::setting(const std::string& name) const
@@ -107,13 +120,16 @@ void Store::setDelegate(const std::shared_ptr<NSObject>& delegate, std::function
 {
     m_delegate = delegate;
     m_callbackMethod = std::move(callbackMethod);
-    m_orientation = statusBarOrientation();
+    m_orientation = UIApplication::sharedApplication()->statusBarOrientation();
     startParser();
 }
 
 void Store::startParser()
 {
-    NSNotificationCenter::defaultCenter().addObserver(self<Store>(), &Store::endParsingData, "kParserCallbackNotification");
+    if (!m_parserObserved) {
+        NSNotificationCenter::defaultCenter().addObserver(self<Store>(), &Store::endParsingData, "kParserCallbackNotification");
+        m_parserObserved = true;
+    }
     m_contentError = MainManager::center()->loadXMLFile("Velmora.xml");
 }
 

@@ -15,6 +15,7 @@
 
 class MainControllerLink;
 class NSOperationQueue;
+class UIView;
 struct NSNotification;
 class XMLNode;
 
@@ -30,6 +31,8 @@ public:
     // Drops the singleton so that the next instance() starts afresh (tests only).
     static void resetInstance();
     static std::string getAppName();
+    // A debugging aid: a 1-point red border on the view's layer.
+    static void addRedBorder(UIView* view);
 
     void init() override;
 

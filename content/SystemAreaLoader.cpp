@@ -6,7 +6,6 @@
 #include "content/MainManager.h"
 #include "content/TaskObject.h"
 #include "content/XMLNode.h"
-#include "platform/uikit/UIImageView.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
@@ -14,6 +13,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/uikit/UIImageView.h"
 
 #include <algorithm>
 #include <mutex>
@@ -93,10 +93,7 @@ std::shared_ptr<SystemAreaLoader> SystemAreaLoader::center()
 {
     static std::once_flag once;
     static std::shared_ptr<SystemAreaLoader> instance;
-    std::call_once(once, [] {
-        instance = std::make_shared<SystemAreaLoader>();
-        instance->init();
-    });
+    std::call_once(once, [] { instance = alloc_init<SystemAreaLoader>(); });
     return instance;
 }
 
@@ -108,7 +105,14 @@ void SystemAreaLoader::init()
 
 std::string SystemAreaLoader::cacheFilePath(const std::string& from, const std::string& to, int n)
 {
-    return FramePictures::cachesDirectory() + "/_temp_img_" + MainManager::center()->getMasterSrcOfArea().value_or("") + "_" + from + "_" + to + "_" + std::to_string(n) + ".png";
+    // The names come from the content file: a slash in one must not lead the
+    // file out of the cache folder.
+    auto part = [](std::string name) {
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    };
+    auto master = MainManager::center()->getMasterSrcOfArea().value_or("");
+    return FramePictures::cachesDirectory() + "/_temp_img_" + part(master) + "_" + part(from) + "_" + part(to) + "_" + std::to_string(n) + ".png";
 }
 
 bool SystemAreaLoader::checkOnInBetweenImagesFromView(const std::string& from, const std::string& to, bool toEnd)
@@ -227,12 +231,6 @@ std::shared_ptr<TaskObject> SystemAreaLoader::currentTask() const
 {
     std::lock_guard lock(m_mutex);
     return m_currentTask;
-}
-
-std::shared_ptr<TaskObject> SystemAreaLoader::lastTask() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_tasksArray.empty() ? nullptr : m_tasksArray.back();
 }
 
 bool SystemAreaLoader::setCallbackOnLastTask(const std::weak_ptr<NSObject>& target, std::function<void()> callback)

@@ -63,7 +63,6 @@ public:
     // A snapshot of the queue (the first element renders next).
     std::vector<std::shared_ptr<TaskObject>> tasksArray() const;
     std::shared_ptr<TaskObject> currentTask() const;
-    std::shared_ptr<TaskObject> lastTask() const;
     // Gives the last queued task (or, with an empty queue, the task being
     // rendered) the completion callback; false when no task is left.
     bool setCallbackOnLastTask(const std::weak_ptr<NSObject>& target, std::function<void()> callback);

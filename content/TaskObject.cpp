@@ -20,11 +20,6 @@ void TaskObject::setTargetForLastTask(const std::weak_ptr<NSObject>& target, Cal
     m_selector = std::move(selector);
 }
 
-bool TaskObject::hasCallback() const
-{
-    return m_selector && !m_target.expired();
-}
-
 void TaskObject::makeCallback()
 {
     auto target = m_target.lock();

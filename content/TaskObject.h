@@ -24,7 +24,6 @@ public:
     const std::string& toView() const { return m_toView; }
     int loadedImages() const { return m_loadedImages.load(); }
     void setLoadedImages(int loadedImages) { m_loadedImages.store(loadedImages); }
-    bool hasCallback() const;
 
 private:
     std::string m_fromView;

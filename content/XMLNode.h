@@ -28,10 +28,9 @@ public:
     NodeList& children() { return m_children; }
     void setChildren(NodeList children) { m_children = std::move(children); }
     const std::string& key() const { return m_key; }
-    void setKey(std::string key) { m_key = std::move(key); }
+    void setKey(std::string_view key) { m_key.assign(key); }
     const std::string& text() const { return m_text; }
     void setText(std::string text) { m_text = std::move(text); }
-    void appendText(std::string_view piece) { m_text.append(piece); }
     const XMLAttributes& dattributes() const { return m_attributes; }
     XMLAttributes& dattributes() { return m_attributes; }
     void setDattributes(XMLAttributes attributes) { m_attributes = std::move(attributes); }

@@ -10,9 +10,18 @@
 
 #include <expat.h>
 
-#include <algorithm>
+#include <limits>
 
 namespace {
+
+bool isBlank(std::string_view text)
+{
+    for (char c : text) {
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
+}
 
 std::string trimmedOfSpacesAndTabs(std::string_view text)
 {
@@ -35,16 +44,12 @@ std::shared_ptr<XMLNode> ancestor(const std::shared_ptr<XMLNode>& node, int leve
 struct XMLParser::Reader {
     static void start(void* data, const XML_Char* name, const XML_Char** attributes)
     {
-        auto& parser = *static_cast<XMLParser*>(data);
-        auto& list = parser.m_attributeScratch;
-        list.clear();
-        for (auto* attribute = attributes; *attribute; attribute += 2)
-            list.emplace_back(attribute[0], attribute[1]);
-        parser.didStartElement(name, list);
+        static_cast<XMLParser*>(data)->didStartElement(name, attributes);
     }
-    static void end(void* data, const XML_Char* name)
+    static void end(void* data, const XML_Char*)
     {
-        static_cast<XMLParser*>(data)->didEndElement(name);
+        // The element that ends is the innermost open one.
+        static_cast<XMLParser*>(data)->didEndElement();
     }
     static void characters(void* data, const XML_Char* text, int length)
     {
@@ -69,6 +74,10 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLFile(const std::string& path)
 std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const std::string& name)
 {
     begin();
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        m_error = ContentError { name, "the content file is too large" };
+        return nullptr;
+    }
     XML_Parser reader = XML_ParserCreate(nullptr);
     XML_SetUserData(reader, this);
     XML_SetElementHandler(reader, &Reader::start, &Reader::end);
@@ -90,7 +99,7 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const s
 
 void XMLParser::begin()
 {
-    m_indexDictionary.removeAllObjects();
+    m_indexDictionary.clear();
     m_stack.clear();
     m_error.reset();
     m_inCDATA = false;
@@ -98,31 +107,38 @@ void XMLParser::begin()
     m_store = Store::instance();
     m_logic = Logic::center();
     m_root = alloc_init<XMLNode>();
-    m_stack.push_back(m_root);
+    m_stack.push_back(&m_root);
 }
 
-void XMLParser::didStartElement(std::string_view name, const std::vector<Attribute>& attributes)
+void XMLParser::didStartElement(std::string_view name, const char* const* attributes)
 {
-    auto node = alloc_init<XMLNode>();
-    auto& parent = m_stack.back();
-    node->setParent(parent);
+    auto& parent = *m_stack.back();
     auto& siblings = parent->children();
-    // Containers hold several children: skip the first regrowths.
-    if (siblings.capacity() == 0)
+    if (siblings.empty()) {
+        // Containers hold several children: skip the first regrowths.
         siblings.reserve(4);
-    siblings.push_back(node);
-    node->setKey(std::string(name));
-    auto& map = node->dattributes();
-    map.reserve(attributes.size());
-    for (auto& [attribute, value] : attributes)
-        map.append(attribute, value);
-    m_stack.push_back(std::move(node));
+        // The parent turns out to be a container: blanks so far were indentation.
+        if (m_stack.size() > 1 && isBlank(m_texts[m_stack.size() - 1]))
+            m_texts[m_stack.size() - 1].clear();
+    }
+    siblings.push_back(alloc_init<XMLNode>());
+    auto& opened = siblings.back();
+    opened->setParent(parent);
+    opened->setKey(name);
+    // Name and value after name and value, up to a null.
+    size_t count = 0;
+    while (attributes[count])
+        count += 2;
+    auto& map = opened->dattributes();
+    map.reserve(count / 2);
+    for (size_t i = 0; i < count; i += 2)
+        map.append(attributes[i], attributes[i + 1]);
+    m_stack.push_back(&opened);
     // Each open element gathers its text in a buffer kept for its depth.
     if (m_texts.size() < m_stack.size())
         m_texts.resize(m_stack.size());
     m_texts[m_stack.size() - 1].clear();
 
-    auto& opened = m_stack.back();
     if (name == "view")
         viewRule(*opened);
     else if (name == "inode")
@@ -139,27 +155,31 @@ void XMLParser::foundCharacters(std::string_view piece)
 {
     // Text outside every element is ignored. The pieces of one element are
     // joined: readers split text at line breaks and entities.
-    if (m_stack.size() > 1)
-        m_texts[m_stack.size() - 1].append(piece);
+    size_t depth = m_stack.size();
+    if (depth <= 1)
+        return;
+    auto& text = m_texts[depth - 1];
+    // Between child elements there is only the file's indentation.
+    if (text.empty() && !(*m_stack.back())->children().empty() && isBlank(piece))
+        return;
+    text.append(piece);
 }
 
-void XMLParser::didEndElement(std::string_view name)
+void XMLParser::didEndElement()
 {
     size_t depth = m_stack.size();
     if (depth <= 1)
         return;
-    auto& node = m_stack.back();
-    // Between child elements there is only the file's indentation: an
-    // element with children keeps text only when it has some.
-    auto& text = m_texts[depth - 1];
-    if (!text.empty() && (node->children().empty() || text.find_first_not_of(" \t\r\n") != std::string::npos))
+    auto& node = *m_stack.back();
+    const std::string& name = node->key();
+    if (auto& text = m_texts[depth - 1]; !text.empty())
         node->setText(text);
 
     if (name == "part") {
-        m_indexDictionary.forEach([this](const std::string& key, const std::shared_ptr<XMLNode>& point) {
-            m_store->indexDictionary().setObject(point, key);
-        });
-        m_indexDictionary.removeAllObjects();
+        auto& index = m_store->indexDictionary();
+        for (auto& [infoid, point] : m_indexDictionary)
+            index.setObject(std::move(point), infoid);
+        m_indexDictionary.clear();
     } else if (name == "views") {
         auto count = static_cast<int>(node->children().size());
         auto buttons = static_cast<int16_t>((count + 3) / 4 + 3);
@@ -170,8 +190,8 @@ void XMLParser::didEndElement(std::string_view name)
     // A setting is a child of a group below "settingsIOS"; "quicknavigation"
     // holds rectangles, not settings.
     if (depth >= 4) {
-        auto& parent = m_stack[depth - 2];
-        auto& group = m_stack[depth - 3];
+        auto& parent = *m_stack[depth - 2];
+        auto& group = *m_stack[depth - 3];
         if (group->key() == "settingsIOS" && name != "quicknavigation" && parent->key() != "quicknavigation")
             m_store->globalSettingsData()[std::string(name)] = node->text();
     }
@@ -238,6 +258,26 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
     }
 }
 
+std::shared_ptr<XMLNode> XMLParser::pendingPoint(std::string_view infoid) const
+{
+    for (auto& [key, point] : m_indexDictionary) {
+        if (key == infoid)
+            return point;
+    }
+    return nullptr;
+}
+
+void XMLParser::setPendingPoint(const std::shared_ptr<XMLNode>& point, std::string_view infoid)
+{
+    for (auto& [key, pending] : m_indexDictionary) {
+        if (key == infoid) {
+            pending = point;
+            return;
+        }
+    }
+    m_indexDictionary.emplace_back(std::string(infoid), point);
+}
+
 const XMLParser::PartFacts& XMLParser::factsOf(const std::shared_ptr<XMLNode>& part)
 {
     // Every point of a part asks the same questions of it.
@@ -279,17 +319,18 @@ void XMLParser::pointRule(const std::shared_ptr<XMLNode>& point)
         return;
     auto holder = m_store->indexDictionary().objectForKey(*infoid);
     if (!holder)
-        holder = m_indexDictionary.objectForKey(*infoid);
+        holder = pendingPoint(*infoid);
     if (!holder) {
-        m_indexDictionary.setObject(point, *infoid);
+        setPendingPoint(point, *infoid);
         return;
     }
     // The open elements are point, points, view, views and the part.
     size_t depth = m_stack.size();
-    auto view = depth >= 3 ? m_stack[depth - 3] : nullptr;
-    auto part = depth >= 5 ? m_stack[depth - 5] : nullptr;
+    static const std::shared_ptr<XMLNode> none;
+    auto& view = depth >= 3 ? *m_stack[depth - 3] : none;
+    auto& part = depth >= 5 ? *m_stack[depth - 5] : none;
     if (candidateReplaces(view, part, holder))
-        m_indexDictionary.setObject(point, *infoid);
+        setPendingPoint(point, *infoid);
 }
 
 void XMLParser::movieRule(const std::shared_ptr<XMLNode>& movie)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "content/ContentError.h"
-#include "content/NodeDictionary.h"
 #include "platform/foundation/NSObject.h"
 
 #include <functional>
@@ -22,8 +21,6 @@ class XMLNode;
 // model's view-button count. One reader per document.
 class XMLParser : public NSObject {
 public:
-    using Attribute = std::pair<std::string_view, std::string_view>;
-
     // The receiver of the end-of-document call (not retained).
     template<class T, class U>
     void setDelegate(const std::shared_ptr<T>& delegate, void (U::*action)(const std::shared_ptr<XMLNode>&))
@@ -43,14 +40,14 @@ public:
     std::shared_ptr<XMLNode> parseXMLData(std::string_view bytes, const std::string& name);
     const std::optional<ContentError>& error() const { return m_error; }
 
-    // The reader's events, in document order.
-    void didStartElement(std::string_view name, const std::vector<Attribute>& attributes);
-    void foundCharacters(std::string_view piece);
-    void didEndElement(std::string_view name);
-    void didEndDocument();
-
 private:
     struct Reader;
+    // The reader's events, in document order. The attributes are names and
+    // values in turn, ending with a null.
+    void didStartElement(std::string_view name, const char* const* attributes);
+    void foundCharacters(std::string_view piece);
+    void didEndElement();
+    void didEndDocument();
     void begin();
     void viewRule(XMLNode& view);
     void inodeRule(const std::shared_ptr<XMLNode>& inode);
@@ -62,17 +59,23 @@ private:
         // An I/O map or a coloured layer never replaces another pin's point.
         bool neverReplaces;
     };
+    std::shared_ptr<XMLNode> pendingPoint(std::string_view infoid) const;
+    void setPendingPoint(const std::shared_ptr<XMLNode>& point, std::string_view infoid);
     const PartFacts& factsOf(const std::shared_ptr<XMLNode>& part);
     bool candidateReplaces(const std::shared_ptr<XMLNode>& candidateView, const std::shared_ptr<XMLNode>& candidatePart, const std::shared_ptr<XMLNode>& holder);
 
     std::shared_ptr<XMLNode> m_root;
-    std::vector<std::shared_ptr<XMLNode>> m_stack;
+    // The open elements, innermost last: each entry points at the element's
+    // place in its parent's children. That place stays put while the element
+    // is open, because its parent gains no other child before it closes.
+    std::vector<const std::shared_ptr<XMLNode>*> m_stack;
     std::function<void(const std::shared_ptr<XMLNode>&)> m_action;
-    NodeDictionary m_indexDictionary;
+    // Pending index entries (infoid, point) of the parts being read, in the
+    // order they came; a handful at a time, so a list beats a hashed map.
+    std::vector<std::pair<std::string, std::shared_ptr<XMLNode>>> m_indexDictionary;
     std::optional<ContentError> m_error;
     std::shared_ptr<Store> m_store;
     std::shared_ptr<Logic> m_logic;
-    std::vector<Attribute> m_attributeScratch;
     std::vector<std::string> m_texts;
     std::unordered_map<const XMLNode*, PartFacts> m_partFacts;
     bool m_inCDATA { false };

@@ -22,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -107,12 +110,55 @@ std::vector<std::string> quarterTurnPictures()
     return paths;
 }
 
+// Seconds that `work` takes, the best of three runs.
+double bestOfThree(const std::function<void()>& work)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void decodeAll(const std::vector<std::string>& paths)
+{
+    for (auto& path : paths)
+        benchmark::DoNotOptimize(UIImage::imageWithContentsOfFile(path));
+}
+
+void decodeAndEncodeAll(const std::vector<std::string>& paths)
+{
+    for (auto& path : paths)
+        benchmark::DoNotOptimize(UIImagePNGRepresentation(UIImage::imageWithContentsOfFile(path)));
+}
+
+std::vector<std::string> taskFramePictures()
+{
+    auto part = MainManager::center()->currentPart();
+    std::vector<std::string> paths;
+    for (int k = 1; k <= 9; ++k) {
+        if (auto frame = FramePictures::framePath(part, "Anterior", "Ant. Superior", k, false))
+            paths.push_back(frame->path);
+    }
+    return paths;
+}
+
 void BM_ImagePreparation(benchmark::State& state)
 {
     auto& atlas = StartedAtlas::shared();
-    for (auto _ : state)
+    auto paths = quarterTurnPictures();
+    double decode = bestOfThree([&] { decodeAll(paths); });
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         atlas.prepareOnce();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     state.counters["frames"] = static_cast<double>(MainInBetweenLoader::center()->ant2lat().size() * 4);
+    // The preparation beside decoding the same pictures on one core.
+    state.counters["x_decode"] = total / state.iterations() / decode;
 }
 BENCHMARK(BM_ImagePreparation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -120,10 +166,8 @@ void BM_DecodeQuarterTurnPicturesOneCore(benchmark::State& state)
 {
     StartedAtlas::shared();
     auto paths = quarterTurnPictures();
-    for (auto _ : state) {
-        for (auto& path : paths)
-            benchmark::DoNotOptimize(UIImage::imageWithContentsOfFile(path));
-    }
+    for (auto _ : state)
+        decodeAll(paths);
     state.counters["pictures"] = static_cast<double>(paths.size());
 }
 BENCHMARK(BM_DecodeQuarterTurnPicturesOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -132,29 +176,29 @@ void BM_WorkerTask(benchmark::State& state)
 {
     StartedAtlas::shared();
     auto renderer = SystemAreaLoader::center();
+    auto paths = taskFramePictures();
+    double baseline = bestOfThree([&] { decodeAndEncodeAll(paths); });
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         renderer->removeOldCacheOfImages();
         state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
         renderer->addTaskFromView("Anterior", "Ant. Superior", true);
         renderer->waitForWorker();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // The task beside decoding and encoding its nine frames.
+    state.counters["x_decode_encode"] = total / state.iterations() / baseline;
 }
 BENCHMARK(BM_WorkerTask)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_DecodeAndEncodeTaskFrames(benchmark::State& state)
 {
     StartedAtlas::shared();
-    auto part = MainManager::center()->currentPart();
-    std::vector<std::string> paths;
-    for (int k = 1; k <= 9; ++k) {
-        if (auto frame = FramePictures::framePath(part, "Anterior", "Ant. Superior", k, false))
-            paths.push_back(frame->path);
-    }
-    for (auto _ : state) {
-        for (auto& path : paths)
-            benchmark::DoNotOptimize(UIImagePNGRepresentation(UIImage::imageWithContentsOfFile(path)));
-    }
+    auto paths = taskFramePictures();
+    for (auto _ : state)
+        decodeAndEncodeAll(paths);
 }
 BENCHMARK(BM_DecodeAndEncodeTaskFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -21,8 +21,13 @@
 
 namespace {
 
+// The full bundle when the build writes it; the reduced one has the same
+// content file with smaller pictures.
 std::string demoFolder()
 {
+    std::string full = std::string(VELMORA_BUNDLE_DIR) + "/full/main";
+    if (std::filesystem::exists(full + "/Velmora.xml"))
+        return full;
     return std::string(VELMORA_BUNDLE_DIR) + "/reduced/main";
 }
 

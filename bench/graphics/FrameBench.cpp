@@ -1,8 +1,10 @@
 // The frame renderer's hot path: a 600 x 788 frame composed from 1, 2 and 4
 // layer pictures, each drawn inside a transparency layer at its own opacity
 // into a premultiplied-last RGBA bitmap context, then taken as an image;
-// against a plain copy of the same number of frames. And the frame's PNG
-// encoding against its decoding. Ratios are printed as counters.
+// against a plain copy of the same number of frames, timed in the same rounds.
+// And the frame's PNG encoding against its decoding. The "ratio" counter is
+// the measured time over its baseline's (targets: composing within 3x the
+// copy, encoding within 2x the decoding).
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/ImageCodec.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -73,64 +76,101 @@ CGImageRef composeFrame(int layers)
     return CGBitmapContextCreateImage(c);
 }
 
-void BM_CopyFrames(benchmark::State& state)
-{
-    size_t frames = size_t(state.range(0));
-    std::vector<uint8_t> source(frameBytes * frames, 1), target(frameBytes * frames);
-    for (auto _ : state) {
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A plain copy of `frames` frames: the baseline each composition is held against.
+struct FrameCopy {
+    explicit FrameCopy(size_t frames) : source(frameBytes * frames, 1), target(frameBytes * frames) { }
+    double run()
+    {
+        Clock::time_point start = Clock::now();
         std::memcpy(target.data(), source.data(), target.size());
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
+        return secondsSince(start);
     }
-}
-BENCHMARK(BM_CopyFrames)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+    std::vector<uint8_t> source, target;
+};
 
-// The hot path: composing into the frame's bitmap.
+void report(benchmark::State& state, const char* baselineName, double measured, double baseline)
+{
+    state.counters[baselineName] = benchmark::Counter(baseline / double(state.iterations()) * 1e6);
+    state.counters["ratio"] = benchmark::Counter(measured / baseline);
+}
+
+void BM_CopyFrames(benchmark::State& state)
+{
+    FrameCopy copy(size_t(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(copy.run());
+}
+BENCHMARK(BM_CopyFrames)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The hot path: composing into the frame's bitmap, each round timed beside a
+// copy of as many frames as there are layers.
 void BM_ComposeFrame(benchmark::State& state)
 {
     int layers = int(state.range(0));
     pictures();
     CGContextRef c = frameContext();
+    FrameCopy copy { size_t(layers) };
+    double composing = 0, copying = 0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         drawLayers(c, layers);
         benchmark::ClobberMemory();
+        double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        composing += seconds;
+        copying += copy.run();
     }
+    report(state, "copy_us", composing, copying);
 }
-BENCHMARK(BM_ComposeFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrame)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The whole step with a fresh bitmap and the frame taken as an image.
 void BM_ComposeFrameFromScratch(benchmark::State& state)
 {
     int layers = int(state.range(0));
     pictures();
+    FrameCopy copy { size_t(layers) };
+    double composing = 0, copying = 0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         CGImageRef frame = composeFrame(layers);
         benchmark::DoNotOptimize(frame.get());
+        double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        composing += seconds;
+        copying += copy.run();
     }
+    report(state, "copy_us", composing, copying);
 }
-BENCHMARK(BM_ComposeFrameFromScratch)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrameFromScratch)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Encoding the frame as PNG, each round timed beside decoding the result.
 void BM_EncodeFramePNG(benchmark::State& state)
 {
     CGImageRef frame = composeFrame(2);
+    double encoding = 0, decoding = 0;
     size_t bytes = 0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         std::vector<uint8_t> png = ImageCodec::encodePNG(*frame);
+        double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        encoding += seconds;
         bytes = png.size();
-        benchmark::DoNotOptimize(png.data());
+        start = Clock::now();
+        ImageCodec::Decoded decoded = ImageCodec::decodePNG(png.data(), png.size());
+        benchmark::DoNotOptimize(decoded.image.get());
+        decoding += secondsSince(start);
     }
     state.counters["png_bytes"] = double(bytes);
+    report(state, "decode_us", encoding, decoding);
 }
-BENCHMARK(BM_EncodeFramePNG)->Unit(benchmark::kMicrosecond);
-
-void BM_DecodeFramePNG(benchmark::State& state)
-{
-    std::vector<uint8_t> png = ImageCodec::encodePNG(*composeFrame(2));
-    for (auto _ : state) {
-        ImageCodec::Decoded d = ImageCodec::decodePNG(png.data(), png.size());
-        benchmark::DoNotOptimize(d.image.get());
-    }
-}
-BENCHMARK(BM_DecodeFramePNG)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeFramePNG)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }

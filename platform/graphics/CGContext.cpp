@@ -217,9 +217,10 @@ void CGContextSetShouldAntialias(const CGContextRef& c, bool antialias)
     }
 }
 
-void CGContextSetInterpolationQuality(const CGContextRef&, int)
+void CGContextSetInterpolationQuality(const CGContextRef& c, CGInterpolationQuality quality)
 {
-    // Cairo's default filter already matches the platform's default quality.
+    if (auto* i = implOf(c))
+        i->state().imageFilter = quality == kCGInterpolationNone ? CAIRO_FILTER_NEAREST : quality == kCGInterpolationLow ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
 // Colours

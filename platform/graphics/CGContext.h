@@ -44,6 +44,9 @@ inline constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2 << 12; // with Prem
 inline constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4 << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrderMask = 0x7000;
 
+// How pictures are resampled when drawn scaled.
+enum CGInterpolationQuality { kCGInterpolationDefault = 0, kCGInterpolationNone = 1, kCGInterpolationLow = 2, kCGInterpolationMedium = 4, kCGInterpolationHigh = 3 };
+
 enum CGGradientDrawingOptions : uint32_t {
     kCGGradientDrawsBeforeStartLocation = 1,
     kCGGradientDrawsAfterEndLocation = 2,
@@ -112,7 +115,7 @@ void CGContextSetLineDash(const CGContextRef& c, CGFloat phase, const CGFloat* l
 void CGContextSetAlpha(const CGContextRef& c, CGFloat alpha);
 void CGContextSetBlendMode(const CGContextRef& c, CGBlendMode mode);
 void CGContextSetShouldAntialias(const CGContextRef& c, bool antialias);
-void CGContextSetInterpolationQuality(const CGContextRef& c, int quality);
+void CGContextSetInterpolationQuality(const CGContextRef& c, CGInterpolationQuality quality);
 
 // Colours
 void CGContextSetFillColorWithColor(const CGContextRef& c, const CGColorRef& color);

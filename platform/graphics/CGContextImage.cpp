@@ -166,7 +166,7 @@ void CGContextDrawImage(const CGContextRef& c, CGRect rect, const CGImageRef& im
     if (!i || !image || CGRectIsEmpty(rect) || image->width() == 0 || image->height() == 0)
         return;
     rect = CGRectStandardize(rect);
-    cairo_filter_t filter = i->state().antialias ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
+    cairo_filter_t filter = i->state().imageFilter;
     // The one picture of a fresh transparency layer is held back: if nothing
     // else is drawn into the layer, it is composited straight at the layer's
     // alpha with no intermediate surface (the frame renderer's hot path).

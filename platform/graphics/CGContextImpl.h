@@ -34,6 +34,7 @@ struct CGContextGState {
     CGFloat fontSize { 12 };
     CGTextDrawingMode textMode { CGTextDrawingMode::Fill };
     bool antialias { true };
+    cairo_filter_t imageFilter { CAIRO_FILTER_GOOD };
 };
 
 // Caller memory of a bitmap context whose byte layout cairo cannot draw into.

@@ -143,6 +143,8 @@ UIImageRef UIImage::imageNamed(const std::string& name)
     CGFloat screenScale = UIGraphicsGetScreenScale();
     // Off the main thread the picture is loaded but not shared through the cache.
     bool onMain = NSThread::isMainThread();
+    // The screen's scale picks the file, so it is part of the key.
+    std::string cacheKey = name + (screenScale >= 2 ? "@2x" : "");
     std::string root = NSBundle::mainBundle().resourcePath();
     {
         std::lock_guard lock(s.mutex);
@@ -152,7 +154,7 @@ UIImageRef UIImage::imageNamed(const std::string& name)
             s.root = root;
         }
         if (onMain) {
-            auto found = s.cache.find(name);
+            auto found = s.cache.find(cacheKey);
             if (found != s.cache.end())
                 return found->second;
         }
@@ -160,7 +162,7 @@ UIImageRef UIImage::imageNamed(const std::string& name)
     UIImageRef image = loadResource(root, name, screenScale);
     if (image && onMain) {
         std::lock_guard lock(s.mutex);
-        s.cache.emplace(name, image);
+        s.cache.emplace(cacheKey, image);
     }
     return image;
 }

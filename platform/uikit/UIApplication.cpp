@@ -3,6 +3,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIEvent.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
@@ -51,14 +52,6 @@ void UIApplication::setFirstResponder(UIResponder* responder)
 bool UIApplication::openURL(const std::string& url)
 {
     return urlOpener_ ? urlOpener_(url) : false;
-}
-
-bool UIApplication::canOpenURL(const std::string& url) const
-{
-    for (const char* scheme : { "http:", "https:", "mailto:", "tel:" })
-        if (url.rfind(scheme, 0) == 0)
-            return true;
-    return false;
 }
 
 void UIApplication::sendEvent(UIEvent* event)
@@ -137,6 +130,10 @@ void UIApplication::receiveMemoryWarning()
 {
     if (delegate_)
         delegate_->applicationDidReceiveMemoryWarning(this);
+    // Every controller on screen hears it too: the roots and what they present.
+    for (auto& window : windows())
+        for (auto controller = window->rootViewController(); controller; controller = controller->presentedViewController())
+            controller->didReceiveMemoryWarning();
     post(UIApplicationDidReceiveMemoryWarningNotification);
 }
 
@@ -148,6 +145,5 @@ void UIApplication::reset()
     firstResponder_.reset();
     urlOpener_ = nullptr;
     state_ = UIApplicationStateInactive;
-    statusBarHidden_ = false;
     terminated_ = false;
 }

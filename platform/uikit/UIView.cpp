@@ -4,11 +4,14 @@
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIViewAnimationBlock.h"
 #include "platform/uikit/UIViewController.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/uikit/UIViewLayout.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
+#include <cairo.h>
+#include <cstdint>
 #include <cmath>
 #include <typeinfo>
 
@@ -31,26 +34,66 @@ UIView::~UIView()
 void UIView::initWithFrame(CGRect frame)
 {
     attachLayer();
+    // A new view shows where it is made, even inside an animation block.
+    initializing_ = true;
     setFrame(frame);
+    initializing_ = false;
 }
 
 void UIView::attachLayer()
 {
     layer_->setDelegate(self<UIView>());
     layer_->setContentsScale(UIGraphicsGetScreenScale());
-    setNeedsDisplay();
+    if (drawsWithDrawRect())
+        layer_->setNeedsDisplay();
 }
 
 bool UIView::drawsWithDrawRect() const
 {
-    return typeid(*this) != typeid(UIView);
+    return !drawsNothing_ && typeid(*this) != typeid(UIView);
 }
+
+void UIView::drawRect(CGRect) { baseDrawRectRan_ = true; }
+
+namespace {
+
+bool pictureIsEmpty(const CGContextRef& context)
+{
+    cairo_surface_t* target = cairo_get_target(context->cairo());
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_surface_flush(target);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    int stride = cairo_image_surface_get_stride(target);
+    int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    if (!data)
+        return false;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        if (!std::all_of(row, row + width, [](uint32_t pixel) { return pixel == 0; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void UIView::drawLayer(CALayer&, const CGContextRef& context)
 {
+    baseDrawRectRan_ = false;
     UIGraphicsPushContext(context);
     drawRect(bounds());
     UIGraphicsPopContext();
+    if (!baseDrawRectRan_ || !pictureIsEmpty(context))
+        return;
+    // Nothing drawn: the view keeps no picture (the layer takes this one as
+    // its contents when we return, so it is dropped on the next turn).
+    drawsNothing_ = true;
+    std::weak_ptr<UIView> weak = self<UIView>();
+    NSRunLoop::mainRunLoop().post([weak] {
+        if (auto view = weak.lock(); view && view->drawsNothing_)
+            view->layer_->setContents(nullptr);
+    });
 }
 
 // Geometry ---------------------------------------------------------------
@@ -64,6 +107,8 @@ CGRect UIView::frame() const
     return CGRectOffset(turned, center.x, center.y);
 }
 
+// setFrame, setBounds and setCenter each run only their own override: a
+// subclass hooking setCenter does not hear frame changes twice.
 void UIView::setFrame(CGRect frame)
 {
     frame = CGRectStandardize(frame);
@@ -76,15 +121,17 @@ void UIView::setFrame(CGRect frame)
         else
             size = bounds().size;
     }
-    setCenter(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+    applyCenter(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
     CGRect b = bounds();
     b.size = size;
-    setBounds(b);
+    applyBounds(b);
 }
 
 CGRect UIView::bounds() const { return layer_->bounds(); }
 
-void UIView::setBounds(CGRect bounds)
+void UIView::setBounds(CGRect bounds) { applyBounds(bounds); }
+
+void UIView::applyBounds(CGRect bounds)
 {
     CGRect old = layer_->bounds();
     if (CGRectEqualToRect(old, bounds))
@@ -97,12 +144,15 @@ void UIView::setBounds(CGRect bounds)
         setNeedsLayout();
         if (contentMode_ == UIViewContentModeRedraw)
             setNeedsDisplay();
+        boundsSizeDidChange(old.size);
     }
 }
 
 CGPoint UIView::center() const { return layer_->position(); }
 
-void UIView::setCenter(CGPoint center)
+void UIView::setCenter(CGPoint center) { applyCenter(center); }
+
+void UIView::applyCenter(CGPoint center)
 {
     if (CGPointEqualToPoint(center, layer_->position()))
         return;
@@ -153,7 +203,8 @@ void UIView::setContentMode(UIViewContentMode mode)
 
 void UIView::recordChange(int property)
 {
-    UIViewAnimationBlock::willChange(*this, static_cast<UIViewAnimationBlock::Property>(property));
+    if (!initializing_)
+        UIViewAnimationBlock::willChange(*this, static_cast<UIViewAnimationBlock::Property>(property));
 }
 
 // Tags --------------------------------------------------------------------
@@ -243,7 +294,7 @@ void UIView::insertSubview(const UIViewRef& view, long index)
             index--;
         index = std::clamp<long>(index, 0, static_cast<long>(list.size()));
         list.insert(list.begin() + index, view);
-        layer_->insertSublayer(view->layer_, static_cast<size_t>(index));
+        placeSubviewLayer(static_cast<size_t>(index));
         return;
     }
     UIViewRef keep = view;
@@ -255,12 +306,33 @@ void UIView::insertSubview(const UIViewRef& view, long index)
     index = std::clamp<long>(index, 0, static_cast<long>(subviews_.size()));
     subviews_.insert(subviews_.begin() + index, view);
     view->superview_ = this;
-    layer_->insertSublayer(view->layer_, static_cast<size_t>(index));
+    placeSubviewLayer(static_cast<size_t>(index));
     view->setNeedsLayout();
     view->didMoveToSuperview();
     if (windowChanges)
         view->moveToWindowDid();
     didAddSubview(view.get());
+}
+
+// A view's layer may hold layers of its own besides its subviews' (bubbles,
+// borders), so a subview's layer goes just below the next subview's layer, or
+// on top of everything when it is the last subview, not at its subview index.
+void UIView::placeSubviewLayer(size_t index)
+{
+    const auto& moving = subviews_[index]->layer_;
+    if (index + 1 >= subviews_.size()) {
+        layer_->addSublayer(moving);
+        return;
+    }
+    const auto& next = subviews_[index + 1]->layer_;
+    size_t position = 0;
+    for (const auto& sublayer : layer_->sublayers()) {
+        if (sublayer == next)
+            break;
+        if (sublayer != moving)
+            ++position;
+    }
+    layer_->insertSublayer(moving, position);
 }
 
 void UIView::insertSubviewAbove(const UIViewRef& view, const UIView* sibling)
@@ -343,8 +415,17 @@ void UIView::exchangeSubviewAtIndex(long index1, long index2)
     if (index1 < 0 || index2 < 0 || index1 >= count || index2 >= count || index1 == index2)
         return;
     std::swap(subviews_[index1], subviews_[index2]);
-    for (long i = 0; i < count; ++i)
-        layer_->insertSublayer(subviews_[i]->layer_, static_cast<size_t>(i));
+    // The two layers trade places; every other layer stays where it is.
+    const auto& sublayers = layer_->sublayers();
+    auto positionOf = [&](const std::shared_ptr<CALayer>& layer) {
+        return static_cast<size_t>(std::find(sublayers.begin(), sublayers.end(), layer) - sublayers.begin());
+    };
+    std::shared_ptr<CALayer> first = subviews_[index2]->layer_, second = subviews_[index1]->layer_;
+    if (positionOf(first) > positionOf(second))
+        std::swap(first, second);
+    size_t firstAt = positionOf(first), secondAt = positionOf(second);
+    layer_->insertSublayer(second, firstAt);
+    layer_->insertSublayer(first, secondAt);
 }
 
 bool UIView::isDescendantOfView(const UIView* view) const
@@ -370,6 +451,7 @@ long UIView::indexInSuperview() const
 
 void UIView::setNeedsDisplay()
 {
+    drawsNothing_ = false;
     if (drawsWithDrawRect())
         layer_->setNeedsDisplay();
 }

@@ -286,6 +286,35 @@ TEST_F(RendererTest, TasksQueuedFromManyThreadsAreRenderedByOneWorkerEach)
         EXPECT_EQ(cachedFrames(pair.first, pair.second).size(), 9u) << pair.first << " to " << pair.second;
 }
 
+TEST_F(RendererTest, APurgeWhileTheWorkerRendersStopsItAndLeavesNoFrame)
+{
+    auto renderer = SystemAreaLoader::center();
+    Gate gate;
+    std::atomic<int> written { 0 };
+    renderer->onFrameWritten = [&](const TaskObject&, int) {
+        if (++written == 3)
+            gate.wait();
+    };
+    for (auto view : { "Ant. Superior", "Ant. Inferior", "Ant. Cross Section (Left)", "Ant. Trans Section (Bottom)" })
+        renderer->addTaskFromView("Anterior", view, true);
+    gate.waitUntilReached();
+
+    // The purge asks the worker to stop, then waits for it (released here).
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.open();
+    });
+    renderer->removeOldCacheOfImages();
+    release.join();
+
+    EXPECT_FALSE(renderer->launched());
+    EXPECT_TRUE(renderer->tasksArray().empty());
+    EXPECT_FALSE(renderer->isExit());
+    EXPECT_EQ(written.load(), 3);
+    for (auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(FramePictures::cachesDirectory()).value_or(std::vector<std::string> {}))
+        EXPECT_EQ(name.find("_temp_img_"), std::string::npos) << name;
+}
+
 TEST_F(RendererTest, ThePurgeRemovesOnlyCachedFrames)
 {
     auto caches = FramePictures::cachesDirectory();

@@ -26,6 +26,10 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UISwitch.h"
+#include "kit/controls/CustomAlert.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +367,59 @@ TEST_F(StartUpTest, AFirstDisplayStoresTheLayerDefaultsAndLaterDisplaysKeepTheUs
     ASSERT_EQ(controller()->layers()->size(), 1u);
     EXPECT_FALSE(controller()->layers()->front()->isOn());
     EXPECT_EQ(controller()->layers()->front()->nameSystem(), "Body");
+}
+
+TEST_F(StartUpTest, AMixedLayerAsksForTheExtraViewsAndPreparesTheComposedTurns)
+{
+    start("main");
+    ASSERT_TRUE(runUntil([this] { return preparationClosed(); }, 20));
+    auto main = controller();
+    auto manager = MainManager::center();
+    std::shared_ptr<XMLNode> layerPart;
+    std::function<void(const std::shared_ptr<XMLNode>&)> find = [&](const std::shared_ptr<XMLNode>& node) {
+        if (!layerPart && node->isPart() && node->header() == "Head & Neck - L2")
+            layerPart = node;
+        for (auto& child : node->children())
+            find(child);
+    };
+    find(manager->currentPart());
+    ASSERT_TRUE(layerPart);
+    auto mixed = alloc_init<CUIImageView>(&CUIImageView::initWithFrame, CGRect { { 0, 0 }, { 320, 420 } });
+    mixed->setSystem(manager->getSystemForPart(layerPart));
+    main->setAdditionalLayer(mixed);
+    main->setDisplayMaster(false);
+    NSUserDefaults::standardUserDefaults().setFloat(0.5f, "Head & Neck - L2");
+    NSUserDefaults::standardUserDefaults().setBool(true, "merge_views_1");
+
+    main->launchCreateImagesForDilay();
+    auto* alert = dynamic_cast<CustomAlert*>(main->view()->viewWithTag(MainViewController_Pad::kMergeChoiceAlertTag));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(main->isTouchesOff());
+    // The mixed layer has no superior, inferior or section views: no set is offered.
+    for (int set = 1; set <= 4; ++set) {
+        auto* toggle = dynamic_cast<UISwitch*>(alert->viewWithTag(set));
+        auto* cost = dynamic_cast<UILabel*>(alert->viewWithTag(20 + set));
+        ASSERT_TRUE(toggle && cost);
+        EXPECT_FALSE(toggle->isEnabled());
+        EXPECT_FALSE(toggle->isOn());
+        EXPECT_EQ(cost->text(), "- not available");
+    }
+
+    int before = m_imagesEnded.load();
+    auto* apply = dynamic_cast<UIButton*>(alert->viewWithTag(CustomAlert::kOtherButtonTag));
+    ASSERT_TRUE(apply);
+    alert->onBtnPressed(apply);
+    ASSERT_TRUE(runUntil([&] {
+        return m_imagesEnded.load() > before && !main->isCreatingImages() && main->loadingProcess()->view()->alpha() == 0;
+    }, 30));
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().boolForKey("merge_views_1"));
+    EXPECT_EQ(MainInBetweenLoader::center()->ant2lat().size(), 9u);
+    EXPECT_EQ(MainInBetweenLoader::center()->med2pos().size(), 9u);
+    EXPECT_EQ(main->loadingProcess()->progress(), 1.0f);
+    // The composed picture of the current step stands in for the layer views.
+    EXPECT_TRUE(main->animationView()->image());
+    EXPECT_TRUE(main->animationView()->superview() == main->mainViewInScrollView().get());
+    m_host->advance(0.5);
+    EXPECT_FALSE(main->view()->viewWithTag(MainViewController_Pad::kMergeChoiceAlertTag));
+    EXPECT_TRUE(m_host->writePNG(outputFile("startup-mixed.png")));
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/uikit/UIView.h"
 
 void FakeMainController::loader()
 {
@@ -18,9 +19,17 @@ void FakeMainController::loader()
     Store::instance()->didLoaded();
 }
 
+const std::shared_ptr<UIView>& FakeMainController::view()
+{
+    if (!rootView)
+        rootView = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 320, 480));
+    return rootView;
+}
+
 void ContentTest::SetUp()
 {
     // The user files are named after the first preferred language.
+    setenv("LANG", "en_US.UTF-8", 1);
     setenv("LANGUAGE", "en", 1);
     VirtualClockTest::SetUp();
     NSUserDefaults::resetStandardUserDefaults();

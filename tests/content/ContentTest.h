@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class UIView;
 class XMLNode;
 
 // Records what the view model and the store ask of the main controller.
@@ -15,6 +16,7 @@ class FakeMainController : public MainControllerLink {
 public:
     // Like the main screen's loader, ends by telling the store it is done.
     void loader() override;
+    const std::shared_ptr<UIView>& view() override;
     bool mainViewIsColored() override { return colored; }
     bool isTouchesOff() override { return touchesOff; }
     void setTouchesOFF(bool off) override { touchesOff = off; }
@@ -29,6 +31,7 @@ public:
         std::string to;
         bool operator==(const Turn&) const = default;
     };
+    std::shared_ptr<UIView> rootView;
     int loaderCalls { 0 };
     bool colored { false };
     bool touchesOff { false };

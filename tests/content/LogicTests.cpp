@@ -2,6 +2,7 @@
 
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
+#include "platform/uikit/UITouch.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +108,19 @@ protected:
         logic->setSelectedView(selected);
         logic->setPreviousView(previous);
     }
+    // Fingers down at `from`, then moved together to `to`.
     void swipe(CGPoint from, CGPoint to, int fingers = 1)
     {
-        logic->touchesBegan(std::vector<CGPoint>(fingers, from));
-        logic->touchesMoved(std::vector<CGPoint>(fingers, to));
+        UITouchSet touches;
+        for (int i = 0; i < fingers; ++i) {
+            auto touch = alloc_init<UITouch>();
+            touch->moveTo(from);
+            touches.addObject(touch);
+        }
+        logic->touchesBegan(touches, nullptr);
+        for (auto& touch : touches)
+            touch->moveTo(to);
+        logic->touchesMoved(touches, nullptr);
     }
 
     std::shared_ptr<Logic> logic;

@@ -171,3 +171,29 @@ TEST_F(PinFlagsTest, UnreadableUserPinFilesGiveEmptyTables)
     EXPECT_TRUE(Store::instance()->pinsNotes().empty());
     EXPECT_TRUE(Store::instance()->customPins().empty());
 }
+
+TEST_F(PinFlagsTest, EachLanguageHasItsOwnFiles)
+{
+    load("body.xml");
+    auto store = Store::instance();
+    store->readDictOfFlags();
+    store->setState(false, "Heart", "Body");
+    store->saveSettingsFlags();
+    store->pinsNotes().set("Body", Dictionary { { "1", "English note" } });
+    store->saveCustomPinsToFile();
+
+    setenv("LANGUAGE", "fr", 1);
+    EXPECT_EQ(store->flagsFilePath(), home.file("Documents/.flagsSettings_Body_fr.plist"));
+    store->readDictOfFlags();
+    // A fresh table for the new language: every pin on again.
+    EXPECT_TRUE(store->stateOfPin("Heart", "Body"));
+    Store::resetInstance();
+    EXPECT_TRUE(Store::instance()->pinsNotes().empty());
+
+    // The files of the earlier language stay and are found again.
+    setenv("LANGUAGE", "en", 1);
+    Store::resetInstance();
+    EXPECT_EQ(Store::instance()->pinsNotes()["Body"]["1"].stringValue(), "English note");
+    Store::instance()->readDictOfFlags();
+    EXPECT_FALSE(Store::instance()->stateOfPin("Heart", "Body"));
+}

@@ -7,6 +7,7 @@
 #include "content/XMLNode.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/uikit/UIScreen.h"
 
 #include <filesystem>
 
@@ -170,4 +171,23 @@ TEST_F(StoreNetwork, AnOwedCatalogueDownloadStartsWhenTheNetworkComesBack)
     store->setIsAllowInternet(true);
     EXPECT_TRUE(store->isAllowInternet());
     EXPECT_FALSE(store->isNeedToDownloadContentScreenXML());
+}
+
+using StoreScreen = ContentTest;
+
+TEST_F(StoreScreen, TheStoreSetsTheLayoutFromTheScreenHeight)
+{
+    UIScreen::mainScreen()->configure(true, 1);
+    Store::resetInstance();
+    auto tall = Store::instance();
+    EXPECT_TRUE(tall->iPhoneFiveDisplay());
+    EXPECT_EQ(screenGeometry.viewWidth, 387);
+    EXPECT_FLOAT_EQ(screenGeometry.contentScaleY, 0.80625f);
+
+    UIScreen::mainScreen()->configure(false, 1);
+    Store::resetInstance();
+    EXPECT_FALSE(Store::instance()->iPhoneFiveDisplay());
+    EXPECT_EQ(screenGeometry.viewWidth, 320);
+    EXPECT_FLOAT_EQ(Store::instance()->systemVersion(), 9.3f);
+    EXPECT_EQ(Store::instance()->orientation(), 1);
 }

@@ -331,3 +331,34 @@ TEST(Drawing, PixelAlignedPicturesBlendExactly)
     EXPECT_TRUE(near(moved->pixelAt(5, 13), expectedOver(under->pixelAt(2, 11), 1, clear), 2)) << moved->pixelAt(5, 13);
     EXPECT_TRUE(near(moved->pixelAt(10, 15), expectedOver(under->pixelAt(7, 13), 1, blue), 2)) << "blended over the fill, not copied";
 }
+
+TEST(Drawing, ContextArcStepsMatchThePathOnes)
+{
+    // A bubble body with arc-to-point corners, once through a path, once
+    // through the context's own steps: the same pixels.
+    auto outline = [](auto move, auto arc) {
+        move(16, 1);
+        arc(39, 1, 39, 17, 6);
+        arc(39, 29, 23, 29, 6);
+        arc(1, 29, 1, 13, 6);
+        arc(1, 1, 16, 1, 6);
+    };
+    CGImageRef viaPath = render(40, 30, [&](const CGContextRef& c) {
+        CGMutablePathRef path = CGPathCreateMutable();
+        outline([&](CGFloat x, CGFloat y) { CGPathMoveToPoint(path, nullptr, x, y); },
+            [&](CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat r) { CGPathAddArcToPoint(path, nullptr, x1, y1, x2, y2, r); });
+        CGContextAddPath(c, path);
+        CGContextFillPath(c);
+    });
+    CGImageRef viaContext = render(40, 30, [&](const CGContextRef& c) {
+        outline([&](CGFloat x, CGFloat y) { CGContextMoveToPoint(c, x, y); },
+            [&](CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat r) { CGContextAddArcToPoint(c, x1, y1, x2, y2, r); });
+        CGContextFillPath(c);
+    });
+    for (size_t y = 0; y < 30; ++y) {
+        for (size_t x = 0; x < 40; ++x)
+            ASSERT_EQ(viaPath->pixelAt(x, y), viaContext->pixelAt(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(viaPath->pixelAt(1, 1), clear) << "rounded corner";
+    EXPECT_EQ(viaPath->pixelAt(20, 15), black);
+}

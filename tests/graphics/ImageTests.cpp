@@ -156,7 +156,6 @@ TEST_F(PictureFolder, ImageNamedResolvesLikeThePhoneAndCaches)
     EXPECT_FALSE(UIImage::imageNamed("missing"));
 
     EXPECT_EQ(UIImage::imageNamed("sharp")->scale(), 1) << "a scale-1 screen takes the plain file";
-    UIImage::clearNamedCache();
     UIGraphicsSetScreenScale(2);
     UIImageRef sharp = UIImage::imageNamed("sharp");
     EXPECT_EQ(sharp->scale(), 2);

@@ -182,6 +182,35 @@ TEST_F(DemoContent, SubPartGeometryKeepsHitAreasApartAndInsideTheParentPicture)
     EXPECT_GT(checkedViews, 100);
 }
 
+// On the root picture the buttons are those of the level-2 parts, placed
+// through their level-1 parent's zoom record: they must not overlap either.
+TEST_F(DemoContent, GrandchildButtonsOnTheRootPictureStayApart)
+{
+    auto const* body = partNamed(*m_main, "Body");
+    for (auto view : { "Anterior", "Lateral", "Medial", "Posterior" }) {
+        std::vector<std::pair<std::string, Rect>> buttons;
+        for (auto const* levelOne : body->child("parts")->childrenNamed("part")) {
+            auto const* zoom = viewOf(levelOne, view)->child("zoomout");
+            double x = std::atof(zoom->attribute("x").c_str()), y = std::atof(zoom->attribute("y").c_str());
+            double scale = std::atof(zoom->attribute("scale").c_str()) / 100;
+            for (auto const* levelTwo : levelOne->child("parts")->childrenNamed("part")) {
+                auto const* own = viewOf(levelTwo, view);
+                if (!own || !own->child("hitarea"))
+                    continue;
+                Rect hit = rectOf(own->child("hitarea"));
+                buttons.push_back({ levelTwo->attribute("header"), { x + hit.x * scale, y + hit.y * scale, hit.width * scale, hit.height * scale } });
+            }
+        }
+        EXPECT_EQ(buttons.size(), 5u);
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                Rect a = buttons[i].second, b = buttons[j].second;
+                bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << buttons[i].first << " and " << buttons[j].first << " overlap on the root's " << view;
+            }
+    }
+}
+
 TEST_F(DemoContent, PinsFeedTheIndexRulesAndBothQuizzes)
 {
     std::map<std::string, std::string> titles;

@@ -268,8 +268,10 @@ std::vector<AppPicture> appPictures()
         { "alert_bg.png", 284, 140, box({ 0.2, 0.24, 0.34, 0.95 }, { 0.08, 0.1, 0.16, 0.95 }, 14, { 1, 1, 1, 0.8 }) },
         { "cancel_btn.png", 127, 43, box({ 0.5, 0.5, 0.55, 1 }, { 0.25, 0.25, 0.3, 1 }, 8, white) },
         { "other_btn.png", 127, 43, box({ 0.35, 0.55, 0.95, 1 }, { 0.15, 0.3, 0.7, 1 }, 8, white) },
-        // Switch: the thumb, the blue "on" track and the grey "off" track.
-        { "switchThumb.png", 28, 28, glyph("", { 0.96, 0.96, 0.96, 1 }) },
+        // Switch: the thumb, the blue "on" track and the grey "off" track. The
+        // switch lays its "Hints" label over the thumb, so the thumb is half the
+        // 90-point track wide.
+        { "switchThumb.png", 45, 27, box({ 0.98, 0.98, 0.98, 1 }, { 0.85, 0.85, 0.87, 1 }, 13, { 0.6, 0.6, 0.6, 1 }) },
         { "switchBlueBg.png", 94, 27, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 13, { 0.1, 0.2, 0.5, 1 }) },
         { "switchOffPlain.png", 94, 27, box({ 0.92, 0.92, 0.92, 1 }, { 0.75, 0.75, 0.75, 1 }, 13, { 0.5, 0.5, 0.5, 1 }) },
         { "home.png", 30, 30, house },

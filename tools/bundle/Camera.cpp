@@ -4,8 +4,7 @@
 #include <numbers>
 
 Camera::Camera(double yawDegrees, double pitchDegrees)
-    : m_yaw(yawDegrees)
-    , m_pitch(pitchDegrees)
+    : m_pitch(pitchDegrees)
 {
     double yaw = yawDegrees * std::numbers::pi / 180.0;
     double pitch = pitchDegrees * std::numbers::pi / 180.0;

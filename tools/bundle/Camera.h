@@ -11,17 +11,14 @@ public:
     Vec3 right() const { return m_right; }
     Vec3 up() const { return m_up; }
     Vec3 towardsViewer() const { return m_towardsViewer; }
-    double yawDegrees() const { return m_yaw; }
     double pitchDegrees() const { return m_pitch; }
 
     double screenX(Vec3 p) const { return dot(p, m_right); }
     double screenY(Vec3 p) const { return dot(p, m_up); }
-    double depth(Vec3 p) const { return dot(p, m_towardsViewer); }
     // Half the extent of an axis-aligned ellipsoid along a screen direction.
     static double halfExtent(Vec3 direction, Vec3 radii);
 
 private:
-    double m_yaw { 0 };
     double m_pitch { 0 };
     Vec3 m_right;
     Vec3 m_up;

@@ -122,7 +122,6 @@ struct ContentSpec {
     std::vector<SettingGroup> settings;
     std::vector<WhiteRect> quickNavigation;
     std::vector<AssetSpec> assets;
-    std::vector<std::string> absentOnPurpose;
 };
 
 // The main demo content (no area) and the area content.

@@ -76,7 +76,7 @@ PartSpec headAndNeck()
 PartSpec trunk()
 {
     PartSpec part = plainPart("Trunk", { skin({ 0, 118, 0 }, { 16.5, 23, 9.5 }) });
-    part.children.push_back(plainPart("Spine", { skin({ 0, 118, -8.6 }, { 2.6, 21, 2.6 }) }));
+    part.children.push_back(plainPart("Spine", { skin({ 0, 122, -8.6 }, { 2.6, 17.5, 2.6 }) }));
     PartSpec chest = plainPart("Chest", { skin({ 0, 127, 7.2 }, { 13, 8, 4.2 }) });
     // The renderer's tests need one part whose extra turns come from reverse folders.
     for (auto header : { "Ant. Superior", "Ant. Cross Section (Left)" }) {
@@ -104,7 +104,7 @@ PartSpec armAndShoulder()
                                                     skin({ -24, 79, 3 }, { 2.2, 5, 1.4 }),
                                                 });
     part.inverse = true;
-    part.children.push_back(plainPart("Shoulder Joint", { { { -20, 139, 2.5 }, { 4, 4, 4 }, Tissue::Cartilage, 0 } }));
+    part.children.push_back(plainPart("Shoulder Joint", { { { -20, 141, -2 }, { 4, 4, 4 }, Tissue::Cartilage, 0 } }));
     return part;
 }
 
@@ -275,6 +275,5 @@ ContentSpec makeBodyContent()
              AssetSpec { Kind::Movie, "movies/mv9b.mp4", 480, 630, 2, "Movie 9 (second)", "" }, AssetSpec { Kind::Movie, "movies/mv10.mp4", 480, 630, 8, "movie 10", "" },
              AssetSpec { Kind::Movie, "movies/loose.mp4", 480, 630, 2, "Loose Movie", "" } })
         content.assets.push_back(movie);
-    content.absentOnPurpose = { "movies/missing.mp4" };
     return content;
 }

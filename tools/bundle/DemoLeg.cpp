@@ -17,6 +17,9 @@ std::vector<Solid> legSolids(Tissue tissue, double shrink)
     return solids;
 }
 
+// A part of the area content. `levelIndex` >= 0 puts it on the level chain
+// (Leg 0, its layers 1..3), with pins on its main views; the sub-parts Thigh
+// and Calf (index -1) instead carry geometry placing them in the Leg.
 PartSpec levelPart(std::string header, PartKind kind, std::vector<Solid> solids, int levelIndex)
 {
     PartSpec part;

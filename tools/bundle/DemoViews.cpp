@@ -36,7 +36,7 @@ ViewSpec plainView(std::string const& header, std::string const& v, bool geometr
     ViewSpec view;
     view.header = header;
     view.title = header;
-    view.on = "1";
+    view.on.emplace(1, '1'); // not = "1": GCC 12 warns falsely (-Wrestrict) on that
     view.v = v;
     view.geometry = geometry;
     return view;

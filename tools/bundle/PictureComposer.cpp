@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -68,6 +69,7 @@ void drawTurntable(cairo_t* cairo, Framing const& framing, Camera const& camera,
 void drawSubPartOutlines(cairo_t* cairo, PartSpec const& part, PartTree const& tree, Camera const& camera, double pixelsPerUnit)
 {
     double dash[] = { 5 * pixelsPerUnit, 3 * pixelsPerUnit };
+    std::vector<ContentRect> labels;
     for (auto const& placement : tree.placementsIn(part, camera)) {
         ContentRect zoom = placement.zoomout;
         cairo_set_dash(cairo, nullptr, 0, 0);
@@ -81,8 +83,19 @@ void drawSubPartOutlines(cairo_t* cairo, PartSpec const& part, PartTree const& t
         cairo_set_source_rgba(cairo, 1, 1, 1, 0.55);
         cairo_rectangle(cairo, hit.x * pixelsPerUnit, hit.y * pixelsPerUnit, hit.width * pixelsPerUnit, hit.height * pixelsPerUnit);
         cairo_stroke(cairo);
-        cairo_set_source_rgba(cairo, 1, 1, 1, 0.75);
-        drawText(cairo, placement.child->header, (hit.x + 3) * pixelsPerUnit, (hit.y + 2) * pixelsPerUnit, std::max(5.0, 10 * pixelsPerUnit), false);
+        // Each sub-part's name sits in its tap area, moved down past the
+        // names already written where tap areas meet.
+        double size = std::max(5.0, 10 * pixelsPerUnit);
+        TextBox box = measureText(cairo, placement.child->header, size, false);
+        ContentRect label { (hit.x + 3) * pixelsPerUnit, (hit.y + 2) * pixelsPerUnit, box.width, box.height };
+        auto overlaps = [&](ContentRect const& other) {
+            return label.x < other.x + other.width && other.x < label.x + label.width && label.y < other.y + other.height && other.y < label.y + label.height;
+        };
+        while (std::any_of(labels.begin(), labels.end(), overlaps))
+            label.y += box.height;
+        labels.push_back(label);
+        cairo_set_source_rgba(cairo, 1, 1, 1, 0.8);
+        drawText(cairo, placement.child->header, label.x, label.y, size, false);
     }
     cairo_set_dash(cairo, nullptr, 0, 0);
 }
