@@ -9,6 +9,7 @@
 #include "platform/foundation/Synchronized.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
 
 #include <cmath>
 #include <set>
@@ -35,6 +36,13 @@ bool readsAsNonZero(const std::optional<std::string>& text)
 bool readsAsMinusOne(const std::optional<std::string>& text)
 {
     return text && intValue(*text) == -1;
+}
+
+// Swipes are measured in the main controller's root view.
+UIView* rootViewOf(MainControllerLink* link)
+{
+    auto* controller = dynamic_cast<UIViewController*>(link);
+    return controller ? controller->view().get() : nullptr;
 }
 
 std::shared_ptr<Logic>& sharedCenter()
@@ -425,7 +433,7 @@ void Logic::touchesBegan(const UITouchSet& touches, UIEvent*)
     m_startCountTouches = static_cast<int32_t>(touches.count());
     auto controller = Store::instance()->mainViewController();
     if (auto* touch = touches.anyObject())
-        m_touchBegan = touch->locationInView(controller ? controller->view().get() : nullptr);
+        m_touchBegan = touch->locationInView(rootViewOf(controller.get()));
 }
 
 void Logic::touchesMoved(const UITouchSet& touches, UIEvent*)
@@ -437,7 +445,7 @@ void Logic::touchesMoved(const UITouchSet& touches, UIEvent*)
         return;
 
     auto count = static_cast<int32_t>(touches.count());
-    CGPoint point = touches.lastObject()->locationInView(controller->view().get());
+    CGPoint point = touches.lastObject()->locationInView(rootViewOf(controller.get()));
     double dx = point.x - m_touchBegan.x;
     double dy = point.y - m_touchBegan.y;
     bool sectionSwipe = controller->isSwipeOn();

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <memory>
 #include <string>
-
-class UIView;
 
 // What the content model asks of the main screen's controller. The store keeps
 // a non-owning pointer to the one controller; the view model reads and steers
-// it during swipes and turns. The main screen's controller implements this.
+// it during swipes and turns. The main screen's controller implements this
+// beside being a view controller, whose root view swipes are measured in.
 class MainControllerLink {
 public:
     virtual ~MainControllerLink() = default;
-
-    // The controller's root view, in which swipes are measured.
-    virtual const std::shared_ptr<UIView>& view() = 0;
 
     // Builds the main screen once the content is read; ends by calling the
     // store's didLoaded.

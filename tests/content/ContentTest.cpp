@@ -11,19 +11,11 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/uikit/UIView.h"
 
 void FakeMainController::loader()
 {
     ++loaderCalls;
     Store::instance()->didLoaded();
-}
-
-const std::shared_ptr<UIView>& FakeMainController::view()
-{
-    if (!rootView)
-        rootView = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 320, 480));
-    return rootView;
 }
 
 void ContentTest::SetUp()
@@ -39,7 +31,7 @@ void ContentTest::SetUp()
     Store::resetInstance();
     MainManager::resetCenter();
     Logic::resetCenter();
-    controller = std::make_shared<FakeMainController>();
+    controller = alloc_init<FakeMainController>();
     Store::instance()->setMainViewController(controller);
 }
 

@@ -3,20 +3,19 @@
 #include "support/TemporaryAppHome.h"
 #include "support/VirtualClockTest.h"
 #include "content/MainControllerLink.h"
+#include "platform/uikit/UIViewController.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class UIView;
 class XMLNode;
 
 // Records what the view model and the store ask of the main controller.
-class FakeMainController : public MainControllerLink {
+class FakeMainController : public UIViewController, public MainControllerLink {
 public:
     // Like the main screen's loader, ends by telling the store it is done.
     void loader() override;
-    const std::shared_ptr<UIView>& view() override;
     bool mainViewIsColored() override { return colored; }
     bool isTouchesOff() override { return touchesOff; }
     void setTouchesOFF(bool off) override { touchesOff = off; }
@@ -31,7 +30,6 @@ public:
         std::string to;
         bool operator==(const Turn&) const = default;
     };
-    std::shared_ptr<UIView> rootView;
     int loaderCalls { 0 };
     bool colored { false };
     bool touchesOff { false };
