@@ -141,7 +141,7 @@ void MainViewController_Pad::touchesBegan(const UITouchSet& touches, UIEvent* ev
         m_extraStop = false;
     }
     m_previousPoint = p;
-    logic->touchesBegan({ touches.anyObject()->locationInView(view().get()) });
+    logic->touchesBegan(touches, event);
 }
 
 void MainViewController_Pad::touchesMovedd(const UITouchSet& touches, UIEvent* event)
@@ -163,11 +163,10 @@ void MainViewController_Pad::touchesMovedd(const UITouchSet& touches, UIEvent* e
     if (m_touchesOFF.load() || m_inQuiz || !noNeed() || m_betweenIndex != -1 || m_mainView->inAnimations())
         return;
     auto logic = Logic::center();
-    std::vector<CGPoint> locations { touch->locationInView(view().get()) };
     if (Logic::distanceBetweenTwoPoints(m_touchBegan, p) > 20 && m_swipeOn)
         performSelector(&MainViewController_Pad::disableAdditionalSwipe, 1.0);
     if (m_swipeOn) {
-        logic->touchesMoved(locations);
+        logic->touchesMoved(touches, event);
         return;
     }
     if (m_zoomOn)
@@ -177,14 +176,14 @@ void MainViewController_Pad::touchesMovedd(const UITouchSet& touches, UIEvent* e
     if (m_play || m_betweenIndex != -1 || logic->needIndexView() != -1)
         return;
     if (!atMainView()) {
-        logic->touchesMoved(locations);
+        logic->touchesMoved(touches, event);
         return;
     }
     float x0 = static_cast<float>(touch->previousLocationInView(m_mainView.get()).x);
     float dx = Logic::getDistanceBeetwenX(m_previousPoint, p);
     float dy = Logic::getDistanceBeetwenY(m_previousPoint, p);
     if (dx < dy) {
-        logic->touchesMoved(locations);
+        logic->touchesMoved(touches, event);
         return;
     }
     double distance = Logic::distanceBetweenTwoPoints(m_previousPoint, p);

@@ -195,7 +195,6 @@ public:
     UIView* viewForZoomingInScrollView(UIScrollView* scrollView) override;
 
     // What the content model asks of the controller.
-    const std::shared_ptr<UIView>& view() override { return UIViewController::view(); }
     bool mainViewIsColored() override;
     bool isTouchesOff() override { return m_touchesOFF.load(); }
     void setTouchesOFF(bool off) override { m_touchesOFF.store(off); }
