@@ -78,9 +78,14 @@ std::shared_ptr<XMLNode> viewOfPart(const std::shared_ptr<XMLNode>& part, const 
     return views ? views->findChild("view", name, "header") : nullptr;
 }
 
+// The part whose pictures are shown: the coloured layer when it is on.
+std::shared_ptr<XMLNode> shownPartOf(const MainViewController_Pad& main)
+{
+    auto manager = MainManager::center();
+    return main.mainView() && main.mainView()->isColored() ? manager->coloredPart() : manager->currentPart();
 }
 
-std::shared_ptr<XMLNode> shownPartOf(const MainViewController_Pad& main);
+}
 
 UIView* MainViewController_Pad::viewForZoomingInScrollView(UIScrollView*)
 {
@@ -290,8 +295,7 @@ void MainViewController_Pad::makeRotateAnimationFrom(const std::string& from, co
         return;
     }
     hidePins();
-    auto shown = m_mainView->isColored() ? manager->coloredPart() : current;
-    if (!viewOfPart(shown, to)) {
+    if (!viewOfPart(shownPartOf(*this), to)) {
         logic->removeNeeds();
         performSelector(&MainViewController_Pad::touchesOn, 0.25);
         return;
@@ -382,12 +386,6 @@ UIImageRef MainViewController_Pad::inBetweenFrame(int c) const
         return nullptr;
     auto frame = FramePictures::framePath(part, mainName, additional, probe->forward ? c : 9 - c, false);
     return frame ? UIImage::imageWithContentsOfFile(frame->path) : nullptr;
-}
-
-std::shared_ptr<XMLNode> shownPartOf(const MainViewController_Pad& main)
-{
-    auto manager = MainManager::center();
-    return main.mainView() && main.mainView()->isColored() ? manager->coloredPart() : manager->currentPart();
 }
 
 void MainViewController_Pad::imageAnimationToAdditionalViews()

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-MainScreenSession::MainScreenSession(const std::string& bundleName, double scale)
+MainScreenSession::MainScreenSession(const std::string& bundleName, double scale, bool tallScreen)
 {
     setenv("LANGUAGE", "en", 1);
     NSUserDefaults::resetStandardUserDefaults();
@@ -28,7 +28,7 @@ MainScreenSession::MainScreenSession(const std::string& bundleName, double scale
     MainManager::resetCenter();
     Logic::resetCenter();
     NSBundle::setMainBundlePath(buildDirectory() + "/bundles/reduced/" + bundleName);
-    m_host = std::make_unique<HeadlessHost>(HeadlessHost::Options { .tallScreen = false, .scale = scale });
+    m_host = std::make_unique<HeadlessHost>(HeadlessHost::Options { .tallScreen = tallScreen, .scale = scale });
     m_endObserver = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,
         [this](const NSNotification&) { ++m_imagesEnded; });
     m_delegate = alloc_init<AppDelegate_Pad>();

@@ -19,7 +19,7 @@ class UIView;
 // with its rotation frames ready.
 class MainScreenSession {
 public:
-    explicit MainScreenSession(const std::string& bundleName, double scale = 1);
+    explicit MainScreenSession(const std::string& bundleName, double scale = 1, bool tallScreen = false);
     ~MainScreenSession();
 
     HeadlessHost& host() const { return *m_host; }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,16 +208,20 @@ TEST(PartTransitions, APinchZoomsThePictureBetweenOneAndTwo)
 
 TEST(PartTransitions, ADoubleTapOnBarePictureZoomsInAroundTheFinger)
 {
-    MainScreenSession session("main");
-    ASSERT_TRUE(session.started());
-    auto main = session.controller();
-    auto scroll = main->scrollViewForMain();
-    // Near the right edge: the zoomed rectangle stays inside the picture.
-    doubleTap(session.host(), { 300, 400 });
-    session.host().advance(1.0);
-    EXPECT_EQ(scroll->zoomScale(), 2);
-    auto visible = scroll->bounds();
-    EXPECT_LE(visible.origin.x + visible.size.width, scroll->contentSize().width + 0.5);
-    EXPECT_GT(visible.origin.x, 0);
-    EXPECT_EQ(currentHeader(), "Body");
+    // Near the right edge the zoomed rectangle stays inside the picture, on
+    // the 320-point and on the 387-point wide picture alike.
+    for (bool tall : { false, true }) {
+        MainScreenSession session("main", 1, tall);
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        auto scroll = main->scrollViewForMain();
+        auto frame = scroll->convertRectToView(scroll->bounds(), nullptr);
+        doubleTap(session.host(), { std::min<CGFloat>(frame.origin.x + frame.size.width, 320) - 12, 400 });
+        session.host().advance(1.0);
+        EXPECT_EQ(scroll->zoomScale(), 2) << tall;
+        auto visible = scroll->bounds();
+        EXPECT_LE(visible.origin.x + visible.size.width, scroll->contentSize().width + 0.5) << tall;
+        EXPECT_GT(visible.origin.x + visible.size.width, scroll->contentSize().width - 2) << tall;
+        EXPECT_EQ(currentHeader(), "Body");
+    }
 }
