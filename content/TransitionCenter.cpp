@@ -13,6 +13,7 @@
 #include "content/ZoomComposition.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
+#include "content/MainTransitionView.h"
 #include "platform/uikit/UIImageView.h"
 
 #include <mutex>
@@ -371,7 +372,130 @@ void TransitionCenter::enableDragButtons(bool enable)
     m_isAllowAnimation = enable;
 }
 
-void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>&)
+void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plainButton)
 {
-    // The zoom across to a neighbouring part arrives with the edge buttons.
+    auto main = controller();
+    auto button = std::dynamic_pointer_cast<CUIButton>(plainButton);
+    if (!main || !button || !button->nodeObject())
+        return;
+    auto mainView = main->mainView();
+    auto manager = MainManager::center();
+    auto logic = Logic::center();
+    if (auto extra = main->additionalLayer()) {
+        std::erase(*main->m_layers, extra);
+        extra->removeFromSuperview();
+    }
+    bool needMirror = mainView->preGoToNeighboringPart(button);
+    bool upperLeg = button->title() == NSLocalizedString("Upper Leg") + kTwinSuffix;
+
+    m_animationView = main->animationView();
+    auto target = button->nodeObject();
+    auto leaving = main->m_layers->empty() ? nullptr : main->m_layers->back()->system();
+    auto current = leaving ? leaving->parent() : manager->currentPart();
+    bool sameDepth = false;
+    if (Store::isLayer(current)) {
+        int n = layerNumberOf(current);
+        auto name = headerOf(target) + stringWithFormat(NSLocalizedString(" - L%d"), n);
+        if (auto layer = Store::getLayerInPart(target, name)) {
+            target = layer;
+            sameDepth = true;
+        }
+    }
+    manager->setInPart(headerOf(target));
+    main->changeTitle();
+
+    auto old = mainView->oldLayers() ? *mainView->oldLayers() : LayerList {};
+    for (auto& layer : old) {
+        m_mainViewInScrollView->addSubview(layer);
+        layer->setHidden(false);
+        layer->setAlpha(1);
+    }
+    m_animationView->removeFromSuperview();
+    m_animationView->setImage(nullptr);
+    if (needMirror)
+        inversePositionForImages();
+    main->updateLayersAndCustomizeBubbles();
+    if (sameDepth) {
+        target = Store::getPartNotLayer(target);
+        current = Store::getPartNotLayer(current);
+    }
+
+    UIView::beginAnimations("");
+    UIView::setAnimationDuration(0.6);
+    if (mainView->needIOMap() && mainView->isColored()) {
+        main->m_needPart.reset();
+        mainView->setColored(true);
+    }
+    if (!main->m_needPart || main->m_needPart == manager->currentPart()) {
+        UIView::setAnimationDelegate(main);
+        UIView::setAnimationDidStopSelector(&MainViewController_Pad::launcherCreateImages);
+        mainView->setNeedIOMap(false);
+    } else if (mainView->gotoArray() && mainView->gotoArray()->empty()) {
+        mainView->gotoArray()->push_back(main->m_needPart);
+    }
+
+    // Where a part lies in the root part's picture, on the view shown.
+    auto placement = [&](const std::shared_ptr<XMLNode>& part) {
+        auto plain = part ? part->notLayer() : nullptr;
+        auto views = plain ? plain->findChild("views") : nullptr;
+        auto view = views ? views->findChild("view", logic->selectedView(), "header") : nullptr;
+        return ::getZoomoutAndHitareaParamsFrom(view, std::nullopt);
+    };
+    bool mirrored = main->isInverse();
+    long k = 1;
+    for (auto it = old.rbegin(); it != old.rend(); ++it, k += 2) {
+        auto& gone = *it;
+        m_mainViewInScrollView->insertSubview(gone, k);
+        auto fresh = main->m_layers->empty() ? nullptr : main->m_layers->front();
+        logic->updateCurrentView(globalIndex);
+        auto to = placement(target);
+        auto from = placement(current);
+        // Both places are needed to zoom across; without them (a part with no
+        // zoom records on this view) the new picture fades in where it is.
+        bool across = to && from && to->scale > 0 && from->scale > 0;
+        float n = across ? to->scale : 1;
+        float q = across ? from->scale : 1;
+        float scale = n / q;
+        float v = across ? (to->zx - from->zx) * scale / n : 0;
+        float u = across ? (to->zy - from->zy) * scale / n : 0;
+        if (across && upperLeg && globalIndex >= 5 && globalIndex <= 13) {
+            static constexpr float kUpperLegOffsets[] = { -8, -11, -15, -18, -20, -18, -15, -12, -9 };
+            v += kUpperLegOffsets[globalIndex - 5];
+        }
+        if (fresh) {
+            UIView::setAnimationsEnabled(false);
+            fresh->setAlpha(0);
+            fresh->setTransform(CGAffineTransformMakeScale(scale, scale));
+            auto size = fresh->frame().size;
+            float x = size.width / 2 + v;
+            fresh->setCenter({ mirrored ? screenGeometry.viewWidth - x : x, size.height / 2 + u });
+            UIView::setAnimationsEnabled(true);
+            UIView::beginAnimations("");
+            UIView::setAnimationDuration(0.15);
+            fresh->setAlpha(1);
+            UIView::commitAnimations();
+            fresh->setTransform(CGAffineTransformIdentity);
+            fresh->setCenter(main->center());
+        }
+        if (across) {
+            gone->setTransform(CGAffineTransformMakeScale(q / n, q / n));
+            auto center = main->center();
+            float x = (center.x - v) * q / n;
+            gone->setCenter({ mirrored ? screenGeometry.viewWidth - x : x, (center.y - u) * q / n });
+        }
+        auto parts = manager->getParts();
+        auto last = parts.empty() ? nullptr : Store::getPartNotLayer(parts.back());
+        if (main->isInverse() && last && !last->isInverse()) {
+            inversePositionForImages();
+            main->setInInverse(false);
+        }
+        main->changeViewAndTitleAtGlobalIndexAndTitle(false);
+        UIView::beginAnimations("");
+        UIView::setAnimationDuration(0.8);
+        UIView::setAnimationDelegate(main);
+        UIView::setAnimationDidStopSelector(&MainViewController_Pad::endAnimationOfChangePart);
+        gone->setAlpha(0);
+        UIView::commitAnimations();
+    }
+    UIView::commitAnimations();
 }

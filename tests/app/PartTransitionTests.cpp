@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -224,4 +225,28 @@ TEST(PartTransitions, ADoubleTapOnBarePictureZoomsInAroundTheFinger)
         EXPECT_GT(visible.origin.x + visible.size.width, scroll->contentSize().width - 2) << tall;
         EXPECT_EQ(currentHeader(), "Body");
     }
+}
+
+TEST(PartTransitions, InPelvisADoubleTapOnTheSpineZoomsAcrossToIt)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->mainView()->goToPart("Pelvis");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Pelvis" && session.idle(); }, 10));
+
+    // The Spine's button covers the right of the picture whatever its hit area.
+    doubleTap(session.host(), { 280, 200 });
+    EXPECT_EQ(currentHeader(), "Spine");
+    session.host().advance(0.3);
+    auto top = main->layers()->front();
+    // The neighbour slides in from where it lies beside the pelvis.
+    auto moving = top->presentationFrame();
+    auto resting = top->frame();
+    EXPECT_GT(std::abs(moving.origin.y - resting.origin.y) + std::abs(moving.origin.x - resting.origin.x), 5);
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("pelvis-to-spine-halfway.png")));
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Spine")));
+    EXPECT_TRUE(CGAffineTransformIsIdentity(main->layers()->back()->transform()));
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("pelvis-to-spine.png")));
 }
