@@ -197,8 +197,6 @@ void MainViewController_Pad::animationToMainView(const std::string& name)
     prepairAnimationView();
     int s = stepOfMainView(name);
     if (s == globalIndex) {
-        if (m_displayPinsAfterRotate)
-            m_isDisplayPins = true;
         sendNotificationOfEndAnimationRotation();
         return;
     }
@@ -208,13 +206,9 @@ void MainViewController_Pad::animationToMainView(const std::string& name)
 
 void MainViewController_Pad::animationToMainViews()
 {
-    if (Logic::center()->getIndex() > 3)
+    // On a main view the pins come back with the pins' own work.
+    if (Logic::center()->getIndex() > 3 || inMainView())
         return;
-    if (inMainView()) {
-        if (m_displayPinsAfterRotate)
-            m_isDisplayPins = true;
-        return;
-    }
     TransitionCenter::instance()->cleanEnterButtons();
     m_plusRotate = getBoolForDirectionSpin() != m_inInverse;
     m_play = true;
@@ -584,8 +578,6 @@ void MainViewController_Pad::nextImage()
             sendNotificationOfEndAnimationRotation();
         m_noSendNotifi = false;
         changeTitle();
-        if (m_displayPinsAfterRotate)
-            m_isDisplayPins = true;
         if (m_makeRetry) {
             m_makeRetry = false;
             performSelector(&MainViewController_Pad::retryMakeRotateAnimation, 0.17);

@@ -207,3 +207,44 @@ TEST(Spin, AVerticalSwipeReachesTheSuperiorViewThroughItsInBetweenFrames)
     host.drag({ 250, 440 }, { 250, 60 }, 0.5, 19);
     ASSERT_TRUE(session.runUntil([&] { return session.idle() && Logic::center()->currentExactView() == "Anterior"; }, 4));
 }
+
+TEST(Spin, AReverseFolderPlaysItsFramesFromTheMainViewOutwards)
+{
+    // The chest keeps its superior frames in a reverse folder: frame 1 of the
+    // folder lies next to the superior view, so the turn from the main view
+    // starts with its last frame.
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->mainView()->goToPart("Chest");
+    ASSERT_TRUE(session.runUntil([&] { return MainManager::center()->currentPart()->header() == "Chest" && session.idle(); }, 10));
+
+    std::vector<UIImageRef> frames;
+    auto& host = session.host();
+    host.touchDown({ 250, 60 });
+    for (int i = 1; i <= 19; ++i) {
+        host.advance(0.026);
+        host.touchMove({ 250, 60.0 + 20 * i });
+        if (auto picture = main->animationView()->image(); picture && (frames.empty() || frames.back() != picture))
+            frames.push_back(picture);
+    }
+    host.touchUp();
+    for (int i = 0; i < 40; ++i) {
+        host.advance(0.02);
+        if (auto picture = main->animationView()->image(); picture && (frames.empty() || frames.back() != picture))
+            frames.push_back(picture);
+    }
+    ASSERT_TRUE(session.runUntil([&] { return Logic::center()->currentExactView() == "Ant. Superior" && !main->busy(); }, 5));
+
+    // The in-between frames in the order shown, without the main view's
+    // picture before them and the superior picture after them.
+    std::vector<int> order;
+    for (auto& frame : frames) {
+        for (int k = 1; k <= 8; ++k) {
+            if (samePicture(frame, bundlePicture("parts/Chest/Ant. Superior/Anterior_" + std::to_string(k) + "0.png")))
+                order.push_back(k);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int> { 8, 7, 6, 5, 4, 3, 2, 1 }));
+    EXPECT_TRUE(samePicture(frames.back(), bundlePicture("parts/Chest/Ant. Superior.png")));
+}
