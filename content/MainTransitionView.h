@@ -79,8 +79,6 @@ public:
     bool inInversePre() const { return m_inInversePre; }
     bool inverseFromFast() const { return m_inverseFromFast; }
     void setInverseFromFast(bool inverse) { m_inverseFromFast = inverse; }
-    double timeEnter() const { return m_timeEnter; }
-    double lastZoom() const { return m_lastZoom; }
 
     // The part buttons and edge buttons live in the transition geometry; the
     // end of a part change reaches them through this view.
