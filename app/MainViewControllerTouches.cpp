@@ -233,7 +233,13 @@ void MainViewController_Pad::touchesEnded(const UITouchSet& touches, UIEvent* ev
         return;
 
     auto* t0 = touches.allObjects().front().get();
-    m_tapCount = static_cast<int32_t>(t0->tapCount());
+    // Every finger of a tap counts alike; the platform counts a second
+    // finger's taps from the other finger's lift, so the highest count is the
+    // tap count of the gesture.
+    unsigned taps = 0;
+    for (auto& touch : touches)
+        taps = std::max(taps, touch->tapCount());
+    m_tapCount = static_cast<int32_t>(taps);
     auto p0 = t0->locationInView(m_mainView.get());
     int d = static_cast<int>(Logic::distanceBetweenTwoPoints(m_pointBegan, p0));
     size_t eventCount = event ? event->allTouches().count() : touches.count();

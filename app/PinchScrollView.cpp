@@ -34,6 +34,12 @@ double PinchScrollView::distanceBetweenTwoPoints(CGPoint a, CGPoint b)
     return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
 }
 
+void PinchScrollView::initWithFrame(CGRect frame)
+{
+    UIScrollView::initWithFrame(frame);
+    setDelaysContentTouches(false);
+}
+
 UIView* PinchScrollView::hitTest(CGPoint point, UIEvent* event)
 {
     auto main = MainViewController_Pad::fromStore();

@@ -13,6 +13,9 @@ class UITouch;
 // down a moment after the first, far from it, arrives as a two-finger begin.
 class PinchScrollView : public UIScrollView {
 public:
+    // Touches reach the picture at once: a quick flick is over before any
+    // delay would end, and one finger is never a drag of the scroll view.
+    void initWithFrame(CGRect frame) override;
     UIView* hitTest(CGPoint point, UIEvent* event) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;

@@ -79,10 +79,9 @@ TEST(Spin, AHorizontalSwipeStepsTheTurnAndShowsTheFrameOfThatStep)
     ASSERT_EQ(globalIndex, 0);
 
     // A slow drag to the left: one step per move, no free spin.
-    session.host().drag(kRightOfTheHotZones, { 150, 350 }, 0.3, 10);
+    session.host().drag(kRightOfTheHotZones, { 170, 350 }, 0.3, 8);
     int step = globalIndex;
-    EXPECT_GT(step, 0);
-    EXPECT_LT(step, 9);
+    EXPECT_EQ(step, 8);
     EXPECT_FALSE(main->isPlay());
     session.host().advance(0.5);
     EXPECT_EQ(globalIndex, step) << "a drag under the finger does not chain on";
@@ -94,8 +93,8 @@ TEST(Spin, AHorizontalSwipeStepsTheTurnAndShowsTheFrameOfThatStep)
     EXPECT_TRUE(session.host().writePNG(session.outputFile("spin-swipe-step.png")));
 
     // Back to the right: the steps run down again.
-    session.host().drag({ 150, 350 }, kRightOfTheHotZones, 0.3, 10);
-    EXPECT_LT(globalIndex, step);
+    session.host().drag({ 170, 350 }, { 200, 350 }, 0.3, 3);
+    EXPECT_EQ(globalIndex, step - 3);
 }
 
 TEST(Spin, AFlickSpinsFreelyAtOneFramePerStepAndATouchStopsItOnAMainView)

@@ -52,7 +52,8 @@ TEST(Walkthrough, SpinUpZoomEnterAndBack)
     host.drag({ 250, 60 }, { 250, 440 }, 0.5, 19);
     ASSERT_TRUE(session.runUntil([&] { return turnEnded() && Logic::center()->getIndex() >= 4; }, 15));
     shot("4-superior");
-    host.drag({ 250, 440 }, { 250, 60 }, 0.5, 19);
+    // Away from where the last finger lifted, or it would count as a second tap.
+    host.drag({ 170, 440 }, { 170, 60 }, 0.5, 19);
     ASSERT_TRUE(session.runUntil([&] { return turnEnded() && Logic::center()->getIndex() <= 3; }, 15));
 
     // Back to the front, zoom in and out with two fingers.
