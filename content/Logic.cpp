@@ -47,8 +47,9 @@ UIView* rootViewOf(MainControllerLink* link)
 
 std::shared_ptr<Logic>& sharedCenter()
 {
-    static std::shared_ptr<Logic> center;
-    return center;
+    // Never destroyed: nothing of the model runs during the program's exit.
+    static auto* center = new std::shared_ptr<Logic>();
+    return *center;
 }
 
 }

@@ -15,8 +15,9 @@ namespace {
 
 std::shared_ptr<MainManager>& sharedCenter()
 {
-    static std::shared_ptr<MainManager> center;
-    return center;
+    // Never destroyed: nothing of the model runs during the program's exit.
+    static auto* center = new std::shared_ptr<MainManager>();
+    return *center;
 }
 
 // The enclosing element two levels up (part -> parts -> part).

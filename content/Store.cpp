@@ -16,6 +16,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Synchronized.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/quartz/CALayer.h"
@@ -40,8 +41,9 @@ namespace {
 
 std::shared_ptr<Store>& sharedInstance()
 {
-    static std::shared_ptr<Store> instance;
-    return instance;
+    // Never destroyed: nothing of the model runs during the program's exit.
+    static auto* instance = new std::shared_ptr<Store>();
+    return *instance;
 }
 
 // Case-insensitive, digits by value, width-insensitive, in the current
@@ -49,6 +51,13 @@ std::shared_ptr<Store>& sharedInstance()
 int compareMovieTitles(const std::string& a, const std::string& b)
 {
     return compare(a, b, NSCaseInsensitiveSearch | NSNumericSearch | NSWidthInsensitiveSearch | NSForcedOrderingSearch, NSLocale::currentLocaleIdentifier());
+}
+
+// The public web host the host monitor probes: the user default
+// "reachabilityHost" when set.
+std::string reachabilityHostName()
+{
+    return NSUserDefaults::standardUserDefaults().stringForKey("reachabilityHost").value_or("example.com");
 }
 
 Dictionary dictionaryInDocuments(const std::string& name)
@@ -95,6 +104,13 @@ void Store::init()
     auto navigation = NSBundle::mainBundle().pathForResource("fastnavigation", "plist");
     if (!navigation.empty())
         m_arrayOfMainPartNavigation = PropertyList::arrayWithContentsOfFile(navigation).value_or(Array {});
+    NSNotificationCenter::defaultCenter().addObserver(self<Store>(), &Store::checkNetworkStatus, kReachabilityChangedNotification);
+    m_internetReach = Reachability::reachabilityForInternetConnection();
+    m_hostReach = Reachability::reachabilityWithHostName(reachabilityHostName());
+    m_wifiReach = Reachability::reachabilityForLocalWiFi();
+    for (auto& monitor : { m_internetReach, m_hostReach, m_wifiReach })
+        monitor->startNotifier();
+
     double height = UIScreen::mainScreen()->bounds().size.height;
     m_iPhoneFiveDisplay = height == 568;
     screenGeometry = ScreenGeometry::forScreenHeight(height);
@@ -106,6 +122,25 @@ void Store::addRedBorder(UIView* view)
         return;
     view->layer()->setBorderWidth(1);
     view->layer()->setBorderColor(UIColor::redColor()->CGColor());
+}
+
+Store::~Store()
+{
+    for (auto& monitor : { m_internetReach, m_hostReach, m_wifiReach }) {
+        if (monitor)
+            monitor->stopNotifier();
+    }
+}
+
+void Store::checkNetworkStatus(const NSNotification&)
+{
+    for (auto& monitor : { m_internetReach, m_hostReach, m_wifiReach }) {
+        if (monitor && monitor->currentReachabilityStatus() != NotReachable) {
+            setIsAllowInternet(true);
+            return;
+        }
+        setIsAllowInternet(false);
+    }
 }
 
 std::optional<std::string> Store::setting(const std::string& name) const
@@ -141,7 +176,7 @@ void Store::endParsingData(const NSNotification&)
         return compareMovieTitles(a->title().value_or(""), b->title().value_or("")) < 0;
     });
 
-    std::thread([store = self<Store>()] { store->downloadingRemoteXMLThread(); }).detach();
+    startDownloadingRemoteXML();
     auto& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setObject(Value("loaded"), "firstloaded");
     defaults.synchronize();
@@ -198,8 +233,18 @@ void Store::setIsAllowInternet(bool allow)
     m_isAllowInternet = allow;
     if (allow && m_isNeedToDownloadContentScreenXML) {
         m_isNeedToDownloadContentScreenXML = false;
-        std::thread([store = self<Store>()] { store->downloadingRemoteXMLThread(); }).detach();
+        startDownloadingRemoteXML();
     }
+}
+
+void Store::startDownloadingRemoteXML()
+{
+    // The thread does not keep the store alive: a store that has gone (tests
+    // make it afresh) has nothing to download for.
+    std::thread([store = weakSelf<Store>()] {
+        if (auto alive = store.lock())
+            alive->downloadingRemoteXMLThread();
+    }).detach();
 }
 
 void Store::saveCustomPinsToFile()

@@ -15,6 +15,7 @@
 
 class MainControllerLink;
 class NSOperationQueue;
+class Reachability;
 class UIView;
 struct NSNotification;
 class XMLNode;
@@ -35,6 +36,7 @@ public:
     static void addRedBorder(UIView* view);
 
     void init() override;
+    ~Store() override;
 
     // Start-up, in calling order. The callback runs only while the delegate lives.
     void setDelegate(const std::shared_ptr<NSObject>& delegate, std::function<void()> callbackMethod);
@@ -71,6 +73,9 @@ public:
     bool iPhoneFiveDisplay() const { return m_iPhoneFiveDisplay; }
     bool isAllowInternet() const { return m_isAllowInternet; }
     void setIsAllowInternet(bool allow);
+    // A monitor reports a change: the network counts as reachable when any of
+    // the internet, host and Wi-Fi monitors (asked in that order) has a route.
+    void checkNetworkStatus(const NSNotification& notification);
     bool isNeedToDownloadContentScreenXML() const { return m_isNeedToDownloadContentScreenXML; }
     void setIsNeedToDownloadContentScreenXML(bool need) { m_isNeedToDownloadContentScreenXML = need; }
     const Array& apps3DData() const { return m_apps3DData; }
@@ -126,7 +131,7 @@ public:
     void saveCustomPinsToFile();
 
 private:
-    void endParsing();
+    void startDownloadingRemoteXML();
     // The system tables that share their pins with this one while the process runs.
     std::vector<std::string> tablesSharedWith(const std::string& system) const;
     void shareTable(const std::string& coloredName, const std::string& plainName);
@@ -147,6 +152,9 @@ private:
     std::vector<Node> m_moviesArray;
     Array m_arrayOfMainPartNavigation;
     std::shared_ptr<NSOperationQueue> m_queue;
+    std::shared_ptr<Reachability> m_hostReach;
+    std::shared_ptr<Reachability> m_internetReach;
+    std::shared_ptr<Reachability> m_wifiReach;
     bool m_iPhoneFiveDisplay { false };
     float m_systemVersion { 0 };
     bool m_isAllowInternet { false };

@@ -8,6 +8,7 @@
 #include "content/XMLParser.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/Reachability.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -136,6 +137,8 @@ void prepareWorld()
         std::filesystem::create_directories(home);
         setenv("VELMORA_HOME", home.c_str(), 1);
         NSBundle::setMainBundlePath(demoFolder());
+        // The store's network monitors are made with it: keep them off the network.
+        Reachability::setStatusForTesting(NotReachable);
         return true;
     }();
     (void)prepared;

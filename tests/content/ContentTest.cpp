@@ -11,6 +11,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Reachability.h"
 
 void FakeMainController::loader()
 {
@@ -25,6 +26,8 @@ void ContentTest::SetUp()
     setenv("LANGUAGE", "en", 1);
     VirtualClockTest::SetUp();
     NSUserDefaults::resetStandardUserDefaults();
+    // The store's network monitors read no real network.
+    Reachability::setStatusForTesting(NotReachable);
     // An empty bundle until a test puts content in it.
     std::filesystem::create_directories(bundleFile(""));
     NSBundle::setMainBundlePath(bundleFile(""));

@@ -7,6 +7,7 @@
 #include "content/XMLNode.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/uikit/UIScreen.h"
 
 #include <filesystem>
@@ -160,6 +161,21 @@ TEST(ScreenGeometryTest, TheTallScreenHasItsOwnColumn)
 }
 
 using StoreNetwork = ContentTest;
+
+TEST_F(StoreNetwork, TheNetworkCountsAsReachableWhenAMonitorHasARoute)
+{
+    auto store = Store::instance();
+    loop().runUntilIdle();
+    EXPECT_FALSE(store->isAllowInternet());
+    store->setIsNeedToDownloadContentScreenXML(true);
+    Reachability::setStatusForTesting(ReachableViaWiFi);
+    loop().runUntil([&] { return store->isAllowInternet(); });
+    EXPECT_TRUE(store->isAllowInternet());
+    EXPECT_FALSE(store->isNeedToDownloadContentScreenXML());
+    Reachability::setStatusForTesting(NotReachable);
+    loop().runUntil([&] { return !store->isAllowInternet(); });
+    EXPECT_FALSE(store->isAllowInternet());
+}
 
 TEST_F(StoreNetwork, AnOwedCatalogueDownloadStartsWhenTheNetworkComesBack)
 {
