@@ -4,6 +4,7 @@
 #include "app/LoadingProcess.h"
 #include "app/MainTransitionView.h"
 #include "app/PinchScrollView.h"
+#include "app/TouchPassingView.h"
 #include "app/UIRollMenu.h"
 #include "content/CUIImageView.h"
 #include "content/GlobalIndex.h"
@@ -92,7 +93,7 @@ void MainViewController_Pad::loadView()
     m_mainView = alloc_init<MainTransitionView>(&MainTransitionView::initWithFrame, pictureFrame);
     root->addSubview(m_mainView);
 
-    m_rightDetailView = alloc_init<UIView>(&UIView::initWithFrame, screen);
+    m_rightDetailView = alloc_init<TouchPassingView>(&TouchPassingView::initWithFrame, screen);
     m_rightDetailView->setUserInteractionEnabled(true);
     root->addSubview(m_rightDetailView);
 }

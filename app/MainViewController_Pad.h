@@ -44,6 +44,8 @@ class UIImageView;
 class UIRollMenu;
 class UISlider;
 class UISwitch;
+class UIEvent;
+class UITouchSet;
 class UIView;
 class XMLNode;
 
@@ -129,6 +131,53 @@ public:
     void changeViewAndTitleAtGlobalIndexAndTitle(bool updateTitle);
     void makeRotateAnimationFrom(const std::string& from, const std::string& to) override;
 
+    // View change and spin (MainViewControllerSpin.cpp).
+    bool changeViewOn(const std::string& name);
+    void retryMakeRotateAnimation();
+    void animationToMainView(const std::string& name);
+    void animationToMainViews();
+    void makeRotation(int n);
+    void nextImage();
+    void stopPlayAnimation();
+    void veryExtraStoping();
+    bool busy() const;
+    bool getBoolForDirectionSpin() const;
+    bool getBoolToAnimation(const std::string& name) const;
+    bool onlyCheckOnExistingImagesfromView(const std::string& mainView, const std::string& additionalView) const;
+    bool checkOnExistImagesfromView(const std::string& from, const std::string& to);
+    bool exitMethod() const { return m_helpView != nullptr; }
+    void imageAnimationToAdditionalViews();
+    void updateNameViewForPositions();
+    void prepairAnimationView();
+    void sendNotificationOfEndAnimationRotation();
+    void additionalToMakeRotateAnimation();
+    void afterRotate() { }
+    void showMessageOfDisabledCuts(int kind);
+    void showPleaseWaitHint();
+    void disableRotation(const std::string& name);
+    bool hideAll();
+    void hideAndDisableInterface();
+    void showAndDisableInterface();
+    void additionalSwipeToSections() { m_swipeOn = true; }
+    void disableAdditionalSwipe() { m_swipeOn = false; }
+    void hideAdditionalSwipe();
+    UIImageRef inBetweenFrame(int frame) const;
+
+    // Touch dispatch and zoom (MainViewControllerTouches.cpp).
+    bool checkerForTouches();
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMovedd(const UITouchSet& touches, UIEvent* event);
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+    void afterTaps();
+    void scrollViewWillBeginZooming(UIScrollView* scrollView, UIView* view) override;
+    void scrollViewDidEndZooming(UIScrollView* scrollView, UIView* view, CGFloat scale) override;
+    void scrollViewWillBeginDragging(UIScrollView* scrollView) override;
+    void scrollViewDidEndDragging(UIScrollView* scrollView, bool willDecelerate) override;
+    void scrollViewDidScroll(UIScrollView* scrollView) override;
+    void scrollViewDidZoom(UIScrollView* scrollView) override;
+
     // Neighbours of later work, kept to the least that start-up needs.
     void showVerticalToolBar();
     void changeTitle();
@@ -143,7 +192,7 @@ public:
     void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
 
     // The zoomable picture.
-    UIView* viewForZoomingInScrollView(UIScrollView*) override { return m_mainViewInScrollView.get(); }
+    UIView* viewForZoomingInScrollView(UIScrollView* scrollView) override;
 
     // What the content model asks of the controller.
     bool mainViewIsColored() override;
@@ -215,7 +264,16 @@ public:
     bool isPauseMovie() const { return false; }
 
 private:
+    // The view engine reads and writes the controller's state directly.
+    friend class MainTransitionView;
+    friend class TransitionCenter;
+
     void layOutInterface();
+    // Steps of a turn that run later on the run loop.
+    void changeViewOnByName(const std::string& name);
+    void continueBackToPreviousPart();
+    void continueGoToPart();
+    void continueAddLayer();
     void makeToolMenu();
     void makeHintsSwitch();
     // The pending navigation's next step after a part change; false when the

@@ -1,0 +1,7 @@
+#include "app/TouchPassingView.h"
+
+UIView* TouchPassingView::hitTest(CGPoint point, UIEvent* event)
+{
+    auto* hit = UIView::hitTest(point, event);
+    return hit == this ? nullptr : hit;
+}

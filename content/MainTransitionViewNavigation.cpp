@@ -1,0 +1,234 @@
+// The navigation to a named part: the pending path of parts and one
+// transition per step, continued from the end of each part change.
+
+#include "content/MainTransitionView.h"
+
+#include "app/LoadingProcess.h"
+#include "app/MainViewController_Pad.h"
+#include "content/CUIButton.h"
+#include "content/CUIImageView.h"
+#include "content/Logic.h"
+#include "content/MainManager.h"
+#include "content/MainTransitionViewDelegate.h"
+#include "content/Store.h"
+#include "content/XMLNode.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/UIButton.h"
+
+#include <algorithm>
+
+namespace {
+
+// A veto is asked again every 0.1 s; after this many (10 s) the navigation is
+// dropped rather than polled for ever.
+constexpr int kMaximumVetoedRetries = 100;
+
+std::shared_ptr<XMLNode> parentPart(const std::shared_ptr<XMLNode>& part)
+{
+    auto container = part ? part->parent() : nullptr;
+    return container ? container->parent() : nullptr;
+}
+
+std::string headerOf(const std::shared_ptr<XMLNode>& node)
+{
+    return node ? node->header().value_or("") : std::string();
+}
+
+}
+
+void MainTransitionView::goToPart(const std::string& header)
+{
+    auto main = delegate();
+    goToPart(header, main && main->m_inInverse);
+}
+
+void MainTransitionView::retryGoToPart()
+{
+    auto main = delegate();
+    if (main && main->m_needPart)
+        goToPart(headerOf(main->m_needPart), m_inverseFromFast);
+}
+
+void MainTransitionView::createGoToPartArray(const std::shared_ptr<XMLNode>& part)
+{
+    auto main = delegate();
+    if (!part || !main || !m_gotoArray)
+        return;
+    auto& path = *m_gotoArray;
+    auto last = path.empty() ? nullptr : path.back();
+    bool keepLevelOne = Store::isLayer(last) || Store::getLevelOfPart(main->m_needPart) == 1;
+    if (part != last && (Store::getLevelOfPart(part) != 1 || keepLevelOne))
+        path.push_back(part);
+    if (Store::getLevelOfPart(part) != 0)
+        createGoToPartArray(parentPart(part));
+}
+
+void MainTransitionView::goToPart(const std::string& header, bool inVerse)
+{
+    auto main = delegate();
+    if (header.empty() || !main)
+        return;
+    if (auto conforming = transitionDelegate()) {
+        if (!conforming->mainTransitionViewShouldGoToPart(*this, header)) {
+            if (++m_vetoedRetries > kMaximumVetoedRetries) {
+                m_vetoedRetries = 0;
+                main->m_needPart.reset();
+                return;
+            }
+            auto self = this->self<MainTransitionView>();
+            dispatch_after(0.1, [self, header, inVerse] { self->goToPart(header, inVerse); });
+            return;
+        }
+    }
+    m_vetoedRetries = 0;
+
+    auto manager = MainManager::center();
+    auto m = manager->currentPart();
+    auto o = parentPart(m);
+    m_inverseFromFast = inVerse;
+    main->m_needPart = manager->getPartWithName(header, nullptr);
+    if (!main->m_needPart)
+        return;
+    m_inInversePre = m && m->isInverse();
+    bool sameMirror = main->m_inInverse == m_inverseFromFast;
+    auto& need = main->m_needPart;
+
+    if ((Store::isLayer(need) || Store::isLayer(m)) && Store::getPartNotLayer(need) == Store::getPartNotLayer(m) && sameMirror)
+        main->setClickOnScalpel(true);
+    if (m_needIOMap && need->notLayer() == Store::getPartNotLayer(m)) {
+        need = Store::IOMapLayerForPart(need);
+        m_needIOMap = false;
+        if (!need)
+            return;
+    }
+    if (Store::isColored(need) || Store::isIOMap(need)) {
+        auto named = need;
+        auto q = parentPart(named);
+        if (Store::isIOMap(need)) {
+            need = Store::getPartNotLayer(q);
+            if (Store::getPartNotLayer(m) == need)
+                need = m;
+            m_needIOMap = true;
+        } else {
+            need = q;
+        }
+        if (need == m) {
+            m_gotoArray->clear();
+            if (!m_needIOMap) {
+                main->m_loadingProcess->setAllLoaded();
+                main->setClickOnScalpel(false);
+            }
+            need = named;
+            auto weak = std::weak_ptr<MainViewController_Pad>(main);
+            dispatch_after(0.2, [weak] {
+                if (auto controller = weak.lock())
+                    controller->pressColoredOnVTBar();
+            });
+            return;
+        }
+    } else if (!m_coloredLoaded) {
+        setColored(false);
+    }
+
+    if (need == o && Store::getLevelOfPart(o) == 1) {
+        m_doubleBack = false;
+        need.reset();
+        backToPreviousPart();
+        return;
+    }
+    if (!atMainView() && !(main->m_clickOnScalpel && !m_colored)) {
+        rotateToMainViewFirst(&MainViewController_Pad::m_continueGoToPartBool);
+        return;
+    }
+
+    createGoToPartArray(need);
+    bool noArea = !manager->hasArea();
+    if (noArea && main->layersTransitionsFromDelegator(m))
+        return;
+
+    auto copy = *m_gotoArray;
+    m_gotoArray->clear();
+    for (auto& entry : copy) {
+        m_gotoArray->push_back(entry);
+        if (entry == m && sameMirror)
+            break;
+    }
+    if (need == o)
+        *m_gotoArray = { need };
+
+    auto& path = *m_gotoArray;
+    if (sameMirror && noArea && !path.empty()) {
+        auto first = path.front();
+        for (auto& neighbour : *main->m_neighboringParts) {
+            auto button = std::dynamic_pointer_cast<CUIButton>(neighbour);
+            if (button && button->nodeObject() && button->nodeObject() == Store::getPartNotLayer(first)) {
+                if (!m_needIOMap)
+                    setColored(false);
+                if (Store::getLevelOfPart(path.back()) == 0)
+                    path.pop_back();
+                goToNeighboringPart(neighbour);
+                return;
+            }
+        }
+        if (parentPart(first) == m) {
+            if (path.size() >= 2)
+                path.pop_back();
+            goToPartDelegator();
+            if (path.size() >= 2)
+                path.clear();
+            return;
+        }
+        if (Store::getLevelOfPart(m) == 2 && parentPart(m) == first) {
+            if (path.size() >= 2)
+                path.pop_back();
+            return;
+        }
+    }
+    if (m_colored) {
+        main->m_loadingProcess->setAllLoaded();
+        main->setClickOnScalpel(false);
+        m_exitFromColored = true;
+        main->pressColoredOnVTBar();
+        return;
+    }
+    auto current = manager->currentPart();
+    auto self = this->self<MainTransitionView>();
+    if (parentPart(need->notLayer()) == Store::getPartNotLayer(current) || (!path.empty() && (path.back() == m || path.back() == current))) {
+        if (!path.empty())
+            path.pop_back();
+        dispatch_async_main([self] { self->goToPartDelegator(); });
+    } else {
+        dispatch_async_main([self] { self->backToPreviousPart(); });
+    }
+}
+
+bool MainTransitionView::goToPartDelegator()
+{
+    auto main = delegate();
+    if (!main || !m_gotoArray || m_gotoArray->empty())
+        return false;
+    auto current = Store::getPartNotLayer(MainManager::center()->currentPart());
+    auto needPlain = main->m_needPart ? main->m_needPart->notLayer() : nullptr;
+    auto target = (needPlain && parentPart(needPlain) == current) ? needPlain : m_gotoArray->back();
+    if (target->isInverse() && m_inverseFromFast)
+        main->setInInverse(true);
+    if (Store::isLayer(target))
+        main->setClickOnScalpel(true);
+    enterToPart(target);
+    main->setClickOnScalpel(false);
+    return true;
+}
+
+void MainTransitionView::cleanOldLayers()
+{
+    if (!m_oldLayers)
+        return;
+    for (auto& layer : *m_oldLayers) {
+        std::weak_ptr<CUIImageView> weak = layer;
+        UIView::animateWithDuration(0.4, [layer] { layer->setAlpha(0); }, [weak](bool) {
+            if (auto gone = weak.lock())
+                gone->removeFromSuperview();
+        });
+    }
+    m_oldLayers.reset();
+}

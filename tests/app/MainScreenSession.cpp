@@ -1,0 +1,98 @@
+#include "MainScreenSession.h"
+
+#include "support/TestPaths.h"
+
+#include "app/AppDelegate_Pad.h"
+#include "app/LoadingProcess.h"
+#include "app/MainViewController_Pad.h"
+#include "content/Logic.h"
+#include "content/MainManager.h"
+#include "content/MainTransitionView.h"
+#include "content/Store.h"
+#include "content/SystemAreaLoader.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIApplication.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+MainScreenSession::MainScreenSession(const std::string& bundleName, double scale, bool tallScreen)
+{
+    setenv("LANGUAGE", "en", 1);
+    NSUserDefaults::resetStandardUserDefaults();
+    Store::resetInstance();
+    MainManager::resetCenter();
+    Logic::resetCenter();
+    NSBundle::setMainBundlePath(buildDirectory() + "/bundles/reduced/" + bundleName);
+    m_host = std::make_unique<HeadlessHost>(HeadlessHost::Options { .tallScreen = tallScreen, .scale = scale });
+    m_endObserver = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,
+        [this](const NSNotification&) { ++m_imagesEnded; });
+    m_delegate = alloc_init<AppDelegate_Pad>();
+    m_delegate->exitProcess = [](int) { };
+    auto& application = UIApplication::sharedApplication();
+    application->setDelegate(m_delegate);
+    application->finishLaunching();
+    m_started = runUntil([this] {
+        auto main = controller();
+        return main && main->loadingProcess() && m_imagesEnded > 0 && main->loadingProcess()->progress() >= 1
+            && main->loadingProcess()->view()->alpha() == 0 && !m_delegate->splashController() && !main->isCreatingImages() && idle();
+    }, 30);
+    // Past the loading display's fade and the first rebuild of the part buttons.
+    m_host->advance(1.0);
+}
+
+MainScreenSession::~MainScreenSession()
+{
+    NSNotificationCenter::defaultCenter().removeObserver(m_endObserver.get());
+    auto renderer = SystemAreaLoader::center();
+    renderer->removeAllTasks();
+    renderer->waitForWorker();
+    renderer->exitCreater(false);
+    m_host.reset();
+    Store::resetInstance();
+    MainManager::resetCenter();
+    Logic::resetCenter();
+    NSUserDefaults::resetStandardUserDefaults();
+}
+
+std::shared_ptr<MainViewController_Pad> MainScreenSession::controller() const
+{
+    return MainViewController_Pad::fromStore();
+}
+
+bool MainScreenSession::runUntil(const std::function<bool()>& done, double limit)
+{
+    for (double elapsed = 0; elapsed < limit; elapsed += 0.05) {
+        m_host->advance(0.05);
+        if (NSRunLoop::mainRunLoop().runUntil(done, 0.02))
+            return true;
+    }
+    return done();
+}
+
+bool MainScreenSession::idle() const
+{
+    auto main = controller();
+    if (!main || !main->mainView())
+        return false;
+    auto renderer = SystemAreaLoader::center();
+    return main->noNeed() && !main->busy() && !main->mainView()->busy() && !renderer->launched() && !renderer->isMainImages()
+        && !main->isCreatingImages() && main->view()->isUserInteractionEnabled() && !main->isTouchesOff()
+        && main->loadingProcess()->view()->alpha() == 0;
+}
+
+CGPoint MainScreenSession::windowPoint(const UIView& view, CGPoint point) const
+{
+    return view.convertPointToView(point, nullptr);
+}
+
+std::string MainScreenSession::outputFile(const std::string& name) const
+{
+    auto folder = buildDirectory() + "/test-output/app";
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
+}

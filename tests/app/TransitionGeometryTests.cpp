@@ -1,0 +1,224 @@
+// The transition geometry and the turn's rules on the main screen of the
+// reduced demo bundle: mirrored positions, part buttons, the rules keyed to
+// part names, the guards of the transitions and of the navigation.
+
+#include "MainScreenSession.h"
+
+#include "app/MainViewController_Pad.h"
+#include "content/CUIImageView.h"
+#include "content/GlobalIndex.h"
+#include "content/Logic.h"
+#include "content/MainManager.h"
+#include "content/MainTransitionView.h"
+#include "content/MainTransitionViewDelegate.h"
+#include "content/TransitionCenter.h"
+#include "content/XMLNode.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::string currentHeader()
+{
+    auto part = MainManager::center()->currentPart();
+    return part ? part->header().value_or("") : std::string();
+}
+
+CGPoint middle(CGRect r) { return { r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2 }; }
+
+class Vetoing : public NSObject, public MainTransitionViewDelegate {
+public:
+    bool mainTransitionViewShouldGoToPart(MainTransitionView&, const std::string&) override
+    {
+        ++asked;
+        return asked > refusals;
+    }
+    void mainTransitionViewWillEnterToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&) override { }
+    void mainTransitionViewWillBackToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&) override { }
+    void mainTransitionViewDidEnterToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&) override { }
+    int asked { 0 };
+    int refusals { 0 };
+};
+
+}
+
+TEST(TransitionGeometry, MirroredPositionsAndTheirRestore)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto center = TransitionCenter::instance();
+    auto logic = Logic::center();
+
+    struct Case {
+        int from;
+        int mirrored;
+    };
+    const Case lookUp[] = { { 9, 27 }, { 27, 9 }, { 0, 18 }, { 35, 19 }, { 5, 13 }, { 18, 0 }, { 19, 35 }, { 26, 28 } };
+    for (auto& c : lookUp) {
+        globalIndex = static_cast<int16_t>(c.from);
+        logic->setSelectedView("Anterior");
+        logic->updateCurrentView(globalIndex);
+        auto view = logic->selectedView();
+        center->inversePosition();
+        EXPECT_EQ(globalIndex, c.mirrored) << c.from;
+        center->backToPreviousPosition();
+        EXPECT_EQ(globalIndex, c.from);
+        EXPECT_EQ(logic->selectedView(), view);
+    }
+    const Case images[] = { { 0, 0 }, { 9, 27 }, { 18, 18 }, { 27, 9 }, { 4, 32 } };
+    for (auto& c : images) {
+        globalIndex = static_cast<int16_t>(c.from);
+        logic->setSelectedView("Anterior");
+        center->inversePositionForImages();
+        EXPECT_EQ(globalIndex, c.mirrored) << c.from;
+    }
+
+    // A selected view outside the fixed list is restored by name, never by
+    // its index -1.
+    globalIndex = 0;
+    logic->setSelectedView("Lat. Sagittal Section");
+    center->inversePosition();
+    center->backToPreviousPosition();
+    EXPECT_EQ(logic->selectedView(), "Lat. Sagittal Section");
+    globalIndex = 0;
+    logic->setSelectedView("Anterior");
+}
+
+TEST(TransitionGeometry, PartButtonsOfTheRootPicture)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto center = TransitionCenter::instance();
+    center->updateButtonsForEnterToPart(false);
+
+    // Document order, sub-parts of the level-1 parts; Head & Neck, whose only
+    // child is a layer, gets a button of its own, placed as its own hit area
+    // says although the root part has no zoom record.
+    std::vector<std::string> titles;
+    for (auto& [title, button] : *center->partButtons())
+        titles.push_back(title);
+    std::vector<std::string> expected { "Head & Neck", "Spine", "Chest", "Trunk - L2 Nerves", "Shoulder Joint", "Pelvis", "Upper Leg", "Upper Leg - i" };
+    EXPECT_EQ(titles, expected);
+    auto head = center->partButton("Head & Neck");
+    EXPECT_GT(head->frame().size.width, 10);
+    EXPECT_GT(head->frame().size.height, 10);
+    EXPECT_FALSE(head->isUserInteractionEnabled());
+
+    // The mirrored twin sits on the horizontal mirror of the part's centre.
+    auto leg = middle(center->partButton("Upper Leg")->frame());
+    auto twin = middle(center->partButton("Upper Leg - i")->frame());
+    EXPECT_NEAR(twin.x, 320 - leg.x, 0.01);
+    EXPECT_NEAR(twin.y, leg.y, 0.01);
+
+    // Rebuilding while a free spin plays leaves them alone.
+    auto main = session.controller();
+    main->makeRotation(40);
+    ASSERT_TRUE(main->isPlay());
+    auto before = *center->partButtons();
+    center->updateButtonsForEnterToPart(true);
+    EXPECT_EQ(center->partButtons()->size(), before.size());
+    EXPECT_EQ(center->partButtons()->front().second, before.front().second);
+    main->setVeryExtraStop(true);
+    session.host().advance(0.1);
+}
+
+TEST(TransitionGeometry, InPelvisTheSpineButtonHasItsFixedFrame)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->mainView()->goToPart("Pelvis");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Pelvis" && session.idle(); }, 10));
+    auto spine = TransitionCenter::instance()->partButton("Spine");
+    ASSERT_TRUE(spine);
+    EXPECT_EQ(spine->frame(), (CGRect { { 219, 0 }, { 330, 575 } }));
+}
+
+TEST(TransitionGeometry, APartWithoutAZoomRecordFadesInPlace)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    // Chest loses the zoom-out record of its Anterior view.
+    auto chest = MainManager::center()->getPartWithName("Chest", nullptr);
+    ASSERT_TRUE(chest);
+    auto anterior = chest->findChild("views")->findChild("view", "Anterior", "header");
+    auto& children = anterior->children();
+    std::erase_if(children, [](const std::shared_ptr<XMLNode>& child) { return child->key() == "zoomout"; });
+
+    main->mainView()->enterToPart(chest);
+    session.host().advance(0.3);
+    auto top = main->layers()->back();
+    auto frame = top->presentationFrame();
+    EXPECT_TRUE(std::isfinite(frame.size.width) && std::isfinite(frame.origin.x));
+    EXPECT_EQ(frame.size.width, top->bounds().size.width);
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+    EXPECT_EQ(currentHeader(), "Chest");
+    EXPECT_TRUE(CGAffineTransformIsIdentity(top->transform()));
+}
+
+TEST(TransitionGeometry, AVetoedNavigationIsAskedAgainAndGivenUpAtLast)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    auto vetoing = alloc_init<Vetoing>();
+    vetoing->refusals = 3;
+    main->mainView()->setTransitionDelegate(vetoing);
+    main->mainView()->goToPart("Chest");
+    session.host().advance(0.25);
+    EXPECT_EQ(vetoing->asked, 3);
+    EXPECT_EQ(currentHeader(), "Body");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Chest" && session.idle(); }, 10));
+    EXPECT_EQ(vetoing->asked, 4);
+
+    // A delegate that never agrees is not polled for ever.
+    vetoing->refusals = 1000000;
+    vetoing->asked = 0;
+    main->mainView()->goToPart("Body");
+    session.host().advance(30);
+    EXPECT_GT(vetoing->asked, 50);
+    int asked = vetoing->asked;
+    session.host().advance(5);
+    EXPECT_EQ(vetoing->asked, asked);
+    EXPECT_FALSE(main->needPart());
+    EXPECT_EQ(currentHeader(), "Chest");
+}
+
+TEST(TransitionGeometry, TurnDirectionsAndTheMessageBubble)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    struct Direction {
+        int step;
+        bool up;
+    };
+    for (auto [step, up] : { Direction { 4, false }, Direction { 5, true }, Direction { 31, false }, Direction { 32, true }, Direction { 16, true }, Direction { 20, false }, Direction { 13, false } }) {
+        globalIndex = static_cast<int16_t>(step);
+        EXPECT_EQ(main->getBoolForDirectionSpin(), up) << step;
+    }
+    globalIndex = 0;
+    EXPECT_FALSE(main->getBoolToAnimation("Medial"));
+    EXPECT_TRUE(main->getBoolToAnimation("Lateral"));
+    EXPECT_TRUE(main->getBoolToAnimation("Anterior"));
+
+    // One bubble at a time.
+    main->showMessageOfDisabledCuts(4);
+    auto bubbles = [&] {
+        int count = 0;
+        for (auto& view : main->mainView()->subviews())
+            count += view->alpha() >= 0 && dynamic_cast<UIImageView*>(view.get()) ? 1 : 0;
+        return count;
+    };
+    main->showMessageOfDisabledCuts(3);
+    EXPECT_EQ(bubbles(), 1);
+    session.host().advance(0.5);
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("message-superior.png")));
+    session.host().advance(1.5);
+    EXPECT_EQ(bubbles(), 0);
+}
