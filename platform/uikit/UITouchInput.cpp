@@ -49,6 +49,27 @@ void UITouchInput::cancelAll()
         report(reports);
 }
 
+// The tap count of the nearest recent lift within the multi-tap window, which
+// that lift then gives up; 0 when the new touch starts a fresh tap.
+unsigned UITouchInput::continuedTapCount(CGPoint location, double now)
+{
+    std::erase_if(recentLifts_, [now](const Lift& lift) { return now - lift.time > kMultiTapInterval; });
+    auto nearest = recentLifts_.end();
+    CGFloat nearestDistance = kMultiTapDistance;
+    for (auto it = recentLifts_.begin(); it != recentLifts_.end(); ++it) {
+        CGFloat distance = std::hypot(location.x - it->location.x, location.y - it->location.y);
+        if (distance <= nearestDistance) {
+            nearestDistance = distance;
+            nearest = it;
+        }
+    }
+    if (nearest == recentLifts_.end())
+        return 0;
+    unsigned count = nearest->tapCount;
+    recentLifts_.erase(nearest);
+    return count;
+}
+
 void UITouchInput::report(const std::vector<UIFingerReport>& fingers)
 {
     double now = NSRunLoop::mainRunLoop().now();
@@ -63,9 +84,7 @@ void UITouchInput::report(const std::vector<UIFingerReport>& fingers)
             auto touch = alloc_init<UITouch>();
             touch->moveTo(report.location);
             touch->moveTo(report.location);
-            bool continues = lastLiftTime_ >= 0 && now - lastLiftTime_ <= kMultiTapInterval
-                && std::hypot(report.location.x - lastLiftLocation_.x, report.location.y - lastLiftLocation_.y) <= kMultiTapDistance;
-            touch->setTapCount(continues ? lastTapCount_ + 1 : 1);
+            touch->setTapCount(continuedTapCount(report.location, now) + 1);
             touch->setPhase(UITouchPhaseBegan);
             touch->setTimestamp(now);
             touches_[report.finger] = touch;
@@ -91,11 +110,8 @@ void UITouchInput::report(const std::vector<UIFingerReport>& fingers)
 
     for (auto it = touches_.begin(); it != touches_.end();) {
         auto phase = it->second->phase();
-        if (phase == UITouchPhaseEnded) {
-            lastLiftTime_ = now;
-            lastLiftLocation_ = it->second->locationInWindow();
-            lastTapCount_ = it->second->tapCount();
-        }
+        if (phase == UITouchPhaseEnded)
+            recentLifts_.push_back({ now, it->second->locationInWindow(), it->second->tapCount() });
         if (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled)
             it = touches_.erase(it);
         else

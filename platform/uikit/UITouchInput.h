@@ -42,7 +42,13 @@ public:
 private:
     std::map<int, UITouchRef> touches_;
     std::shared_ptr<UIEvent> event_;
-    double lastLiftTime_ { -1 };
-    CGPoint lastLiftLocation_;
-    unsigned lastTapCount_ { 0 };
+    // Recent lifts, one per finger, so that each finger of a two-finger double
+    // tap continues its own tap and not whichever finger lifted last.
+    struct Lift {
+        double time { 0 };
+        CGPoint location;
+        unsigned tapCount { 0 };
+    };
+    unsigned continuedTapCount(CGPoint location, double now);
+    std::vector<Lift> recentLifts_;
 };

@@ -63,4 +63,31 @@ TEST(UITouchTest, LocationsPhasesTimesAndTapCounts)
     EXPECT_EQ(view->seen[5].tapCount, 2u) << "a quick second tap nearby counts on";
 }
 
+// Each finger of a two-finger double tap counts on from its own first tap,
+// whichever finger lifted last; a lone tap far from both starts afresh.
+TEST(UITouchTest, TwoFingerDoubleTapCountsTwoOnBothFingers)
+{
+    HeadlessHost host;
+    auto view = alloc_init<Recorder>(&UIView::initWithFrame, CGRectMake(0, 0, 320, 480));
+    view->setMultipleTouchEnabled(true);
+    host.window().addSubview(view);
+    CGPoint left = CGPointMake(100, 200), right = CGPointMake(220, 200);
+    for (int tap = 0; tap < 2; ++tap) {
+        host.touchDown(left, 0);
+        host.touchDown(right, 1);
+        host.advance(0.05);
+        host.touchUp(1);
+        host.touchUp(0);
+        host.advance(0.1);
+    }
+    std::vector<unsigned> began;
+    for (auto& seen : view->seen)
+        if (seen.handler == "began")
+            began.push_back(seen.tapCount);
+    EXPECT_EQ(began, (std::vector<unsigned> { 1, 1, 2, 2 }));
+
+    host.tap(CGPointMake(160, 400));
+    EXPECT_EQ(view->seen.back().tapCount, 1u);
+}
+
 } // namespace
