@@ -1,0 +1,175 @@
+#include "platform/host/HeadlessHost.h"
+
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/quartz/CACompositor.h"
+#include "platform/quartz/CATransaction.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewAnimationBlock.h"
+#include "platform/uikit/UIViewLayout.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Drops what a previous screen left behind: pending work, animations, alerts,
+// the application's windows and hooks.
+void resetUIKit()
+{
+    UIViewAnimationBlock::discardAll();
+    UIAlertView::discardVisibleAlerts();
+    NSRunLoop::mainRunLoop().discardAll();
+    UIViewLayout::runLayoutPass();
+    UIApplication::sharedApplication()->reset();
+    UIControl::setBeginTrackingGate(nullptr);
+    UIImageView::setAlphaFilter(nullptr);
+    UIView::setAnimationsEnabled(true);
+}
+
+} // namespace
+
+HeadlessHost::HeadlessHost()
+    : HeadlessHost(Options {})
+{
+}
+
+HeadlessHost::HeadlessHost(Options options)
+    : scale_(options.scale > 0 ? options.scale : 1)
+{
+    clock_ = &NSRunLoop::mainRunLoop().useVirtualClock();
+    resetUIKit();
+    UIScreen::mainScreen()->configure(options.tallScreen, scale_);
+    window_ = alloc_init<UIWindow>(&UIWindow::initWithFrame, UIScreen::mainScreen()->bounds());
+    window_->setBackgroundColor(UIColor::blackColor());
+    window_->makeKeyAndVisible();
+}
+
+HeadlessHost::~HeadlessHost()
+{
+    touchInput_.cancelAll();
+    if (auto controller = window_->rootViewController())
+        window_->setRootViewController(nullptr);
+    auto subviews = window_->subviews();
+    for (auto& view : subviews)
+        view->removeFromSuperview();
+    resetUIKit();
+    window_.reset();
+    NSRunLoop::mainRunLoop().discardAll();
+}
+
+CGSize HeadlessHost::screenSize() const { return UIScreen::mainScreen()->bounds().size; }
+
+void HeadlessHost::runLoop()
+{
+    NSRunLoop::mainRunLoop().runUntilIdle();
+}
+
+void HeadlessHost::advance(double seconds)
+{
+    clock_->advance(seconds);
+}
+
+double HeadlessHost::now() const { return NSRunLoop::mainRunLoop().now(); }
+
+void HeadlessHost::settleAfterInput() { runLoop(); }
+
+void HeadlessHost::touchDown(CGPoint point, int finger)
+{
+    touchInput_.down(finger, point);
+    settleAfterInput();
+}
+
+void HeadlessHost::touchMove(CGPoint point, int finger)
+{
+    touchInput_.move(finger, point);
+    settleAfterInput();
+}
+
+void HeadlessHost::touchUp(int finger)
+{
+    touchInput_.up(finger);
+    settleAfterInput();
+}
+
+void HeadlessHost::touchCancel(int finger)
+{
+    touchInput_.cancel(finger);
+    settleAfterInput();
+}
+
+void HeadlessHost::touches(const std::vector<UIFingerReport>& fingers)
+{
+    touchInput_.report(fingers);
+    settleAfterInput();
+}
+
+void HeadlessHost::tap(CGPoint point)
+{
+    touchDown(point);
+    advance(0.05);
+    touchUp();
+}
+
+void HeadlessHost::drag(CGPoint from, CGPoint to, double seconds, int steps)
+{
+    steps = std::max(1, steps);
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        advance(seconds / steps);
+        double t = static_cast<double>(i) / steps;
+        touchMove(CGPointMake(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+    }
+    touchUp();
+}
+
+void HeadlessHost::pinch(CGPoint center, CGFloat fromDistance, CGFloat toDistance, double seconds, int steps)
+{
+    steps = std::max(1, steps);
+    auto fingersAt = [center](CGFloat distance, UITouchPhase phase) {
+        return std::vector<UIFingerReport> {
+            { 0, phase, CGPointMake(center.x - distance / 2, center.y) },
+            { 1, phase, CGPointMake(center.x + distance / 2, center.y) },
+        };
+    };
+    touches(fingersAt(fromDistance, UITouchPhaseBegan));
+    for (int i = 1; i <= steps; ++i) {
+        advance(seconds / steps);
+        double t = static_cast<double>(i) / steps;
+        touches(fingersAt(fromDistance + (toDistance - fromDistance) * t, UITouchPhaseMoved));
+    }
+    touches(fingersAt(toDistance, UITouchPhaseEnded));
+}
+
+CGImageRef HeadlessHost::render()
+{
+    runLoop();
+    UIViewLayout::runLayoutPass();
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window)
+        window = window_;
+    window->layoutIfNeeded();
+    CATransaction::flush();
+    return CACompositor::snapshot(*window->layer(), window->bounds().size, scale_);
+}
+
+bool HeadlessHost::writePNG(const std::string& path)
+{
+    auto image = render();
+    if (!image)
+        return false;
+    auto bytes = ImageCodec::encodePNG(*image);
+    if (bytes.empty())
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

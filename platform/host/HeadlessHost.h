@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/graphics/CGGeometry.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/uikit/UITouchInput.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIView;
+class UIWindow;
+class VirtualClock;
+
+// The screen for tests: a 320-point-wide window (480 or 568 high) on the
+// virtual clock. Tests put views in it, touch it with one or two fingers, move
+// the clock and look at the picture it draws. Everything happens on the
+// calling thread, which must be the main thread. One host at a time; its
+// destructor drops pending work, running animations and the application's
+// state, so the next test starts clean.
+//
+//   HeadlessHost host({ .tallScreen = false, .scale = 2 });
+//   host.window().addSubview(button);
+//   host.tap({ 160, 240 });
+//   host.advance(0.3);
+//   host.writePNG(buildFolder + "/screen.png");
+class HeadlessHost {
+public:
+    struct Options {
+        bool tallScreen { false };
+        double scale { 1 };
+    };
+
+    HeadlessHost();
+    explicit HeadlessHost(Options options);
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // The host's window, key and visible from the start.
+    UIWindow& window() const { return *window_; }
+    const std::shared_ptr<UIWindow>& windowRef() const { return window_; }
+    CGSize screenSize() const;
+    double scale() const { return scale_; }
+
+    // Time: runLoop runs what is due now (posted work, layout); advance moves
+    // the virtual clock, running everything that falls due in order.
+    void runLoop();
+    void advance(double seconds);
+    double now() const;
+
+    // Fingers, in window points. Each call is one touch event; with `finger`
+    // two fingers can be down at once. Every call runs the loop afterwards.
+    void touchDown(CGPoint point, int finger = 0);
+    void touchMove(CGPoint point, int finger = 0);
+    void touchUp(int finger = 0);
+    void touchCancel(int finger = 0);
+    // Several fingers changing in one event (two fingers moving together).
+    void touches(const std::vector<UIFingerReport>& fingers);
+
+    // Gestures made of the calls above, taking their time on the clock.
+    // A tap: down, 0.05 s, up.
+    void tap(CGPoint point);
+    // One finger from `from` to `to` in `steps` moves over `seconds`, then up.
+    void drag(CGPoint from, CGPoint to, double seconds = 0.3, int steps = 10);
+    // Two fingers on a horizontal line through `center`, moving from
+    // `fromDistance` apart to `toDistance` apart, then up.
+    void pinch(CGPoint center, CGFloat fromDistance, CGFloat toDistance, double seconds = 0.3, int steps = 10);
+
+    // The key window as it shows now, at the host's scale.
+    CGImageRef render();
+    // render() as a PNG file; false when it cannot be written.
+    bool writePNG(const std::string& path);
+
+    const UITouchInput& touchInput() const { return touchInput_; }
+
+private:
+    void settleAfterInput();
+
+    VirtualClock* clock_ { nullptr };
+    std::shared_ptr<UIWindow> window_;
+    UITouchInput touchInput_;
+    double scale_ { 1 };
+};

@@ -1,0 +1,658 @@
+#include "platform/uikit/UIScrollView.h"
+
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIPanGestureRecognizer.h"
+#include "platform/uikit/UIPinchGestureRecognizer.h"
+#include "platform/uikit/UIScrollViewDelegate.h"
+#include "platform/uikit/UITouch.h"
+
+#include <algorithm>
+#include <cmath>
+
+const CGFloat UIScrollViewDecelerationRateNormal = 0.998;
+const CGFloat UIScrollViewDecelerationRateFast = 0.99;
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60;
+constexpr double kScrollAnimationDuration = 0.3;
+constexpr double kBounceDuration = 0.3;
+// A lift faster than this (points per second) glides on.
+constexpr CGFloat kGlideVelocity = 50;
+constexpr CGFloat kStopVelocity = 5;
+constexpr CGFloat kIndicatorThickness = 2.5;
+constexpr CGFloat kIndicatorMargin = 3;
+constexpr CGFloat kIndicatorMinimumLength = 7;
+constexpr double kIndicatorHideDelay = 0.5;
+constexpr double kIndicatorFadeDuration = 0.3;
+
+CGFloat lerp(CGFloat a, CGFloat b, double t) { return a + (b - a) * t; }
+double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
+
+// Beyond an edge the content follows the finger at half speed.
+CGFloat rubberBand(CGFloat value, CGFloat low, CGFloat high, bool bounces)
+{
+    if (value < low)
+        return bounces ? low - (low - value) / 2 : low;
+    if (value > high)
+        return bounces ? high + (value - high) / 2 : high;
+    return value;
+}
+
+UIImageRef indicatorImage(UIScrollViewIndicatorStyle style, bool vertical)
+{
+    CGFloat t = kIndicatorThickness, l = 8;
+    CGSize size = vertical ? CGSizeMake(t, l) : CGSizeMake(l, t);
+    UIGraphicsBeginImageContextWithOptions(size, false, 0);
+    auto context = UIGraphicsGetCurrentContext();
+    switch (style) {
+    case UIScrollViewIndicatorStyleWhite: CGContextSetRGBFillColor(context, 1, 1, 1, 0.8); break;
+    case UIScrollViewIndicatorStyleBlack: CGContextSetRGBFillColor(context, 0, 0, 0, 0.6); break;
+    case UIScrollViewIndicatorStyleDefault: CGContextSetRGBFillColor(context, 0, 0, 0, 0.35); break;
+    }
+    CGFloat r = t / 2;
+    CGContextBeginPath(context);
+    CGContextAddArc(context, vertical ? r : r, r, r, M_PI / 2, 3 * M_PI / 2, 0);
+    CGContextAddRect(context, vertical ? CGRectMake(0, r, t, l - t) : CGRectMake(r, 0, l - t, t));
+    CGContextFillRect(context, CGRectMake(0, 0, size.width, size.height));
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    if (!image)
+        return nullptr;
+    return image->resizableImageWithCapInsets(vertical ? UIEdgeInsetsMake(r, 0, r, 0) : UIEdgeInsetsMake(0, r, 0, r));
+}
+
+} // namespace
+
+UIScrollView::~UIScrollView() = default;
+
+void UIScrollView::initWithFrame(CGRect frame)
+{
+    UIView::initWithFrame(frame);
+    setClipsToBounds(true);
+    setMultipleTouchEnabled(true);
+    auto self = this->self<UIScrollView>();
+    pan_ = alloc_init<UIPanGestureRecognizer>();
+    pan_->addTarget(self, &UIScrollView::handlePan);
+    addGestureRecognizer(pan_);
+    pinch_ = alloc_init<UIPinchGestureRecognizer>();
+    pinch_->addTarget(self, &UIScrollView::handlePinch);
+    addGestureRecognizer(pinch_);
+}
+
+// Geometry ----------------------------------------------------------------------
+
+void UIScrollView::setContentSize(CGSize size)
+{
+    contentSize_ = size;
+    updateIndicators();
+}
+
+void UIScrollView::setContentInset(UIEdgeInsets insets)
+{
+    contentInset_ = insets;
+    updateIndicators();
+}
+
+void UIScrollView::setContentOffset(CGPoint offset)
+{
+    CGRect b = bounds();
+    if (CGPointEqualToPoint(b.origin, offset))
+        return;
+    b.origin = offset;
+    setBounds(b);
+    updateIndicators();
+    if (auto d = delegate())
+        d->scrollViewDidScroll(this);
+}
+
+void UIScrollView::setContentOffset(CGPoint offset, bool animated)
+{
+    stopAnimation();
+    if (!animated) {
+        setContentOffset(offset);
+        return;
+    }
+    CGPoint from = contentOffset();
+    animatingScroll_ = true;
+    showIndicators();
+    animate(kScrollAnimationDuration, [this, from, offset](double t) {
+        double e = easeOut(t);
+        setContentOffset(CGPointMake(lerp(from.x, offset.x, e), lerp(from.y, offset.y, e)));
+    }, [this] {
+        animatingScroll_ = false;
+        hideIndicatorsLater();
+        if (auto d = delegate())
+            d->scrollViewDidEndScrollingAnimation(this);
+    });
+}
+
+void UIScrollView::scrollRectToVisible(CGRect rect, bool animated)
+{
+    CGRect b = bounds();
+    CGPoint offset = b.origin;
+    if (rect.origin.x < b.origin.x)
+        offset.x = rect.origin.x;
+    else if (CGRectGetMaxX(rect) > CGRectGetMaxX(b))
+        offset.x = CGRectGetMaxX(rect) - b.size.width;
+    if (rect.origin.y < b.origin.y)
+        offset.y = rect.origin.y;
+    else if (CGRectGetMaxY(rect) > CGRectGetMaxY(b))
+        offset.y = CGRectGetMaxY(rect) - b.size.height;
+    setContentOffset(clampedOffset(offset), animated);
+}
+
+CGPoint UIScrollView::minimumOffset() const { return CGPointMake(-contentInset_.left, -contentInset_.top); }
+
+CGPoint UIScrollView::maximumOffset() const
+{
+    CGPoint low = minimumOffset();
+    CGSize size = bounds().size;
+    return CGPointMake(std::max(low.x, contentSize_.width + contentInset_.right - size.width),
+        std::max(low.y, contentSize_.height + contentInset_.bottom - size.height));
+}
+
+CGPoint UIScrollView::clampedOffset(CGPoint offset) const
+{
+    CGPoint low = minimumOffset(), high = maximumOffset();
+    return CGPointMake(std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y));
+}
+
+bool UIScrollView::canScrollHorizontally() const
+{
+    return alwaysBounceHorizontal_ || contentSize_.width + contentInset_.left + contentInset_.right > bounds().size.width;
+}
+
+bool UIScrollView::canScrollVertically() const
+{
+    return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().size.height;
+}
+
+void UIScrollView::setScrollEnabled(bool enabled)
+{
+    scrollEnabled_ = enabled;
+    pan_->setEnabled(enabled);
+}
+
+bool UIScrollView::touchesShouldCancelInContentView(UIView* view)
+{
+    return !dynamic_cast<UIControl*>(view);
+}
+
+bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
+{
+    if (recognizer == pinch_.get()) {
+        if (!zoomingView() || maximumZoomScale_ <= minimumZoomScale_)
+            return false;
+    } else if (recognizer != pan_.get()) {
+        return true;
+    }
+    // A drag takes the touches the content already has only where it may.
+    for (auto& touch : recognizer->touches()) {
+        UIView* view = touch->view();
+        if (!touch->isDeliveredToView() || touch->isWithheldFromView() || !view || view == this)
+            continue;
+        if (!canCancelContentTouches_ || !touchesShouldCancelInContentView(view))
+            return false;
+    }
+    return true;
+}
+
+// Dragging ----------------------------------------------------------------------
+
+void UIScrollView::handlePan(UIGestureRecognizer*)
+{
+    auto keep = self<UIScrollView>();
+    switch (pan_->state()) {
+    case UIGestureRecognizerStateBegan:
+        stopAnimation();
+        decelerating_ = false;
+        tracking_ = true;
+        dragging_ = true;
+        dragStartOffset_ = contentOffset();
+        if (auto d = delegate())
+            d->scrollViewWillBeginDragging(this);
+        showIndicators();
+        [[fallthrough]];
+    case UIGestureRecognizerStateChanged: {
+        if (zooming_)
+            return;
+        CGPoint t = pan_->translationInView(this);
+        CGPoint low = minimumOffset(), high = maximumOffset();
+        CGPoint target = dragStartOffset_;
+        if (canScrollHorizontally())
+            target.x = rubberBand(dragStartOffset_.x - t.x, low.x, high.x, bounces_);
+        if (canScrollVertically())
+            target.y = rubberBand(dragStartOffset_.y - t.y, low.y, high.y, bounces_);
+        setContentOffset(target);
+        return;
+    }
+    case UIGestureRecognizerStateEnded:
+    case UIGestureRecognizerStateCancelled: {
+        tracking_ = false;
+        dragging_ = false;
+        if (zooming_)
+            return;
+        CGPoint v = pan_->velocityInView(this);
+        CGPoint velocity = CGPointMake(canScrollHorizontally() ? -v.x : 0, canScrollVertically() ? -v.y : 0);
+        if (pagingEnabled_) {
+            CGSize page = bounds().size;
+            CGPoint offset = contentOffset();
+            auto snap = [](CGFloat value, CGFloat start, CGFloat pageSize, CGFloat speed) {
+                if (pageSize <= 0)
+                    return value;
+                CGFloat index = std::round((start) / pageSize);
+                if (speed > kGlideVelocity || value - start > pageSize / 2)
+                    index = std::floor(start / pageSize) + 1;
+                else if (speed < -kGlideVelocity || start - value > pageSize / 2)
+                    index = std::ceil(start / pageSize) - 1;
+                return index * pageSize;
+            };
+            CGPoint target = clampedOffset(CGPointMake(snap(offset.x, dragStartOffset_.x, page.width, velocity.x),
+                snap(offset.y, dragStartOffset_.y, page.height, velocity.y)));
+            if (auto d = delegate())
+                d->scrollViewDidEndDragging(this, true);
+            decelerating_ = true;
+            if (auto d = delegate())
+                d->scrollViewWillBeginDecelerating(this);
+            CGPoint from = offset;
+            animate(kScrollAnimationDuration, [this, from, target](double t) {
+                double e = easeOut(t);
+                setContentOffset(CGPointMake(lerp(from.x, target.x, e), lerp(from.y, target.y, e)));
+            }, [this] {
+                decelerating_ = false;
+                hideIndicatorsLater();
+                if (auto d = delegate())
+                    d->scrollViewDidEndDecelerating(this);
+            });
+            return;
+        }
+        bool outside = !CGPointEqualToPoint(clampedOffset(contentOffset()), contentOffset());
+        bool glides = std::hypot(velocity.x, velocity.y) > kGlideVelocity;
+        if (auto d = delegate())
+            d->scrollViewDidEndDragging(this, glides || outside);
+        if (glides)
+            startDeceleration(velocity);
+        else if (outside)
+            settle(true);
+        else
+            hideIndicatorsLater();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void UIScrollView::startDeceleration(CGPoint velocity)
+{
+    decelerating_ = true;
+    if (auto d = delegate())
+        d->scrollViewWillBeginDecelerating(this);
+    auto v = std::make_shared<CGPoint>(velocity);
+    unsigned generation = ++animationGeneration_;
+    std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    auto step = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakStep = step;
+    *step = [weak, v, generation, weakStep] {
+        auto view = weak.lock();
+        if (!view || view->animationGeneration_ != generation)
+            return;
+        double dt = kFrameInterval;
+        CGPoint offset = view->contentOffset();
+        offset.x += v->x * dt;
+        offset.y += v->y * dt;
+        CGFloat decay = std::pow(view->decelerationRate_, dt * 1000);
+        v->x *= decay;
+        v->y *= decay;
+        CGPoint clamped = view->clampedOffset(offset);
+        bool outside = !CGPointEqualToPoint(clamped, offset);
+        if (outside && !view->bounces_) {
+            offset = clamped;
+            *v = CGPointZero;
+        } else if (outside) {
+            // Past the edge the glide brakes hard, then springs back.
+            v->x *= 0.6;
+            v->y *= 0.6;
+        }
+        view->setContentOffset(offset);
+        if (std::hypot(v->x, v->y) < kStopVelocity) {
+            if (outside && view->bounces_) {
+                view->settle(false);
+                return;
+            }
+            view->decelerating_ = false;
+            view->hideIndicatorsLater();
+            if (auto d = view->delegate())
+                d->scrollViewDidEndDecelerating(view.get());
+            return;
+        }
+        if (auto next = weakStep.lock())
+            NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [next] { (*next)(); });
+    };
+    NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [step] { (*step)(); });
+}
+
+// Springs back inside the edges after a drag or a glide.
+void UIScrollView::settle(bool afterDrag)
+{
+    CGPoint from = contentOffset();
+    CGPoint target = clampedOffset(from);
+    decelerating_ = true;
+    if (afterDrag)
+        if (auto d = delegate())
+            d->scrollViewWillBeginDecelerating(this);
+    animate(kBounceDuration, [this, from, target](double t) {
+        double e = easeOut(t);
+        setContentOffset(CGPointMake(lerp(from.x, target.x, e), lerp(from.y, target.y, e)));
+    }, [this] {
+        decelerating_ = false;
+        hideIndicatorsLater();
+        if (auto d = delegate())
+            d->scrollViewDidEndDecelerating(this);
+    });
+}
+
+// Zooming -----------------------------------------------------------------------
+
+UIView* UIScrollView::zoomingView() const
+{
+    auto d = delegate();
+    return d ? d->viewForZoomingInScrollView(const_cast<UIScrollView*>(this)) : nullptr;
+}
+
+void UIScrollView::applyZoom(CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor)
+{
+    UIView* view = zoomingView();
+    if (!view || scale <= 0)
+        return;
+    CGSize size = view->bounds().size;
+    view->setTransform(CGAffineTransformMakeScale(scale, scale));
+    view->setCenter(CGPointMake(size.width * scale / 2, size.height * scale / 2));
+    zoomScale_ = scale;
+    contentSize_ = CGSizeMake(size.width * scale, size.height * scale);
+    CGPoint bx = view->bounds().origin;
+    setContentOffset(CGPointMake((contentPointAtAnchor.x - bx.x) * scale - anchorInView.x, (contentPointAtAnchor.y - bx.y) * scale - anchorInView.y));
+    updateIndicators();
+    if (auto d = delegate())
+        d->scrollViewDidZoom(this);
+}
+
+void UIScrollView::handlePinch(UIGestureRecognizer*)
+{
+    auto keep = self<UIScrollView>();
+    UIView* view = zoomingView();
+    if (!view)
+        return;
+    CGPoint centroidInWindow = pinch_->locationInView(nullptr);
+    CGPoint anchor = convertPointFromView(centroidInWindow, nullptr);
+    anchor = CGPointMake(anchor.x - contentOffset().x, anchor.y - contentOffset().y);
+    switch (pinch_->state()) {
+    case UIGestureRecognizerStateBegan:
+        stopAnimation();
+        zooming_ = true;
+        pinchStartScale_ = zoomScale_;
+        pinchAnchorContent_ = view->convertPointFromView(centroidInWindow, nullptr);
+        if (auto d = delegate())
+            d->scrollViewWillBeginZooming(this, view);
+        showIndicators();
+        [[fallthrough]];
+    case UIGestureRecognizerStateChanged: {
+        CGFloat scale = pinchStartScale_ * pinch_->scale();
+        if (!bouncesZoom_)
+            scale = std::clamp(scale, minimumZoomScale_, maximumZoomScale_);
+        else if (scale > maximumZoomScale_)
+            scale = maximumZoomScale_ * std::sqrt(scale / maximumZoomScale_);
+        else if (scale < minimumZoomScale_)
+            scale = minimumZoomScale_ * std::sqrt(scale / minimumZoomScale_);
+        applyZoom(scale, anchor, pinchAnchorContent_);
+        return;
+    }
+    case UIGestureRecognizerStateEnded:
+    case UIGestureRecognizerStateCancelled: {
+        zooming_ = false;
+        CGFloat target = std::clamp(zoomScale_, minimumZoomScale_, maximumZoomScale_);
+        auto finish = [this, view] {
+            zoomBouncing_ = false;
+            CGPoint from = contentOffset();
+            CGPoint inside = clampedOffset(from);
+            if (!CGPointEqualToPoint(from, inside))
+                setContentOffset(inside);
+            hideIndicatorsLater();
+            if (auto d = delegate())
+                d->scrollViewDidEndZooming(this, view, zoomScale_);
+        };
+        if (target == zoomScale_) {
+            finish();
+            return;
+        }
+        zoomBouncing_ = true;
+        CGFloat from = zoomScale_;
+        CGPoint contentPoint = pinchAnchorContent_;
+        animate(kBounceDuration, [this, from, target, anchor, contentPoint](double t) {
+            applyZoom(lerp(from, target, easeOut(t)), anchor, contentPoint);
+        }, finish);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void UIScrollView::setZoomScale(CGFloat scale) { setZoomScale(scale, false); }
+
+void UIScrollView::setZoomScale(CGFloat scale, bool animated)
+{
+    UIView* view = zoomingView();
+    scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    if (!view) {
+        zoomScale_ = scale;
+        return;
+    }
+    CGSize size = bounds().size;
+    CGPoint anchor = CGPointMake(size.width / 2, size.height / 2);
+    CGPoint middle = CGPointMake(contentOffset().x + anchor.x, contentOffset().y + anchor.y);
+    CGPoint contentPoint = view->convertPointFromView(middle, this);
+    // Where the offset ends once clamped at the new scale.
+    auto settleOffset = [this] { setContentOffset(clampedOffset(contentOffset())); };
+    stopAnimation();
+    if (!animated) {
+        applyZoom(scale, anchor, contentPoint);
+        settleOffset();
+        return;
+    }
+    CGFloat from = zoomScale_;
+    animate(kScrollAnimationDuration, [this, from, scale, anchor, contentPoint](double t) {
+        applyZoom(lerp(from, scale, easeOut(t)), anchor, contentPoint);
+    }, [this, view, settleOffset] {
+        settleOffset();
+        hideIndicatorsLater();
+        if (auto d = delegate())
+            d->scrollViewDidEndZooming(this, view, zoomScale_);
+    });
+}
+
+void UIScrollView::zoomToRect(CGRect rect, bool animated)
+{
+    UIView* view = zoomingView();
+    if (!view || rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    CGSize size = bounds().size;
+    CGFloat scale = std::min(size.width / rect.size.width, size.height / rect.size.height);
+    scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    CGSize viewSize = view->bounds().size;
+    CGPoint low = minimumOffset();
+    CGPoint high = CGPointMake(std::max(low.x, viewSize.width * scale + contentInset_.right - size.width),
+        std::max(low.y, viewSize.height * scale + contentInset_.bottom - size.height));
+    CGPoint target = CGPointMake(std::clamp(CGRectGetMidX(rect) * scale - size.width / 2, low.x, high.x),
+        std::clamp(CGRectGetMidY(rect) * scale - size.height / 2, low.y, high.y));
+    // Zoom about the origin, then place the offset.
+    auto place = [this, view](CGFloat s, CGPoint offset) {
+        applyZoom(s, CGPointZero, view->bounds().origin);
+        setContentOffset(offset);
+    };
+    stopAnimation();
+    if (!animated) {
+        place(scale, target);
+        return;
+    }
+    CGFloat fromScale = zoomScale_;
+    CGPoint fromOffset = contentOffset();
+    animate(kScrollAnimationDuration, [place, fromScale, scale, fromOffset, target](double t) {
+        double e = easeOut(t);
+        place(lerp(fromScale, scale, e), CGPointMake(lerp(fromOffset.x, target.x, e), lerp(fromOffset.y, target.y, e)));
+    }, [this, view] {
+        hideIndicatorsLater();
+        if (auto d = delegate())
+            d->scrollViewDidEndZooming(this, view, zoomScale_);
+    });
+}
+
+// Frame-stepped animations ------------------------------------------------------
+
+void UIScrollView::animate(double duration, std::function<void(double)> step, std::function<void()> done)
+{
+    unsigned generation = ++animationGeneration_;
+    double start = NSRunLoop::mainRunLoop().now();
+    std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    // The frame callback reschedules itself; only the pending frame holds it.
+    auto tick = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakTick = tick;
+    *tick = [weak, generation, start, duration, step, done, weakTick] {
+        auto view = weak.lock();
+        if (!view || view->animationGeneration_ != generation)
+            return;
+        double t = duration > 0 ? std::min(1.0, (NSRunLoop::mainRunLoop().now() - start) / duration) : 1;
+        step(t);
+        if (t >= 1) {
+            view->animationGeneration_++;
+            if (done)
+                done();
+            return;
+        }
+        if (auto next = weakTick.lock())
+            NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [next] { (*next)(); });
+    };
+    NSRunLoop::mainRunLoop().dispatchAfter(kFrameInterval, [tick] { (*tick)(); });
+}
+
+void UIScrollView::stopAnimation()
+{
+    animationGeneration_++;
+    animatingScroll_ = false;
+    decelerating_ = false;
+}
+
+// Indicators --------------------------------------------------------------------
+
+std::shared_ptr<UIImageView> UIScrollView::makeIndicator(bool vertical)
+{
+    auto indicator = alloc<UIImageView>();
+    indicator->initWithImage(indicatorImage(indicatorStyle_, vertical));
+    // The masks the kit's "keep the indicator visible" rule looks for.
+    indicator->setAutoresizingMask(vertical ? UIViewAutoresizingFlexibleLeftMargin : UIViewAutoresizingFlexibleTopMargin);
+    indicator->setAlpha(0);
+    addSubview(indicator);
+    return indicator;
+}
+
+void UIScrollView::setShowsHorizontalScrollIndicator(bool shows)
+{
+    showsHorizontalIndicator_ = shows;
+    if (!shows && horizontalIndicator_) {
+        horizontalIndicator_->removeFromSuperview();
+        horizontalIndicator_.reset();
+    }
+}
+
+void UIScrollView::setShowsVerticalScrollIndicator(bool shows)
+{
+    showsVerticalIndicator_ = shows;
+    if (!shows && verticalIndicator_) {
+        verticalIndicator_->removeFromSuperview();
+        verticalIndicator_.reset();
+    }
+}
+
+void UIScrollView::setIndicatorStyle(UIScrollViewIndicatorStyle style)
+{
+    indicatorStyle_ = style;
+    if (verticalIndicator_)
+        verticalIndicator_->setImage(indicatorImage(style, true));
+    if (horizontalIndicator_)
+        horizontalIndicator_->setImage(indicatorImage(style, false));
+}
+
+void UIScrollView::updateIndicators()
+{
+    CGRect b = bounds();
+    CGPoint low = minimumOffset(), high = maximumOffset();
+    if (verticalIndicator_) {
+        CGFloat track = b.size.height - 2 * kIndicatorMargin - scrollIndicatorInsets_.top - scrollIndicatorInsets_.bottom;
+        CGFloat content = std::max<CGFloat>(contentSize_.height, 1);
+        CGFloat length = std::clamp(track * b.size.height / content, kIndicatorMinimumLength, std::max(kIndicatorMinimumLength, track));
+        CGFloat fraction = high.y > low.y ? std::clamp((b.origin.y - low.y) / (high.y - low.y), 0.0, 1.0) : 0;
+        verticalIndicator_->setFrame(CGRectMake(CGRectGetMaxX(b) - kIndicatorThickness - kIndicatorMargin - scrollIndicatorInsets_.right,
+            b.origin.y + kIndicatorMargin + scrollIndicatorInsets_.top + (track - length) * fraction, kIndicatorThickness, length));
+    }
+    if (horizontalIndicator_) {
+        CGFloat track = b.size.width - 2 * kIndicatorMargin - scrollIndicatorInsets_.left - scrollIndicatorInsets_.right;
+        CGFloat content = std::max<CGFloat>(contentSize_.width, 1);
+        CGFloat length = std::clamp(track * b.size.width / content, kIndicatorMinimumLength, std::max(kIndicatorMinimumLength, track));
+        CGFloat fraction = high.x > low.x ? std::clamp((b.origin.x - low.x) / (high.x - low.x), 0.0, 1.0) : 0;
+        horizontalIndicator_->setFrame(CGRectMake(b.origin.x + kIndicatorMargin + scrollIndicatorInsets_.left + (track - length) * fraction,
+            CGRectGetMaxY(b) - kIndicatorThickness - kIndicatorMargin - scrollIndicatorInsets_.bottom, length, kIndicatorThickness));
+    }
+}
+
+void UIScrollView::showIndicators()
+{
+    indicatorGeneration_++;
+    CGSize size = bounds().size;
+    if (showsVerticalIndicator_ && contentSize_.height > size.height) {
+        if (!verticalIndicator_)
+            verticalIndicator_ = makeIndicator(true);
+        bringSubviewToFront(verticalIndicator_.get());
+        verticalIndicator_->setAlpha(1);
+    }
+    if (showsHorizontalIndicator_ && contentSize_.width > size.width) {
+        if (!horizontalIndicator_)
+            horizontalIndicator_ = makeIndicator(false);
+        bringSubviewToFront(horizontalIndicator_.get());
+        horizontalIndicator_->setAlpha(1);
+    }
+    updateIndicators();
+}
+
+void UIScrollView::hideIndicatorsLater()
+{
+    unsigned generation = ++indicatorGeneration_;
+    std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    NSRunLoop::mainRunLoop().dispatchAfter(kIndicatorHideDelay, [weak, generation] {
+        auto view = weak.lock();
+        if (!view || view->indicatorGeneration_ != generation || view->dragging_ || view->decelerating_ || view->zooming_)
+            return;
+        auto vertical = view->verticalIndicator_;
+        auto horizontal = view->horizontalIndicator_;
+        UIView::animateWithDuration(kIndicatorFadeDuration, [vertical, horizontal] {
+            if (vertical)
+                vertical->setAlpha(0);
+            if (horizontal)
+                horizontal->setAlpha(0);
+        });
+    });
+}
+
+void UIScrollView::flashScrollIndicators()
+{
+    showIndicators();
+    hideIndicatorsLater();
+}
+
+void UIScrollView::layoutSubviews()
+{
+    updateIndicators();
+}

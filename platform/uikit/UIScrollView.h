@@ -1,0 +1,171 @@
+#pragma once
+
+#include "platform/graphics/UIGeometry.h"
+#include "platform/uikit/UIView.h"
+
+#include <functional>
+#include <memory>
+
+class UIImageView;
+class UIPanGestureRecognizer;
+class UIPinchGestureRecognizer;
+class UIScrollViewDelegate;
+
+enum UIScrollViewIndicatorStyle {
+    UIScrollViewIndicatorStyleDefault,
+    UIScrollViewIndicatorStyleBlack,
+    UIScrollViewIndicatorStyleWhite,
+};
+
+extern const CGFloat UIScrollViewDecelerationRateNormal;
+extern const CGFloat UIScrollViewDecelerationRateFast;
+
+// A window onto a larger content: the content offset is the bounds' origin.
+// One finger (or two) drags it, with rubber-banding at the edges when it
+// bounces and a glide after the finger lifts; two fingers pinch the zooming
+// view its delegate names between the minimum and maximum scale. Touches for
+// the content are held back briefly (delaysContentTouches) so that a drag can
+// take them, and are cancelled in the content when a drag begins
+// (canCancelContentTouches). Thin image views along the edges show where the
+// view is while it moves.
+class UIScrollView : public UIView {
+public:
+    ~UIScrollView() override;
+    void initWithFrame(CGRect frame) override;
+
+    CGSize contentSize() const { return contentSize_; }
+    void setContentSize(CGSize size);
+    CGPoint contentOffset() const { return bounds().origin; }
+    virtual void setContentOffset(CGPoint offset);
+    void setContentOffset(CGPoint offset, bool animated);
+    UIEdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(UIEdgeInsets insets);
+    UIEdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
+    void setScrollIndicatorInsets(UIEdgeInsets insets) { scrollIndicatorInsets_ = insets; }
+    void scrollRectToVisible(CGRect rect, bool animated);
+
+    std::shared_ptr<UIScrollViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UIScrollViewDelegate>& delegate) { delegate_ = delegate; }
+
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled);
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool bounces) { alwaysBounceVertical_ = bounces; }
+    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+    void setAlwaysBounceHorizontal(bool bounces) { alwaysBounceHorizontal_ = bounces; }
+    bool isPagingEnabled() const { return pagingEnabled_; }
+    void setPagingEnabled(bool paging) { pagingEnabled_ = paging; }
+    bool isDirectionalLockEnabled() const { return directionalLockEnabled_; }
+    void setDirectionalLockEnabled(bool locked) { directionalLockEnabled_ = locked; }
+    CGFloat decelerationRate() const { return decelerationRate_; }
+    void setDecelerationRate(CGFloat rate) { decelerationRate_ = rate; }
+    bool isTracking() const { return tracking_; }
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+
+    // Indicators.
+    bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
+    void setShowsHorizontalScrollIndicator(bool shows);
+    bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
+    void setShowsVerticalScrollIndicator(bool shows);
+    UIScrollViewIndicatorStyle indicatorStyle() const { return indicatorStyle_; }
+    void setIndicatorStyle(UIScrollViewIndicatorStyle style);
+    // Shows the indicators for a moment.
+    void flashScrollIndicators();
+
+    // Zooming.
+    CGFloat minimumZoomScale() const { return minimumZoomScale_; }
+    void setMinimumZoomScale(CGFloat scale) { minimumZoomScale_ = scale; }
+    CGFloat maximumZoomScale() const { return maximumZoomScale_; }
+    void setMaximumZoomScale(CGFloat scale) { maximumZoomScale_ = scale; }
+    CGFloat zoomScale() const { return zoomScale_; }
+    void setZoomScale(CGFloat scale);
+    void setZoomScale(CGFloat scale, bool animated);
+    // rect is in the zooming view's own coordinates.
+    void zoomToRect(CGRect rect, bool animated);
+    bool bouncesZoom() const { return bouncesZoom_; }
+    void setBouncesZoom(bool bounces) { bouncesZoom_ = bounces; }
+    bool isZooming() const { return zooming_; }
+    bool isZoomBouncing() const { return zoomBouncing_; }
+
+    // Content touches.
+    bool delaysContentTouches() const { return delaysContentTouches_; }
+    void setDelaysContentTouches(bool delays) { delaysContentTouches_ = delays; }
+    bool canCancelContentTouches() const { return canCancelContentTouches_; }
+    void setCanCancelContentTouches(bool cancels) { canCancelContentTouches_ = cancels; }
+    virtual bool touchesShouldBegin(const UITouchSet& touches, UIEvent* event, UIView* contentView) { return true; }
+    // Controls keep their touches; other content gives them up to a drag.
+    virtual bool touchesShouldCancelInContentView(UIView* view);
+
+    const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+    const std::shared_ptr<UIPinchGestureRecognizer>& pinchGestureRecognizer() const { return pinch_; }
+    // The indicator image views (null while hidden by their switch).
+    const std::shared_ptr<UIImageView>& verticalScrollIndicator() const { return verticalIndicator_; }
+    const std::shared_ptr<UIImageView>& horizontalScrollIndicator() const { return horizontalIndicator_; }
+
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
+    void layoutSubviews() override;
+
+protected:
+    bool drawsWithDrawRect() const override { return false; }
+
+private:
+    void handlePan(UIGestureRecognizer*);
+    void handlePinch(UIGestureRecognizer*);
+    CGPoint minimumOffset() const;
+    CGPoint maximumOffset() const;
+    CGPoint clampedOffset(CGPoint offset) const;
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+    UIView* zoomingView() const;
+    // Scales the zooming view, keeping the content point under `anchor`
+    // (a point of the scroll view's frame area, relative to its bounds origin) in place.
+    void applyZoom(CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor);
+    void startDeceleration(CGPoint velocity);
+    void settle(bool afterDrag);
+    // Runs `step` with 0..1 on the run loop's frames for `duration`, then `done`.
+    void animate(double duration, std::function<void(double)> step, std::function<void()> done);
+    void stopAnimation();
+    void showIndicators();
+    void hideIndicatorsLater();
+    void updateIndicators();
+    std::shared_ptr<UIImageView> makeIndicator(bool vertical);
+
+    std::weak_ptr<UIScrollViewDelegate> delegate_;
+    std::shared_ptr<UIPanGestureRecognizer> pan_;
+    std::shared_ptr<UIPinchGestureRecognizer> pinch_;
+    std::shared_ptr<UIImageView> verticalIndicator_;
+    std::shared_ptr<UIImageView> horizontalIndicator_;
+    CGSize contentSize_ {};
+    UIEdgeInsets contentInset_ {};
+    UIEdgeInsets scrollIndicatorInsets_ {};
+    CGPoint dragStartOffset_ {};
+    CGPoint pinchAnchorContent_ {};
+    CGFloat pinchStartScale_ { 1 };
+    CGFloat minimumZoomScale_ { 1 };
+    CGFloat maximumZoomScale_ { 1 };
+    CGFloat zoomScale_ { 1 };
+    CGFloat decelerationRate_ { 0.998 };
+    UIScrollViewIndicatorStyle indicatorStyle_ { UIScrollViewIndicatorStyleDefault };
+    unsigned animationGeneration_ { 0 };
+    unsigned indicatorGeneration_ { 0 };
+    bool scrollEnabled_ { true };
+    bool bounces_ { true };
+    bool alwaysBounceVertical_ { false };
+    bool alwaysBounceHorizontal_ { false };
+    bool pagingEnabled_ { false };
+    bool directionalLockEnabled_ { false };
+    bool showsHorizontalIndicator_ { true };
+    bool showsVerticalIndicator_ { true };
+    bool bouncesZoom_ { true };
+    bool zooming_ { false };
+    bool zoomBouncing_ { false };
+    bool tracking_ { false };
+    bool dragging_ { false };
+    bool decelerating_ { false };
+    bool animatingScroll_ { false };
+    bool delaysContentTouches_ { true };
+    bool canCancelContentTouches_ { true };
+};

@@ -1,0 +1,200 @@
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIPanGestureRecognizer.h"
+#include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UIScrollViewDelegate.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Zooms `content` and logs the delegate messages (did-scroll and did-zoom only once each in a row).
+class ZoomDelegate : public NSObject, public UIScrollViewDelegate {
+public:
+    UIView* viewForZoomingInScrollView(UIScrollView*) override { return content.get(); }
+    void scrollViewWillBeginZooming(UIScrollView*, UIView*) override { add("willBeginZooming"); }
+    void scrollViewDidZoom(UIScrollView*) override { add("didZoom"); }
+    void scrollViewDidEndZooming(UIScrollView*, UIView*, CGFloat scale) override
+    {
+        add("didEndZooming");
+        endScale = scale;
+    }
+    void scrollViewWillBeginDragging(UIScrollView*) override { add("willBeginDragging"); }
+    void scrollViewDidEndDragging(UIScrollView*, bool decelerate) override { add(decelerate ? "didEndDragging decelerate" : "didEndDragging"); }
+    void scrollViewDidScroll(UIScrollView*) override { add("didScroll"); }
+    void scrollViewDidEndDecelerating(UIScrollView*) override { add("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(UIScrollView*) override { add("didEndScrollingAnimation"); }
+
+    void add(const std::string& entry)
+    {
+        if (log.empty() || log.back() != entry)
+            log.push_back(entry);
+    }
+    bool saw(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+
+    std::shared_ptr<UIView> content;
+    std::vector<std::string> log;
+    CGFloat endScale { 0 };
+};
+
+class UIScrollViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scroll = alloc_init<UIScrollView>(&UIScrollView::initWithFrame, CGRectMake(0, 0, 320, 480));
+        delegate = alloc_init<ZoomDelegate>();
+        delegate->content = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 320, 480));
+        scroll->addSubview(delegate->content);
+        scroll->setContentSize(CGSizeMake(320, 480));
+        scroll->setDelegate(delegate);
+        scroll->setMaximumZoomScale(2);
+        host.window().addSubview(scroll);
+    }
+
+    HeadlessHost host;
+    std::shared_ptr<UIScrollView> scroll;
+    std::shared_ptr<ZoomDelegate> delegate;
+};
+
+TEST_F(UIScrollViewTest, PinchZoomsAboutTheFingersAndKeepsOffsetsInside)
+{
+    // Fingers 100 apart around (160, 240) spread to 180 apart: scale 1.8.
+    host.pinch(CGPointMake(160, 240), 100, 180);
+    host.advance(1);
+    EXPECT_NEAR(scroll->zoomScale(), 1.8, 0.01);
+    EXPECT_NEAR(scroll->contentSize().width, 320 * 1.8, 0.5);
+    // The content point under the fingers' centre stays under it.
+    EXPECT_NEAR(scroll->contentOffset().x, 160 * 1.8 - 160, 1);
+    EXPECT_NEAR(scroll->contentOffset().y, 240 * 1.8 - 240, 1);
+    EXPECT_EQ(delegate->content->transform(), CGAffineTransformMakeScale(scroll->zoomScale(), scroll->zoomScale()));
+    EXPECT_TRUE(delegate->saw("willBeginZooming"));
+    EXPECT_TRUE(delegate->saw("didZoom"));
+    EXPECT_EQ(delegate->log.back(), "didEndZooming");
+    EXPECT_NEAR(delegate->endScale, 1.8, 0.01);
+}
+
+TEST_F(UIScrollViewTest, PinchBeyondTheMaximumBouncesBack)
+{
+    host.pinch(CGPointMake(160, 240), 60, 240);
+    EXPECT_TRUE(scroll->zoomScale() > 2 || scroll->isZoomBouncing());
+    host.advance(1);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(delegate->log.back(), "didEndZooming");
+    CGPoint offset = scroll->contentOffset();
+    EXPECT_GE(offset.x, 0);
+    EXPECT_LE(offset.x, 320);
+    EXPECT_LE(offset.y, 480);
+}
+
+TEST_F(UIScrollViewTest, WithoutZoomBouncingTheScaleStopsAtTheLimit)
+{
+    scroll->setBouncesZoom(false);
+    host.pinch(CGPointMake(160, 240), 100, 40);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+}
+
+TEST_F(UIScrollViewTest, ZoomToRectShowsTheRectangle)
+{
+    scroll->zoomToRect(CGRectMake(160, 240, 160, 240), false);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(320, 480));
+    scroll->setZoomScale(1, true);
+    host.advance(0.5);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
+    EXPECT_EQ(delegate->log.back(), "didEndZooming");
+}
+
+TEST_F(UIScrollViewTest, DragScrollsTheContentAndGlides)
+{
+    scroll->setContentSize(CGSizeMake(320, 2000));
+    host.drag(CGPointMake(160, 400), CGPointMake(160, 200), 0.2, 10);
+    CGFloat afterDrag = scroll->contentOffset().y;
+    EXPECT_GT(afterDrag, 180);
+    host.advance(3);
+    EXPECT_GT(scroll->contentOffset().y, afterDrag) << "a quick lift glides on";
+    EXPECT_LE(scroll->contentOffset().y, 2000 - 480);
+    EXPECT_EQ(delegate->log.front(), "willBeginDragging");
+    EXPECT_TRUE(delegate->saw("didEndDragging decelerate"));
+    EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
+}
+
+TEST_F(UIScrollViewTest, DragPastTheTopBouncesBackWhenBouncing)
+{
+    scroll->setContentSize(CGSizeMake(320, 2000));
+    host.touchDown(CGPointMake(160, 100));
+    host.advance(0.1);
+    host.touchMove(CGPointMake(160, 200));
+    EXPECT_LT(scroll->contentOffset().y, 0);
+    host.advance(0.5);
+    host.touchUp();
+    host.advance(1);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
+
+    scroll->setBounces(false);
+    host.touchDown(CGPointMake(160, 100));
+    host.advance(0.1);
+    host.touchMove(CGPointMake(160, 200));
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    host.touchUp();
+}
+
+TEST_F(UIScrollViewTest, AnimatedOffsetMayBeNegativeAndReportsItsEnd)
+{
+    scroll->setContentOffset(CGPointMake(-40, 0), true);
+    host.advance(0.5);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(-40, 0));
+    EXPECT_EQ(delegate->log.back(), "didEndScrollingAnimation");
+}
+
+TEST_F(UIScrollViewTest, ContentButtonGetsATapButADragGoesToTheScrollView)
+{
+    scroll->setContentSize(CGSizeMake(320, 2000));
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(CGRectMake(100, 100, 120, 60));
+    delegate->content->addSubview(button);
+    int taps = 0;
+    struct Counter : NSObject {
+        int* taps;
+        void tapped() { (*taps)++; }
+    };
+    auto counter = alloc_init<Counter>();
+    counter->taps = &taps;
+    button->addTarget(counter, &Counter::tapped, UIControlEventTouchUpInside);
+
+    host.tap(CGPointMake(160, 130));
+    EXPECT_EQ(taps, 1);
+
+    // A quick drag that starts on the button scrolls and never reaches it.
+    host.drag(CGPointMake(160, 130), CGPointMake(160, 60), 0.1, 5);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_GT(scroll->contentOffset().y, 50);
+}
+
+TEST_F(UIScrollViewTest, TaggedIndicatorStaysWhenTheKitSaysSo)
+{
+    // The kit's rule, reduced: a tagged scroll view's thin right-edge image view keeps its alpha.
+    UIImageView::setAlphaFilter([](UIImageView& view, CGFloat alpha) {
+        return !(alpha == 0 && view.superview() && view.superview()->tag() == 836913 && view.autoresizingMask() == 1);
+    });
+    scroll->setTag(836913);
+    scroll->setContentSize(CGSizeMake(320, 2000));
+    scroll->flashScrollIndicators();
+    host.advance(2);
+    ASSERT_TRUE(scroll->verticalScrollIndicator());
+    EXPECT_EQ(scroll->verticalScrollIndicator()->alpha(), 1);
+    EXPECT_LT(scroll->verticalScrollIndicator()->frame().size.width, 10);
+
+    scroll->setTag(0);
+    scroll->flashScrollIndicators();
+    host.advance(2);
+    EXPECT_EQ(scroll->verticalScrollIndicator()->alpha(), 0);
+}
+
+} // namespace
