@@ -80,6 +80,7 @@ void CGContext::Impl::importClient()
     }
     cairo_surface_mark_dirty(surface);
     cb.exposed = false;
+    surfaceClear = false;
 }
 
 CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size_t bitsPerComponent, size_t bytesPerRow, const CGColorSpaceRef& space, CGBitmapInfo bitmapInfo)
@@ -108,20 +109,14 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
         if (!native || data) {
             client = std::make_unique<ClientBitmap>(layout);
             client->bytesPerRow = bytesPerRow;
-            if (data) {
-                client->data = static_cast<uint8_t*>(data);
-            } else {
-                client->data = new uint8_t[bytesPerRow * height]();
-                client->ownsData = true;
-            }
+            // Memory of the context's own is only made when GetData asks for it.
+            client->data = static_cast<uint8_t*>(data);
             // The caller's bytes are the starting picture, as on the platform.
             client->exposed = data != nullptr;
         }
     }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        if (client && client->ownsData)
-            delete[] client->data;
         return nullptr;
     }
     auto impl = std::make_unique<CGContext::Impl>();
@@ -132,6 +127,7 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
     impl->pixelHeight = height;
     impl->opaque = opaque;
     impl->client = std::move(client);
+    impl->surfaceClear = !data;
     // The platform's own bitmap contexts put the origin at the bottom left.
     cairo_matrix_t flip;
     cairo_matrix_init(&flip, 1, 0, 0, -1, 0, double(height));
@@ -147,6 +143,10 @@ void* CGBitmapContextGetData(const CGContextRef& c)
         return nullptr;
     i->cairo();
     if (i->client) {
+        if (!i->client->data) {
+            i->client->data = new uint8_t[i->client->bytesPerRow * i->pixelHeight];
+            i->client->ownsData = true;
+        }
         i->exportClient();
         return i->client->data;
     }

@@ -28,9 +28,11 @@ CGContext::~CGContext()
     while (!c.layers.empty())
         endTransparencyLayer(c);
     if (c.client) {
-        c.exportClient();
+        // Caller memory gets the final picture; our own is simply dropped.
         if (c.client->ownsData)
             delete[] c.client->data;
+        else if (c.client->data)
+            c.exportClient();
     }
     if (c.ownsCairo)
         cairo_destroy(c.cr);
@@ -71,12 +73,18 @@ CGContextRef CGContext::createImageContext(size_t pixelWidth, size_t pixelHeight
     impl->pixelWidth = pixelWidth;
     impl->pixelHeight = pixelHeight;
     impl->opaque = opaque;
+    impl->surfaceClear = !opaque;
     cairo_scale(impl->cr, scale, scale);
     impl->base = CGAffineTransformMakeScale(scale, scale);
     return adopt(std::move(impl));
 }
 
-cairo_t* CGContext::cairo() { return impl_->cairo(); }
+cairo_t* CGContext::cairo()
+{
+    // The caller may draw anything with it.
+    impl_->surfaceClear = false;
+    return impl_->cairo();
+}
 CGFloat CGContext::scale() const { return impl_->scale; }
 bool CGContext::isOpaque() const { return impl_->opaque; }
 size_t CGContext::pixelWidth() const { return impl_->pixelWidth; }
@@ -209,9 +217,10 @@ void CGContextSetShouldAntialias(const CGContextRef& c, bool antialias)
     }
 }
 
-void CGContextSetInterpolationQuality(const CGContextRef&, int)
+void CGContextSetInterpolationQuality(const CGContextRef& c, CGInterpolationQuality quality)
 {
-    // Cairo's default filter already matches the platform's default quality.
+    if (auto* i = implOf(c))
+        i->state().imageFilter = quality == kCGInterpolationNone ? CAIRO_FILTER_NEAREST : quality == kCGInterpolationLow ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
 // Colours
@@ -527,10 +536,27 @@ void CGContextStrokeLineSegments(const CGContextRef& c, const CGPoint* points, s
 void CGContextClearRect(const CGContextRef& c, CGRect rect)
 {
     auto* i = implOf(c);
-    if (!i || CGRectIsNull(rect))
+    if (!i || CGRectIsNull(rect) || (i->surfaceClear && i->layers.empty()))
         return;
     cairo_t* cr = i->cairo();
     rect = CGRectStandardize(rect);
+    bool wholeSurface = false;
+    if (i->layers.empty() && !i->opaque && !i->state().clipMask && i->pixelWidth > 0) {
+        // Clearing everything the clip lets through, when that is the whole
+        // surface, leaves a known-clear bitmap.
+        double x1, y1, x2, y2;
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cr);
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+        wholeSurface = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1 && x1 <= 0 && y1 <= 0
+            && x2 >= double(i->pixelWidth) && y2 >= double(i->pixelHeight);
+        cairo_rectangle_list_destroy(clips);
+        cairo_restore(cr);
+    }
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
@@ -543,6 +569,8 @@ void CGContextClearRect(const CGContextRef& c, CGRect rect)
     }
     cairo_fill(cr);
     cairo_restore(cr);
+    if (wholeSurface)
+        i->surfaceClear = true;
 }
 
 // Clipping

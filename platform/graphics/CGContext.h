@@ -44,6 +44,9 @@ inline constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2 << 12; // with Prem
 inline constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4 << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrderMask = 0x7000;
 
+// How pictures are resampled when drawn scaled.
+enum CGInterpolationQuality { kCGInterpolationDefault = 0, kCGInterpolationNone = 1, kCGInterpolationLow = 2, kCGInterpolationMedium = 4, kCGInterpolationHigh = 3 };
+
 enum CGGradientDrawingOptions : uint32_t {
     kCGGradientDrawsBeforeStartLocation = 1,
     kCGGradientDrawsAfterEndLocation = 2,
@@ -57,7 +60,7 @@ enum CGGradientDrawingOptions : uint32_t {
 //    bottom-left origin, y growing upward.
 // CGContextDrawImage and CGContextClipToMask always place the picture's top row
 // at the rectangle's maximum y, so a picture drawn into a top-left context comes
-// out upside down, exactly as on the phone (the Parts rely on it to mirror).
+// out upside down, exactly as on the phone (mirroring code relies on it).
 // A context is used by one thread at a time.
 class CGContext {
 public:
@@ -112,7 +115,7 @@ void CGContextSetLineDash(const CGContextRef& c, CGFloat phase, const CGFloat* l
 void CGContextSetAlpha(const CGContextRef& c, CGFloat alpha);
 void CGContextSetBlendMode(const CGContextRef& c, CGBlendMode mode);
 void CGContextSetShouldAntialias(const CGContextRef& c, bool antialias);
-void CGContextSetInterpolationQuality(const CGContextRef& c, int quality);
+void CGContextSetInterpolationQuality(const CGContextRef& c, CGInterpolationQuality quality);
 
 // Colours
 void CGContextSetFillColorWithColor(const CGContextRef& c, const CGColorRef& color);
@@ -186,7 +189,6 @@ void CGContextEndTransparencyLayer(const CGContextRef& c);
 // Gradients
 CGGradientRef CGGradientCreateWithColorComponents(const CGColorSpaceRef& space, const CGFloat* components, const CGFloat* locations, size_t count);
 void CGContextDrawLinearGradient(const CGContextRef& c, const CGGradientRef& gradient, CGPoint start, CGPoint end, uint32_t options);
-void CGContextDrawRadialGradient(const CGContextRef& c, const CGGradientRef& gradient, CGPoint startCenter, CGFloat startRadius, CGPoint endCenter, CGFloat endRadius, uint32_t options);
 
 // Text with the platform's context calls: glyphs stand upright in the
 // context's own y-up sense (upside down in a top-left context unless the text

@@ -51,7 +51,7 @@ cairo_t* CGContext::Impl::cairo()
         layer.pushed = true;
         if (layer.hasPending) {
             layer.hasPending = false;
-            paintImage(cr, layer.pending, 1);
+            paintImage(cr, layer.pending, 1, true); // a fresh group is clear
             layer.pending.image.reset();
         }
     }
@@ -151,6 +151,9 @@ void drawWithEffects(CGContext::Impl& c, const std::function<void(cairo_t*, doub
     cairo_t* cr = c.cairo();
     const CGContextGState& s = c.state();
     cairo_operator_t op = cairoOperator(s.blendMode);
+    // With no layer open the drawing reaches the surface itself.
+    if (c.layers.empty())
+        c.surfaceClear = false;
     if (!hasShadow(s) && !s.clipMask) {
         cairo_save(cr);
         cairo_set_operator(cr, op);

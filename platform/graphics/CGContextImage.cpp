@@ -1,6 +1,8 @@
 #include "platform/graphics/CGContextImpl.h"
+#include "platform/graphics/PixelBlend.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -28,15 +30,77 @@ bool isSimple(const CGContextGState& s)
 
 }
 
+// A picture laid pixel for pixel (whole-pixel offset, no scaling) with the
+// normal operator into an image surface, through rectangular clips: blended
+// by a straight loop. Anything else answers false and goes through cairo.
+// Called with an identity matrix and the picture's rectangle already clipped.
+static bool blendDirectly(cairo_t* cr, const PendingImage& draw, double alpha, bool destinationClear)
+{
+    const cairo_matrix_t& m = draw.patternMatrix;
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+        return false;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clips->status == CAIRO_STATUS_SUCCESS;
+    for (int k = 0; whole && k < clips->num_rectangles; ++k) {
+        const cairo_rectangle_t& r = clips->rectangles[k];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) && r.height == std::floor(r.height);
+    }
+    if (!whole) {
+        cairo_rectangle_list_destroy(clips);
+        return false;
+    }
+    double offsetX, offsetY;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    long width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    long stride = cairo_image_surface_get_stride(target);
+    cairo_surface_flush(target);
+    uint8_t* pixels = cairo_image_surface_get_data(target);
+    const uint8_t* source = draw.image->data();
+    long sourceStride = long(draw.image->bytesPerRow());
+    // The picture's top-left corner in device space.
+    long imageX = long(-m.x0), imageY = long(-m.y0);
+    long imageRight = imageX + long(draw.image->width()), imageBottom = imageY + long(draw.image->height());
+    uint32_t a = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+    for (int k = 0; k < clips->num_rectangles; ++k) {
+        const cairo_rectangle_t& r = clips->rectangles[k];
+        long x0 = std::max({ long(r.x), imageX, long(-offsetX) });
+        long y0 = std::max({ long(r.y), imageY, long(-offsetY) });
+        long x1 = std::min({ long(r.x + r.width), imageRight, long(width - offsetX) });
+        long y1 = std::min({ long(r.y + r.height), imageBottom, long(height - offsetY) });
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        for (long y = y0; y < y1; ++y) {
+            auto* out = reinterpret_cast<uint32_t*>(pixels + (y + long(offsetY)) * stride) + (x0 + long(offsetX));
+            auto* in = reinterpret_cast<const uint32_t*>(source + (y - imageY) * sourceStride) + (x0 - imageX);
+            if (destinationClear)
+                PixelBlend::copyWithAlpha(out, in, size_t(x1 - x0), a);
+            else
+                PixelBlend::overWithAlpha(out, in, size_t(x1 - x0), a);
+        }
+        cairo_surface_mark_dirty_rectangle(target, int(x0 + long(offsetX)), int(y0 + long(offsetY)), int(x1 - x0), int(y1 - y0));
+    }
+    cairo_rectangle_list_destroy(clips);
+    return true;
+}
+
 // Paints the picture inside its rectangle. Edge pixels are padded outward so
 // that a scaled picture keeps crisp edges instead of fading at its border.
-void paintImage(cairo_t* cr, const PendingImage& draw, double alpha)
+void paintImage(cairo_t* cr, const PendingImage& draw, double alpha, bool destinationClear)
 {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
     addDeviceRect(cr, draw.userToDevice, draw.rect);
     cairo_clip(cr);
+    if (blendDirectly(cr, draw, alpha, destinationClear)) {
+        cairo_restore(cr);
+        return;
+    }
     cairo_set_source_surface(cr, draw.image->surface(), 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_matrix(pattern, &draw.patternMatrix);
@@ -102,7 +166,7 @@ void CGContextDrawImage(const CGContextRef& c, CGRect rect, const CGImageRef& im
     if (!i || !image || CGRectIsEmpty(rect) || image->width() == 0 || image->height() == 0)
         return;
     rect = CGRectStandardize(rect);
-    cairo_filter_t filter = i->state().antialias ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
+    cairo_filter_t filter = i->state().imageFilter;
     // The one picture of a fresh transparency layer is held back: if nothing
     // else is drawn into the layer, it is composited straight at the layer's
     // alpha with no intermediate surface (the frame renderer's hot path).
@@ -115,7 +179,8 @@ void CGContextDrawImage(const CGContextRef& c, CGRect rect, const CGImageRef& im
         }
     }
     PendingImage draw = imageDraw(i->cairo(), rect, image, filter);
-    drawWithEffects(*i, [&](cairo_t* cr, double alpha) { paintImage(cr, draw, alpha); });
+    bool clear = i->surfaceClear && i->layers.empty();
+    drawWithEffects(*i, [&](cairo_t* cr, double alpha) { paintImage(cr, draw, alpha, clear); });
 }
 
 void CGContextClipToMask(const CGContextRef& c, CGRect rect, const CGImageRef& mask)
@@ -194,6 +259,7 @@ void endTransparencyLayer(CGContext::Impl& c)
         return;
     CGContextGState saved = c.state();
     c.state() = layer.outer;
+    bool clear = c.surfaceClear && c.layers.empty();
     drawWithEffects(c, [&](cairo_t* cr, double alpha) {
         if (group) {
             cairo_save(cr);
@@ -202,7 +268,7 @@ void endTransparencyLayer(CGContext::Impl& c)
             cairo_paint_with_alpha(cr, alpha);
             cairo_restore(cr);
         } else {
-            paintImage(cr, layer.pending, alpha);
+            paintImage(cr, layer.pending, alpha, clear);
         }
     });
     c.state() = saved;

@@ -34,6 +34,7 @@ struct CGContextGState {
     CGFloat fontSize { 12 };
     CGTextDrawingMode textMode { CGTextDrawingMode::Fill };
     bool antialias { true };
+    cairo_filter_t imageFilter { CAIRO_FILTER_GOOD };
 };
 
 // Caller memory of a bitmap context whose byte layout cairo cannot draw into.
@@ -74,6 +75,9 @@ struct CGContext::Impl {
     size_t pixelWidth { 0 };
     size_t pixelHeight { 0 };
     bool opaque { false };
+    // Every pixel of the surface is known to be zero: a fresh or fully
+    // cleared bitmap. The first picture laid on it is copied, not blended.
+    bool surfaceClear { false };
     std::vector<CGContextGState> states { CGContextGState {} };
     std::vector<TransparencyLayer> layers;
     std::unique_ptr<ClientBitmap> client;
@@ -102,6 +106,7 @@ cairo_matrix_t toCairo(const CGAffineTransform& t);
 cairo_matrix_t imagePatternMatrix(cairo_t* cr, CGRect rect, size_t width, size_t height);
 void endTransparencyLayer(CGContext::Impl& c);
 // Paints one picture draw (device space, clipped to its rectangle).
-void paintImage(cairo_t* cr, const PendingImage& draw, double alpha);
+// destinationClear: the pixels under the picture are known to be zero.
+void paintImage(cairo_t* cr, const PendingImage& draw, double alpha, bool destinationClear = false);
 // An A8 surface of the image's alpha (or luminance when it is opaque).
 cairo_surface_t* createMaskSurface(const CGImage& image);

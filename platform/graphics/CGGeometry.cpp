@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 const CGRect CGRectNull { { std::numeric_limits<CGFloat>::infinity(), std::numeric_limits<CGFloat>::infinity() }, { 0, 0 } };
@@ -131,11 +132,23 @@ CGRect CGRectIntegral(CGRect r)
 
 namespace {
 
+// Shortest text that reads back to the same number.
 std::string formatNumber(CGFloat v)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+        if (std::strtod(buffer, nullptr) == v)
+            break;
+    }
     return buffer;
+}
+
+std::string pair(CGFloat a, CGFloat b)
+{
+    std::string text = "{";
+    text.append(formatNumber(a)).append(", ").append(formatNumber(b)).append("}");
+    return text;
 }
 
 // Reads the numbers of "{a, b}" or "{{a, b}, {c, d}}" in order, ignoring braces.
@@ -160,9 +173,15 @@ int readNumbers(const std::string& text, CGFloat* out, int wanted)
 
 }
 
-std::string NSStringFromCGPoint(CGPoint p) { return "{" + formatNumber(p.x) + ", " + formatNumber(p.y) + "}"; }
-std::string NSStringFromCGSize(CGSize s) { return "{" + formatNumber(s.width) + ", " + formatNumber(s.height) + "}"; }
-std::string NSStringFromCGRect(CGRect r) { return "{" + NSStringFromCGPoint(r.origin) + ", " + NSStringFromCGSize(r.size) + "}"; }
+std::string NSStringFromCGPoint(CGPoint p) { return pair(p.x, p.y); }
+std::string NSStringFromCGSize(CGSize s) { return pair(s.width, s.height); }
+
+std::string NSStringFromCGRect(CGRect r)
+{
+    std::string text = "{";
+    text.append(NSStringFromCGPoint(r.origin)).append(", ").append(NSStringFromCGSize(r.size)).append("}");
+    return text;
+}
 
 CGPoint CGPointFromString(const std::string& text)
 {

@@ -3,7 +3,7 @@
 #include <string>
 
 // Points, sizes and rectangles in points, y growing downward in views.
-// Free functions keep the platform's names so callers read as the Parts do.
+// Free functions keep the phone platform's names.
 
 using CGFloat = double;
 

@@ -48,13 +48,3 @@ void CGContextDrawLinearGradient(const CGContextRef& c, const CGGradientRef& gra
     drawGradient(c, gradient, pattern, options);
     cairo_pattern_destroy(pattern);
 }
-
-void CGContextDrawRadialGradient(const CGContextRef& c, const CGGradientRef& gradient, CGPoint startCenter, CGFloat startRadius, CGPoint endCenter, CGFloat endRadius, uint32_t options)
-{
-    if (!c || !gradient)
-        return;
-    c->cairo();
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
-    drawGradient(c, gradient, pattern, options);
-    cairo_pattern_destroy(pattern);
-}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,16 +32,27 @@ CGImageRef CGImage::createWithSurface(cairo_surface_t* surface, bool hasAlpha)
 
 CGImageRef CGImage::createWithARGB32(const uint8_t* data, size_t width, size_t height, size_t bytesPerRow, bool hasAlpha)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    if (width == 0 || height == 0 || width > 32767 || height > 32767)
+        return nullptr;
+    // The pixels are about to be overwritten: skip the zeroing cairo's own
+    // allocation would do, which costs as much as the copy itself.
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(width));
+    auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(stride) * height));
+    if (!pixels)
+        return nullptr;
+    if (size_t(stride) == bytesPerRow) {
+        std::memcpy(pixels, data, bytesPerRow * height);
+    } else {
+        for (size_t y = 0; y < height; ++y)
+            std::memcpy(pixels + y * size_t(stride), data + y * bytesPerRow, width * 4);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, int(width), int(height), stride);
+    static cairo_user_data_key_t ownedPixels;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
+        std::free(pixels);
         return nullptr;
     }
-    uint8_t* out = cairo_image_surface_get_data(surface);
-    size_t outStride = size_t(cairo_image_surface_get_stride(surface));
-    for (size_t y = 0; y < height; ++y)
-        std::memcpy(out + y * outStride, data + y * bytesPerRow, width * 4);
-    cairo_surface_mark_dirty(surface);
     return CGImageRef(new CGImage(surface, hasAlpha));
 }
 

@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 #include <spng.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -143,9 +146,12 @@ std::vector<uint8_t> encodePNG(const CGImage& image)
     if (!ctx)
         return {};
     spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    // Speed over size: no filtering and zlib's fastest level.
-    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    // Speed over size, measured on rendered frames: the Sub filter with zlib's
+    // run-length strategy encodes in about twice the decoding time and still
+    // makes files smaller than zlib's fastest level without filtering.
+    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB);
     spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+    spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE);
     bool alpha = image.hasAlpha();
     spng_ihdr ihdr {};
     ihdr.width = uint32_t(image.width());
@@ -158,24 +164,40 @@ std::vector<uint8_t> encodePNG(const CGImage& image)
         return {};
     size_t channels = alpha ? 4 : 3;
     std::vector<uint8_t> row(image.width() * channels);
+    // Straight colour = premultiplied * 255 / alpha, by a table of reciprocals.
+    static const std::array<uint32_t, 256> reciprocal = [] {
+        std::array<uint32_t, 256> r {};
+        for (uint32_t a = 1; a < 256; ++a)
+            r[a] = (255u * 65536u + a / 2) / a;
+        return r;
+    }();
     int err = 0;
     for (size_t y = 0; y < image.height(); ++y) {
         const uint32_t* in = reinterpret_cast<const uint32_t*>(image.data() + y * image.bytesPerRow());
         uint8_t* out = row.data();
-        for (size_t x = 0; x < image.width(); ++x, out += channels) {
-            uint32_t p = in[x];
-            uint32_t a = p >> 24;
-            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (alpha && a != 255 && a != 0) {
-                r = (r * 255 + a / 2) / a;
-                g = (g * 255 + a / 2) / a;
-                b = (b * 255 + a / 2) / a;
+        if (!alpha) {
+            for (size_t x = 0; x < image.width(); ++x, out += 3) {
+                uint32_t p = in[x];
+                out[0] = uint8_t(p >> 16);
+                out[1] = uint8_t(p >> 8);
+                out[2] = uint8_t(p);
             }
-            out[0] = uint8_t(r > 255 ? 255 : r);
-            out[1] = uint8_t(g > 255 ? 255 : g);
-            out[2] = uint8_t(b > 255 ? 255 : b);
-            if (alpha)
+        } else {
+            for (size_t x = 0; x < image.width(); ++x, out += 4) {
+                uint32_t p = in[x];
+                uint32_t a = p >> 24;
+                uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (a != 255) {
+                    uint32_t k = reciprocal[a];
+                    r = std::min(255u, (r * k + 32768) >> 16);
+                    g = std::min(255u, (g * k + 32768) >> 16);
+                    b = std::min(255u, (b * k + 32768) >> 16);
+                }
+                out[0] = uint8_t(r);
+                out[1] = uint8_t(g);
+                out[2] = uint8_t(b);
                 out[3] = uint8_t(a);
+            }
         }
         err = spng_encode_row(ctx.get(), row.data(), row.size());
         if (err != 0 && err != SPNG_EOI)

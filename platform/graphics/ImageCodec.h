@@ -26,8 +26,8 @@ Decoded decodeJPEG(const uint8_t* bytes, size_t size);
 Decoded decodeGIF(const uint8_t* bytes, size_t size);
 Decoded decodeFile(const std::string& path);
 
-// PNG with alpha (RGBA, 8 bits), fast compression: these files are caches
-// and exports, rewritten often, so speed beats size. Empty on failure.
+// PNG, 8 bits RGBA (RGB for opaque pictures), fast compression: these files
+// are caches and exports, rewritten often, so speed beats size. Empty on failure.
 std::vector<uint8_t> encodePNG(const CGImage& image);
 // For tests and fixtures: a baseline JPEG of the (opaque) image.
 std::vector<uint8_t> encodeJPEG(const CGImage& image, int quality);

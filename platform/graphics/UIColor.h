@@ -10,7 +10,7 @@ class UIColor;
 using UIColorRef = std::shared_ptr<UIColor>;
 
 // A colour object over an immutable CGColor. Grey colours (colorWithWhite and
-// the named greys) stay grey: their CGColor has 2 components, as the Parts read.
+// the named greys) stay grey: their CGColor has 2 components, as on the phone.
 class UIColor : public NSObject {
 public:
     static UIColorRef colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);

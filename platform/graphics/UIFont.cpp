@@ -19,7 +19,7 @@ struct KnownName {
     bool italic;
 };
 
-// The names the Parts ask for, all resolved to DejaVu Sans.
+// The names the atlas asks for, all resolved to DejaVu Sans.
 constexpr std::array<KnownName, 8> knownNames { {
     { "Helvetica", false, false },
     { "Helvetica-Bold", true, false },

@@ -143,6 +143,8 @@ UIImageRef UIImage::imageNamed(const std::string& name)
     CGFloat screenScale = UIGraphicsGetScreenScale();
     // Off the main thread the picture is loaded but not shared through the cache.
     bool onMain = NSThread::isMainThread();
+    // The screen's scale picks the file, so it is part of the key.
+    std::string cacheKey = name + (screenScale >= 2 ? "@2x" : "");
     std::string root = NSBundle::mainBundle().resourcePath();
     {
         std::lock_guard lock(s.mutex);
@@ -152,7 +154,7 @@ UIImageRef UIImage::imageNamed(const std::string& name)
             s.root = root;
         }
         if (onMain) {
-            auto found = s.cache.find(name);
+            auto found = s.cache.find(cacheKey);
             if (found != s.cache.end())
                 return found->second;
         }
@@ -160,7 +162,7 @@ UIImageRef UIImage::imageNamed(const std::string& name)
     UIImageRef image = loadResource(root, name, screenScale);
     if (image && onMain) {
         std::lock_guard lock(s.mutex);
-        s.cache.emplace(name, image);
+        s.cache.emplace(cacheKey, image);
     }
     return image;
 }
@@ -189,12 +191,6 @@ UIImageRef UIImage::imageWithCGImage(const CGImageRef& image, CGFloat scale, UII
     if (!oriented)
         return nullptr;
     return std::make_shared<UIImage>(oriented, scale);
-}
-
-void UIImage::clearNamedCache()
-{
-    std::lock_guard lock(store().mutex);
-    store().cache.clear();
 }
 
 CGSize UIImage::size() const
@@ -263,6 +259,27 @@ void drawPart(const CGContextRef& c, const UIImage& image, CGRect source, CGRect
     CGContextRestoreGState(c);
 }
 
+// Repeats the part at its own size over dest (the tiling resizing mode).
+void tilePart(const CGContextRef& c, const UIImage& image, CGRect source, CGRect dest)
+{
+    if (CGRectIsEmpty(source) || CGRectIsEmpty(dest))
+        return;
+    CGFloat across = std::ceil(dest.size.width / source.size.width - 1e-9);
+    CGFloat down = std::ceil(dest.size.height / source.size.height - 1e-9);
+    // A one-point middle (or an absurd number of tiles) looks the same stretched.
+    if (across * down > 4096 || (source.size.width <= 1 && source.size.height <= 1)) {
+        drawPart(c, image, source, dest);
+        return;
+    }
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, dest);
+    for (CGFloat row = 0; row < down; ++row) {
+        for (CGFloat col = 0; col < across; ++col)
+            drawPart(c, image, source, CGRectMake(dest.origin.x + col * source.size.width, dest.origin.y + row * source.size.height, source.size.width, source.size.height));
+    }
+    CGContextRestoreGState(c);
+}
+
 }
 
 void UIImage::drawInRect(const CGContextRef& c, CGRect rect, CGBlendMode blendMode, CGFloat alpha) const
@@ -276,7 +293,7 @@ void UIImage::drawInRect(const CGContextRef& c, CGRect rect, CGBlendMode blendMo
     CGSize s = size();
     UIEdgeInsets in = capInsets_;
     bool capped = in != UIEdgeInsetsZero && in.left + in.right <= s.width && in.top + in.bottom <= s.height;
-    if (!capped) {
+    if (!capped || (rect.size.width == s.width && rect.size.height == s.height)) {
         drawPart(c, *this, CGRectMake(0, 0, s.width, s.height), rect);
     } else {
         // Nine parts: the caps keep their size (shrunk in proportion when the
@@ -291,7 +308,13 @@ void UIImage::drawInRect(const CGContextRef& c, CGRect rect, CGBlendMode blendMo
             for (int col = 0; col < 3; ++col) {
                 CGRect source = CGRectMake(sxs[col], sys[row], sxs[col + 1] - sxs[col], sys[row + 1] - sys[row]);
                 CGRect dest = CGRectMake(dxs[col], dys[row], dxs[col + 1] - dxs[col], dys[row + 1] - dys[row]);
-                drawPart(c, *this, source, dest);
+                // The caps keep their size in the direction they cap; only
+                // stretched parts tile.
+                bool middle = row == 1 || col == 1;
+                if (middle && resizingMode_ == UIImageResizingMode::Tile)
+                    tilePart(c, *this, source, dest);
+                else
+                    drawPart(c, *this, source, dest);
             }
         }
     }

@@ -21,8 +21,8 @@ class UIImage : public NSObject {
 public:
     // From the main bundle's resources, cached by name on the main thread:
     // the exact name, then the name with ".png"; on a scale-2 screen a "@2x"
-    // variant is preferred. Other threads load without the cache. Null when
-    // nothing loads.
+    // variant is preferred (the screen's scale is UIGraphicsGetScreenScale).
+    // Other threads load without the cache. Null when nothing loads.
     static UIImageRef imageNamed(const std::string& name);
     // Reads and decodes the file, never cached; any thread. A file named
     // "...@2x.ext" gets scale 2. Null when it cannot be read or decoded.
@@ -31,8 +31,6 @@ public:
     // Orientations other than Up are applied to the pixels at once.
     static UIImageRef imageWithCGImage(const CGImageRef& image, CGFloat scale = 1, UIImageOrientation orientation = UIImageOrientation::Up);
 
-    // The screen's scale comes from UIGraphicsGetScreenScale.
-    static void clearNamedCache();
 
     UIImage(CGImageRef image, CGFloat scale);
 

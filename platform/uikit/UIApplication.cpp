@@ -3,6 +3,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIEvent.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
@@ -137,6 +138,10 @@ void UIApplication::receiveMemoryWarning()
 {
     if (delegate_)
         delegate_->applicationDidReceiveMemoryWarning(this);
+    // Every controller on screen hears it too: the roots and what they present.
+    for (auto& window : windows())
+        for (auto controller = window->rootViewController(); controller; controller = controller->presentedViewController())
+            controller->didReceiveMemoryWarning();
     post(UIApplicationDidReceiveMemoryWarningNotification);
 }
 

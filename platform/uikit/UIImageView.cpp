@@ -93,11 +93,9 @@ void UIImageView::setContentMode(UIViewContentMode mode)
         setNeedsDisplay();
 }
 
-void UIImageView::setBounds(CGRect bounds)
+void UIImageView::boundsSizeDidChange(CGSize)
 {
-    CGSize old = this->bounds().size;
-    UIView::setBounds(bounds);
-    if (drawsWithDrawRect() && !CGSizeEqualToSize(old, bounds.size))
+    if (drawsWithDrawRect())
         setNeedsDisplay();
 }
 

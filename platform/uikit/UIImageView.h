@@ -29,11 +29,11 @@ public:
     void setAlpha(CGFloat alpha) override;
 
     void setContentMode(UIViewContentMode mode) override;
-    void setBounds(CGRect bounds) override;
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(CGRect rect) override;
 
 protected:
+    void boundsSizeDidChange(CGSize oldSize) override;
     // Pictures with cap insets are drawn (the caps keep their size); plain
     // pictures are the layer's contents.
     bool drawsWithDrawRect() const override;

@@ -31,7 +31,10 @@ UIView::~UIView()
 void UIView::initWithFrame(CGRect frame)
 {
     attachLayer();
+    // A new view shows where it is made, even inside an animation block.
+    initializing_ = true;
     setFrame(frame);
+    initializing_ = false;
 }
 
 void UIView::attachLayer()
@@ -64,6 +67,8 @@ CGRect UIView::frame() const
     return CGRectOffset(turned, center.x, center.y);
 }
 
+// setFrame, setBounds and setCenter each run only their own override: a
+// subclass hooking setCenter does not hear frame changes twice.
 void UIView::setFrame(CGRect frame)
 {
     frame = CGRectStandardize(frame);
@@ -76,15 +81,17 @@ void UIView::setFrame(CGRect frame)
         else
             size = bounds().size;
     }
-    setCenter(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+    applyCenter(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
     CGRect b = bounds();
     b.size = size;
-    setBounds(b);
+    applyBounds(b);
 }
 
 CGRect UIView::bounds() const { return layer_->bounds(); }
 
-void UIView::setBounds(CGRect bounds)
+void UIView::setBounds(CGRect bounds) { applyBounds(bounds); }
+
+void UIView::applyBounds(CGRect bounds)
 {
     CGRect old = layer_->bounds();
     if (CGRectEqualToRect(old, bounds))
@@ -97,12 +104,15 @@ void UIView::setBounds(CGRect bounds)
         setNeedsLayout();
         if (contentMode_ == UIViewContentModeRedraw)
             setNeedsDisplay();
+        boundsSizeDidChange(old.size);
     }
 }
 
 CGPoint UIView::center() const { return layer_->position(); }
 
-void UIView::setCenter(CGPoint center)
+void UIView::setCenter(CGPoint center) { applyCenter(center); }
+
+void UIView::applyCenter(CGPoint center)
 {
     if (CGPointEqualToPoint(center, layer_->position()))
         return;
@@ -153,7 +163,8 @@ void UIView::setContentMode(UIViewContentMode mode)
 
 void UIView::recordChange(int property)
 {
-    UIViewAnimationBlock::willChange(*this, static_cast<UIViewAnimationBlock::Property>(property));
+    if (!initializing_)
+        UIViewAnimationBlock::willChange(*this, static_cast<UIViewAnimationBlock::Property>(property));
 }
 
 // Tags --------------------------------------------------------------------

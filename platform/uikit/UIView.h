@@ -207,6 +207,8 @@ public:
 protected:
     // For views that need a layer of their own class.
     explicit UIView(std::shared_ptr<CALayer> layer);
+    // The bounds' size has changed (by setFrame or setBounds).
+    virtual void boundsSizeDidChange(CGSize oldSize) { }
     // Whether drawRect paints anything. Plain views and views that show their
     // content another way (pictures, subviews) answer false and get no picture.
     virtual bool drawsWithDrawRect() const;
@@ -228,6 +230,8 @@ private:
     void moveToWindowDid();
     void detachFromSuperview();
     void recordChange(int property);
+    void applyCenter(CGPoint center);
+    void applyBounds(CGRect bounds);
 
     std::shared_ptr<CALayer> layer_;
     UIView* superview_ { nullptr };
@@ -244,4 +248,5 @@ private:
     bool exclusiveTouch_ { false };
     bool autoresizesSubviews_ { true };
     bool needsLayout_ { false };
+    bool initializing_ { false };
 };

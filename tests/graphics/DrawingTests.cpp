@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace pixels;
@@ -270,4 +271,94 @@ TEST(BitmapContext, ImageCallIsUprightAndShadowsGoUp)
     CGImageRef shadowed = CGBitmapContextCreateImage(s);
     EXPECT_EQ(shadowed->pixelAt(10, 3), black) << "a positive height moves the shadow up here";
     EXPECT_EQ(shadowed->pixelAt(10, 16), clear);
+}
+
+namespace {
+
+// Straight-alpha "over" of src at alpha onto dst, in floating point.
+Pixel expectedOver(Pixel src, double alpha, Pixel dst)
+{
+    double sa = src.alpha / 255.0 * alpha, da = dst.alpha / 255.0;
+    double oa = sa + da * (1 - sa);
+    if (oa <= 0)
+        return clear;
+    auto channel = [&](uint8_t s, uint8_t d) { return uint8_t(std::lround((s / 255.0 * sa + d / 255.0 * da * (1 - sa)) / oa * 255)); };
+    return { channel(src.red, dst.red), channel(src.green, dst.green), channel(src.blue, dst.blue), uint8_t(std::lround(oa * 255)) };
+}
+
+}
+
+// Pictures laid pixel for pixel take a direct path; it must agree with the
+// general one, respect clips and offsets, and never copy over earlier drawing.
+TEST(Drawing, PixelAlignedPicturesBlendExactly)
+{
+    CGImageRef under = makeImage(16, 16, [](size_t x, size_t y) { return Pixel { 200, uint8_t(x * 15), 40, uint8_t(x < 8 ? 255 : 120 + y) }; });
+    CGImageRef over = makeImage(16, 16, [](size_t x, size_t y) { return Pixel { 10, 90, uint8_t(y * 15), uint8_t(y < 4 ? 0 : 60 + 10 * x) }; });
+    auto bitmap = [] { return CGBitmapContextCreate(nullptr, 16, 16, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast); };
+    auto layered = [](const CGContextRef& c, const CGImageRef& picture, CGFloat alpha, CGRect rect) {
+        CGContextSaveGState(c);
+        CGContextSetAlpha(c, alpha);
+        CGContextBeginTransparencyLayer(c, nullptr);
+        CGContextDrawImage(c, rect, picture);
+        CGContextEndTransparencyLayer(c);
+        CGContextRestoreGState(c);
+    };
+    CGRect whole = CGRectMake(0, 0, 16, 16);
+
+    // Two layers over a fresh bitmap.
+    CGContextRef c = bitmap();
+    layered(c, under, 0.8, whole);
+    layered(c, over, 0.5, whole);
+    CGImageRef two = CGBitmapContextCreateImage(c);
+    for (size_t y = 0; y < 16; y += 3) {
+        for (size_t x = 0; x < 16; x += 3) {
+            Pixel expected = expectedOver(over->pixelAt(x, y), 0.5, expectedOver(under->pixelAt(x, y), 0.8, clear));
+            EXPECT_TRUE(near(two->pixelAt(x, y), expected, 3)) << x << "," << y << " " << two->pixelAt(x, y) << " vs " << expected;
+        }
+    }
+
+    // Cleared again, then a clipped picture moved by whole pixels.
+    CGContextClearRect(c, whole);
+    CGContextSetRGBFillColor(c, 0, 0, 1, 1);
+    CGContextFillRect(c, CGRectMake(0, 0, 16, 2)); // the two bottom rows
+    CGContextClipToRect(c, CGRectMake(4, 0, 8, 16));
+    CGContextDrawImage(c, CGRectMake(3, -2, 16, 16), under);
+    CGImageRef moved = CGBitmapContextCreateImage(c);
+    EXPECT_EQ(moved->pixelAt(2, 5), clear) << "outside the clip";
+    EXPECT_EQ(moved->pixelAt(2, 15), blue) << "outside the clip, earlier fill kept";
+    // The picture's top row lands on row 2 from the top, its column 0 on x 3;
+    // its last two rows fall off the bitmap.
+    EXPECT_TRUE(near(moved->pixelAt(5, 13), expectedOver(under->pixelAt(2, 11), 1, clear), 2)) << moved->pixelAt(5, 13);
+    EXPECT_TRUE(near(moved->pixelAt(10, 15), expectedOver(under->pixelAt(7, 13), 1, blue), 2)) << "blended over the fill, not copied";
+}
+
+TEST(Drawing, ContextArcStepsMatchThePathOnes)
+{
+    // A bubble body with arc-to-point corners, once through a path, once
+    // through the context's own steps: the same pixels.
+    auto outline = [](auto move, auto arc) {
+        move(16, 1);
+        arc(39, 1, 39, 17, 6);
+        arc(39, 29, 23, 29, 6);
+        arc(1, 29, 1, 13, 6);
+        arc(1, 1, 16, 1, 6);
+    };
+    CGImageRef viaPath = render(40, 30, [&](const CGContextRef& c) {
+        CGMutablePathRef path = CGPathCreateMutable();
+        outline([&](CGFloat x, CGFloat y) { CGPathMoveToPoint(path, nullptr, x, y); },
+            [&](CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat r) { CGPathAddArcToPoint(path, nullptr, x1, y1, x2, y2, r); });
+        CGContextAddPath(c, path);
+        CGContextFillPath(c);
+    });
+    CGImageRef viaContext = render(40, 30, [&](const CGContextRef& c) {
+        outline([&](CGFloat x, CGFloat y) { CGContextMoveToPoint(c, x, y); },
+            [&](CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat r) { CGContextAddArcToPoint(c, x1, y1, x2, y2, r); });
+        CGContextFillPath(c);
+    });
+    for (size_t y = 0; y < 30; ++y) {
+        for (size_t x = 0; x < 40; ++x)
+            ASSERT_EQ(viaPath->pixelAt(x, y), viaContext->pixelAt(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(viaPath->pixelAt(1, 1), clear) << "rounded corner";
+    EXPECT_EQ(viaPath->pixelAt(20, 15), black);
 }

@@ -156,7 +156,6 @@ TEST_F(PictureFolder, ImageNamedResolvesLikeThePhoneAndCaches)
     EXPECT_FALSE(UIImage::imageNamed("missing"));
 
     EXPECT_EQ(UIImage::imageNamed("sharp")->scale(), 1) << "a scale-1 screen takes the plain file";
-    UIImage::clearNamedCache();
     UIGraphicsSetScreenScale(2);
     UIImageRef sharp = UIImage::imageNamed("sharp");
     EXPECT_EQ(sharp->scale(), 2);
@@ -200,6 +199,14 @@ TEST(UIImage, StretchableImageKeepsCapsAndStretchesTheMiddle)
     CGImageRef wide = render(12, 1, [&](const CGContextRef&) { insets->drawInRect(CGRectMake(0, 0, 12, 1)); });
     EXPECT_EQ(wide->pixelAt(0, 0), red);
     EXPECT_EQ(wide->pixelAt(11, 0), red);
+
+    // The default resizing mode repeats a wider middle instead of stretching it.
+    CGImageRef two = makeImage(4, 1, [](size_t x, size_t) { return x == 1 ? blue : x == 2 ? green : red; });
+    UIImageRef tiled = UIImage(two, 1).resizableImageWithCapInsets(UIEdgeInsetsMake(0, 1, 0, 1));
+    CGImageRef row = render(8, 1, [&](const CGContextRef&) { tiled->drawInRect(CGRectMake(0, 0, 8, 1)); });
+    const Pixel expected[] = { red, blue, green, blue, green, blue, green, red };
+    for (size_t x = 0; x < 8; ++x)
+        EXPECT_EQ(row->pixelAt(x, 0), expected[x]) << x;
 }
 
 TEST(UIImage, OrientationTurnsThePixelsAndCropCuts)

@@ -47,9 +47,18 @@ TEST(Text, WrappingTruncationAndLineLimits)
     CGSize twoLines = sizeWithFont(text, font, CGSizeMake(100, 2.5 * font->lineHeight()), NSLineBreakByWordWrapping);
     EXPECT_EQ(twoLines.height, std::ceil(2 * font->lineHeight())) << "only whole lines that fit";
 
-    CGSize tail = sizeWithFont(text, font, 80, NSLineBreakByTruncatingTail);
-    EXPECT_LE(tail.width, 80);
-    EXPECT_EQ(tail.height, line);
+    for (NSLineBreakMode mode : { NSLineBreakByTruncatingHead, NSLineBreakByTruncatingMiddle, NSLineBreakByTruncatingTail }) {
+        CGSize cut = sizeWithFont(text, font, 80, mode);
+        EXPECT_LE(cut.width, 80) << mode;
+        EXPECT_GT(cut.width, 60) << mode << ": the ellipsis and what fits";
+        EXPECT_EQ(cut.height, line) << mode;
+    }
+    // A word longer than the width: word wrapping breaks inside it only then;
+    // character wrapping fills every line.
+    std::string longWord = "Sternocleidomastoid muscle";
+    EXPECT_LE(TextLayout(longWord, font, 60, NSLineBreakByWordWrapping, 0).size().width, 60);
+    EXPECT_GE(TextLayout(longWord, font, 60, NSLineBreakByCharWrapping, 0).lineCount(), TextLayout(longWord, font, 60, NSLineBreakByWordWrapping, 0).lineCount());
+    EXPECT_EQ(TextLayout("a b", font, 500, NSLineBreakByWordWrapping, 0).lineCount(), 1);
 
     CGSize clipped = sizeWithFont(text, font, 80, NSLineBreakByClipping);
     EXPECT_EQ(clipped.width, 80) << "a clipped line fills the width";

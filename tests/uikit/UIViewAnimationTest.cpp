@@ -204,22 +204,56 @@ TEST_F(UIViewAnimationTest, DidStopIsSkippedWhenTheDelegateHasGone)
     EXPECT_TRUE(weak.expired());
 }
 
-TEST_F(UIViewAnimationTest, SetFrameInsideABlockGoesThroughTheVirtualSetters)
+TEST_F(UIViewAnimationTest, EachSetterRunsOnlyItsOwnOverride)
 {
-    struct Counting : UIView {
-        int centers = 0;
+    struct Hooked : UIView {
+        std::vector<std::string> calls;
+        void setFrame(CGRect f) override
+        {
+            calls.push_back("frame");
+            UIView::setFrame(f);
+        }
         void setCenter(CGPoint c) override
         {
-            centers++;
+            calls.push_back("center");
             UIView::setCenter(c);
         }
     };
-    auto counting = alloc_init<Counting>(&UIView::initWithFrame, CGRectMake(0, 0, 10, 10));
-    host.window().addSubview(counting);
-    counting->centers = 0;
-    UIView::animateWithDuration(0.3, [&] { counting->setFrame(CGRectMake(50, 50, 10, 10)); });
-    EXPECT_EQ(counting->centers, 1);
+    auto hooked = alloc_init<Hooked>(&UIView::initWithFrame, CGRectMake(0, 0, 10, 10));
+    host.window().addSubview(hooked);
+    hooked->calls.clear();
+    UIView::animateWithDuration(0.3, [&] {
+        hooked->setFrame(CGRectMake(50, 50, 10, 10));
+        hooked->setCenter(CGPointMake(0, 0));
+    });
+    EXPECT_EQ(hooked->calls, (std::vector<std::string> { "frame", "center" }));
     host.advance(0.4);
+}
+
+TEST_F(UIViewAnimationTest, ViewMadeInsideABlockStartsWhereItIsMade)
+{
+    std::shared_ptr<UIView> made;
+    UIView::animateWithDuration(0.5, [&] {
+        made = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(40, 40, 20, 20));
+        host.window().addSubview(made);
+        made->setAlpha(0);
+    });
+    EXPECT_EQ(made->layer()->animationKeys(), std::vector<std::string> { "opacity" });
+    host.advance(0.6);
+}
+
+TEST_F(UIViewAnimationTest, BeginFromCurrentStateStartsAtWhatIsShown)
+{
+    UIView::animateWithDuration(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); }, nullptr);
+    host.advance(0.5);
+    UIView::animateWithDuration(1.0, 0, UIViewAnimationOptionCurveLinear | UIViewAnimationOptionBeginFromCurrentState,
+        [&] { view->setAlpha(1); }, nullptr);
+    host.advance(0.01);
+    EXPECT_NEAR(view->presentationAlpha(), 0.5, 0.02);
+    UIView::animateWithDuration(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0.2); }, nullptr);
+    host.advance(0.01);
+    EXPECT_NEAR(view->presentationAlpha(), 1, 0.02) << "without the option it starts from the last model value";
+    host.advance(1.1);
 }
 
 } // namespace

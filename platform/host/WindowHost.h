@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/graphics/CGImage.h"
+#include "platform/uikit/UITouchInput.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class UIApplicationDelegate;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+// The program's screen: an SDL2 window showing the key window at scale 2 on
+// the real clock. The left mouse button is one finger; a right-button drag,
+// or the wheel with Ctrl held, pinches with two fingers about the pointer;
+// typed text goes to the first responder. Closing the window terminates the
+// application through its delegate.
+//
+//   WindowHost host({ .tallScreen = false });
+//   if (!host.open()) { report(host.error()); return 1; }
+//   return host.run(std::make_shared<AppDelegate_Pad>());
+class WindowHost {
+public:
+    struct Options {
+        bool tallScreen { false };
+        double scale { 2 };
+        std::string title { "Velmora" };
+    };
+
+    explicit WindowHost(Options options);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Creates the window; false (with error()) when there is no display.
+    bool open();
+    const std::string& error() const { return error_; }
+
+    // Launches the application with the delegate and runs until the window
+    // closes or stop() is called; answers the exit status.
+    int run(std::shared_ptr<UIApplicationDelegate> delegate);
+    void stop() { running_ = false; }
+    // Closes the window as its close button does.
+    void requestClose();
+    // Called with each frame as it goes to the window.
+    void setFrameObserver(std::function<void(WindowHost&)> observer) { frameObserver_ = std::move(observer); }
+    unsigned framesShown() const { return framesShown_; }
+    // The frame in the window, read back from it (inside the frame observer).
+    CGImageRef readWindowPixels() const;
+
+private:
+    void handle(const SDL_Event& event);
+    void drawFrame();
+    CGPoint toPoints(int x, int y) const;
+    void pinchStep(CGPoint center, CGFloat from, CGFloat to);
+
+    Options options_;
+    std::string error_;
+    SDL_Window* window_ { nullptr };
+    SDL_Renderer* renderer_ { nullptr };
+    SDL_Texture* texture_ { nullptr };
+    UITouchInput touchInput_;
+    std::function<void(WindowHost&)> frameObserver_;
+    CGPoint pinchCenter_ {};
+    bool pinching_ { false };
+    bool running_ { false };
+    bool sdlStarted_ { false };
+    unsigned framesShown_ { 0 };
+};
