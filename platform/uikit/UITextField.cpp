@@ -71,8 +71,6 @@ void UITextField::setTextAlignment(NSTextAlignment alignment)
 void UITextField::setBorderStyle(UITextBorderStyle style)
 {
     borderStyle_ = style;
-    if (style == UITextBorderStyleRoundedRect && !backgroundColor())
-        setBackgroundColor(UIColor::whiteColor());
     setNeedsDisplay();
 }
 
@@ -265,6 +263,10 @@ void UITextField::drawRect(CGRect)
     CGRect b = bounds();
     switch (borderStyle_) {
     case UITextBorderStyleRoundedRect:
+        // The rounded field is white inside whatever the view's background.
+        CGContextSetRGBFillColor(context, 1, 1, 1, 1);
+        CGContextAddPath(context, CGPathCreateWithRoundedRect(CGRectInset(b, 0.5, 0.5), 5, 5, nullptr));
+        CGContextFillPath(context);
         CGContextSetRGBStrokeColor(context, 0.75, 0.75, 0.75, 1);
         CGContextSetLineWidth(context, 1);
         CGContextAddPath(context, CGPathCreateWithRoundedRect(CGRectInset(b, 0.5, 0.5), 5, 5, nullptr));
