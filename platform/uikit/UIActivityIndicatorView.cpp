@@ -42,12 +42,6 @@ void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorV
     setNeedsDisplay();
 }
 
-void UIActivityIndicatorView::setColor(UIColorRef color)
-{
-    color_ = std::move(color);
-    setNeedsDisplay();
-}
-
 void UIActivityIndicatorView::setHidesWhenStopped(bool hides)
 {
     hidesWhenStopped_ = hides;

@@ -17,8 +17,6 @@ public:
 
     UIActivityIndicatorViewStyle activityIndicatorViewStyle() const { return style_; }
     void setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style);
-    const UIColorRef& color() const { return color_; }
-    void setColor(UIColorRef color);
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool hides);
 

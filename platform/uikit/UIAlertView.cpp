@@ -53,12 +53,6 @@ std::string UIAlertView::buttonTitleAtIndex(long index) const
     return index >= 0 && index < numberOfButtons() ? buttonTitles_[index] : std::string();
 }
 
-long UIAlertView::firstOtherButtonIndex() const
-{
-    long first = cancelButtonIndex_ == 0 ? 1 : 0;
-    return first < numberOfButtons() ? first : -1;
-}
-
 std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlerts() { return shown(); }
 
 void UIAlertView::discardVisibleAlerts()
@@ -85,7 +79,7 @@ void UIAlertView::build()
 {
     setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
     box_ = alloc_init<UIView>(&UIView::initWithFrame, CGRectZero);
-    box_->setBackgroundColor(UIColor::colorWithWhite(0.97, 0.97));
+    box_->setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
     box_->layer()->setCornerRadius(12);
     box_->setClipsToBounds(true);
     addSubview(box_);
@@ -112,10 +106,15 @@ void UIAlertView::build()
         else
             button->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         button->setTag(i);
-        button->setBackgroundColor(UIColor::colorWithWhite(1, 0.6));
         button->addTarget(self, &UIAlertView::buttonPressed, UIControlEventTouchUpInside);
         box_->addSubview(button);
         buttons_.push_back(button);
+    }
+    for (long i = 0; i <= numberOfButtons(); ++i) {
+        auto line = alloc_init<UIView>(&UIView::initWithFrame, CGRectZero);
+        line->setBackgroundColor(UIColor::colorWithWhite(0.8, 1));
+        box_->addSubview(line);
+        separators_.push_back(line);
     }
 }
 
@@ -131,17 +130,12 @@ void UIAlertView::showOnMainThread()
         build();
     visible_ = true;
     shown().push_back(self);
-    if (auto d = delegate())
-        d->willPresentAlertView(this);
     setFrame(window->bounds());
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     window->addSubview(self);
     layoutSubviews();
     setAlpha(0);
-    UIView::animateWithDuration(kFadeDuration, 0, 0, [self] { self->setAlpha(1); }, [self](bool) {
-        if (auto d = self->delegate())
-            d->didPresentAlertView(self.get());
-    });
+    UIView::animateWithDuration(kFadeDuration, 0, 0, [self] { self->setAlpha(1); }, nullptr);
 }
 
 void UIAlertView::layoutSubviews()
@@ -157,17 +151,23 @@ void UIAlertView::layoutSubviews()
     messageLabel_->setFrame(CGRectMake(kPadding, y, width, message_.empty() ? 0 : messageSize.height));
     y += (message_.empty() ? 0 : messageSize.height) + kPadding;
     // Two buttons stand side by side, cancel on the left; more are stacked with cancel last.
+    for (auto& line : separators_)
+        line->setFrame(CGRectZero);
     if (buttons_.size() == 2) {
         CGFloat half = kBoxWidth / 2;
         long left = cancelButtonIndex_ == 1 ? 1 : 0;
         buttons_[left]->setFrame(CGRectMake(0, y + 0.5, half - 0.25, kButtonHeight));
         buttons_[1 - left]->setFrame(CGRectMake(half + 0.25, y + 0.5, half - 0.25, kButtonHeight));
+        separators_[0]->setFrame(CGRectMake(0, y, kBoxWidth, 0.5));
+        separators_[1]->setFrame(CGRectMake(half - 0.25, y + 0.5, 0.5, kButtonHeight));
         y += kButtonHeight + 0.5;
     } else {
         std::vector<std::shared_ptr<UIButton>> order = buttons_;
         if (cancelButtonIndex_ >= 0 && order.size() > 1)
             std::rotate(order.begin(), order.begin() + 1, order.end());
+        size_t line = 0;
         for (auto& button : order) {
+            separators_[line++]->setFrame(CGRectMake(0, y, kBoxWidth, 0.5));
             button->setFrame(CGRectMake(0, y + 0.5, kBoxWidth, kButtonHeight));
             y += kButtonHeight + 0.5;
         }
@@ -196,8 +196,6 @@ void UIAlertView::dismissWithClickedButtonIndex(long index, bool animated)
     auto self = this->self<UIAlertView>();
     if (auto d = delegate())
         d->clickedButtonAtIndex(this, index);
-    if (auto d = delegate())
-        d->willDismissWithButtonIndex(this, index);
     auto finish = [self, index](bool) {
         self->removeFromSuperview();
         self->visible_ = false;

@@ -21,9 +21,7 @@ public:
         const std::string& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles = {});
 
     const std::string& title() const { return title_; }
-    void setTitle(const std::string& title) { title_ = title; }
     const std::string& message() const { return message_; }
-    void setMessage(const std::string& message) { message_ = message; }
     std::shared_ptr<UIAlertViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<UIAlertViewDelegate>& delegate) { delegate_ = delegate; }
 
@@ -31,7 +29,6 @@ public:
     long numberOfButtons() const { return static_cast<long>(buttonTitles_.size()); }
     std::string buttonTitleAtIndex(long index) const;
     long cancelButtonIndex() const { return cancelButtonIndex_; }
-    long firstOtherButtonIndex() const;
     bool isVisible() const { return visible_; }
 
     void show();
@@ -65,4 +62,6 @@ private:
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UILabel> messageLabel_;
     std::vector<std::shared_ptr<UIButton>> buttons_;
+    // Hairlines above each button, and between two side by side.
+    std::vector<std::shared_ptr<UIView>> separators_;
 };

@@ -8,8 +8,5 @@ public:
     virtual ~UIAlertViewDelegate() = default;
     // alertView:clickedButtonAtIndex:
     virtual void clickedButtonAtIndex(UIAlertView*, long buttonIndex) { }
-    virtual void willDismissWithButtonIndex(UIAlertView*, long buttonIndex) { }
     virtual void didDismissWithButtonIndex(UIAlertView*, long buttonIndex) { }
-    virtual void willPresentAlertView(UIAlertView*) { }
-    virtual void didPresentAlertView(UIAlertView*) { }
 };

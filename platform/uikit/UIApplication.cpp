@@ -54,14 +54,6 @@ bool UIApplication::openURL(const std::string& url)
     return urlOpener_ ? urlOpener_(url) : false;
 }
 
-bool UIApplication::canOpenURL(const std::string& url) const
-{
-    for (const char* scheme : { "http:", "https:", "mailto:", "tel:" })
-        if (url.rfind(scheme, 0) == 0)
-            return true;
-    return false;
-}
-
 void UIApplication::sendEvent(UIEvent* event)
 {
     if (auto window = keyWindow())
@@ -153,6 +145,5 @@ void UIApplication::reset()
     firstResponder_.reset();
     urlOpener_ = nullptr;
     state_ = UIApplicationStateInactive;
-    statusBarHidden_ = false;
     terminated_ = false;
 }

@@ -51,13 +51,10 @@ public:
     UIApplicationState applicationState() const { return state_; }
     // Portrait only.
     UIInterfaceOrientation statusBarOrientation() const { return UIInterfaceOrientationPortrait; }
-    bool isStatusBarHidden() const { return statusBarHidden_; }
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
 
     // Hands the address to the opener the host installed (tests record it);
     // false when there is none or it refuses.
     bool openURL(const std::string& url);
-    bool canOpenURL(const std::string& url) const;
     void setURLOpener(std::function<bool(const std::string&)> opener) { urlOpener_ = std::move(opener); }
 
     // Touch events go to the key window.
@@ -91,6 +88,5 @@ private:
     std::weak_ptr<NSObject> firstResponder_;
     std::function<bool(const std::string&)> urlOpener_;
     UIApplicationState state_ { UIApplicationStateInactive };
-    bool statusBarHidden_ { false };
     bool terminated_ { false };
 };

@@ -82,12 +82,6 @@ void UIButton::setTitleColor(UIColorRef color, unsigned state)
     updateLooks();
 }
 
-void UIButton::setTitleShadowColor(UIColorRef color, unsigned state)
-{
-    titleShadowColors_[state] = std::move(color);
-    updateLooks();
-}
-
 void UIButton::setImage(UIImageRef image, unsigned state)
 {
     images_[state] = std::move(image);
@@ -120,7 +114,6 @@ UIColorRef UIButton::titleColorForState(unsigned state) const
     return systemTint();
 }
 
-UIColorRef UIButton::titleShadowColorForState(unsigned state) const { return lookUp(titleShadowColors_, state); }
 UIImageRef UIButton::imageForState(unsigned state) const { return lookUp(images_, state); }
 UIImageRef UIButton::backgroundImageForState(unsigned state) const { return lookUp(backgroundImages_, state); }
 
@@ -166,7 +159,6 @@ void UIButton::updateLooks()
     if (titleLabel_) {
         titleLabel_->setText(titleForState(s));
         titleLabel_->setTextColor(titleColorForState(s));
-        titleLabel_->setShadowColor(titleShadowColorForState(s));
     }
     if (imageView_) {
         UIImageRef image = imageForState(s);

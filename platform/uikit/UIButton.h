@@ -42,12 +42,10 @@ public:
 
     void setTitle(const std::string& title, unsigned state);
     void setTitleColor(UIColorRef color, unsigned state);
-    void setTitleShadowColor(UIColorRef color, unsigned state);
     void setImage(UIImageRef image, unsigned state);
     void setBackgroundImage(UIImageRef image, unsigned state);
     std::string titleForState(unsigned state) const;
     UIColorRef titleColorForState(unsigned state) const;
-    UIColorRef titleShadowColorForState(unsigned state) const;
     UIImageRef imageForState(unsigned state) const;
     UIImageRef backgroundImageForState(unsigned state) const;
     std::string currentTitle() const { return titleForState(state()); }
@@ -105,7 +103,6 @@ private:
     UIButtonType buttonType_ { UIButtonTypeCustom };
     std::map<unsigned, std::string> titles_;
     std::map<unsigned, UIColorRef> titleColors_;
-    std::map<unsigned, UIColorRef> titleShadowColors_;
     std::map<unsigned, UIImageRef> images_;
     std::map<unsigned, UIImageRef> backgroundImages_;
     std::shared_ptr<UIImageView> backgroundView_;

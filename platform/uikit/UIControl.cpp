@@ -4,7 +4,6 @@
 #include "platform/uikit/UITouch.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace {
 
@@ -22,11 +21,6 @@ UIControl::BeginTrackingGate& gate()
 void UIControl::initWithFrame(CGRect frame)
 {
     UIView::initWithFrame(frame);
-}
-
-bool UIControl::drawsWithDrawRect() const
-{
-    return typeid(*this) != typeid(UIControl);
 }
 
 void UIControl::setBeginTrackingGate(BeginTrackingGate installed) { gate() = std::move(installed); }

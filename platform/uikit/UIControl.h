@@ -109,7 +109,6 @@ public:
     virtual void setHighlighted(bool highlighted);
     unsigned state() const;
     bool isTracking() const { return tracking_; }
-    bool isTouchInside() const { return touchInside_; }
 
     UIControlContentHorizontalAlignment contentHorizontalAlignment() const { return contentHorizontalAlignment_; }
     virtual void setContentHorizontalAlignment(UIControlContentHorizontalAlignment a) { contentHorizontalAlignment_ = a; setNeedsLayout(); }
@@ -134,7 +133,6 @@ public:
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 protected:
-    bool drawsWithDrawRect() const override;
     // Whether a point (own coordinates) counts as inside for the events.
     bool isInsideForTracking(CGPoint point) const;
     void sendActions(unsigned events, UIEvent* event);

@@ -11,26 +11,14 @@ enum UIUserInterfaceIdiom {
     UIUserInterfaceIdiomPad = 1,
 };
 
-enum UIDeviceOrientation {
-    UIDeviceOrientationUnknown,
-    UIDeviceOrientationPortrait,
-    UIDeviceOrientationPortraitUpsideDown,
-    UIDeviceOrientationLandscapeLeft,
-    UIDeviceOrientationLandscapeRight,
-};
-
 // The device the atlas believes it runs on: a phone with system version 9.3.
 class UIDevice : public NSObject {
 public:
     static const std::shared_ptr<UIDevice>& currentDevice();
 
     std::string model() const { return "iPhone"; }
-    std::string localizedModel() const { return "iPhone"; }
-    std::string systemName() const { return "iPhone OS"; }
     std::string systemVersion() const { return "9.3"; }
-    std::string name() const;
     UIUserInterfaceIdiom userInterfaceIdiom() const { return UIUserInterfaceIdiomPhone; }
-    UIDeviceOrientation orientation() const { return UIDeviceOrientationPortrait; }
 };
 
 // UI_USER_INTERFACE_IDIOM()

@@ -66,7 +66,6 @@ public:
                 (static_cast<U&>(*strong).*member)();
         });
     }
-    void removeAllTargets() { actions_.clear(); }
 
     UIGestureRecognizerState state() const { return state_; }
     UIView* view() const { return view_; }

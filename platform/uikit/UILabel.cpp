@@ -41,24 +41,6 @@ void UILabel::setTextColor(UIColorRef color)
     setNeedsDisplay();
 }
 
-void UILabel::setHighlightedTextColor(UIColorRef color)
-{
-    highlightedTextColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
-void UILabel::setShadowColor(UIColorRef color)
-{
-    shadowColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
-void UILabel::setShadowOffset(CGSize offset)
-{
-    shadowOffset_ = offset;
-    setNeedsDisplay();
-}
-
 void UILabel::setTextAlignment(NSTextAlignment alignment)
 {
     textAlignment_ = alignment;
@@ -89,18 +71,6 @@ void UILabel::setMinimumFontSize(CGFloat size)
     setNeedsDisplay();
 }
 
-void UILabel::setHighlighted(bool highlighted)
-{
-    highlighted_ = highlighted;
-    setNeedsDisplay();
-}
-
-void UILabel::setEnabled(bool enabled)
-{
-    enabled_ = enabled;
-    setNeedsDisplay();
-}
-
 UIFontRef UILabel::fontForDrawing() const
 {
     if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text_.empty() || minimumFontSize_ <= 0)
@@ -123,21 +93,13 @@ void UILabel::drawTextInRect(CGRect rect)
     if (text_.empty())
         return;
     auto context = UIGraphicsGetCurrentContext();
-    UIColorRef color = textColor_;
-    if (highlighted_ && highlightedTextColor_)
-        color = highlightedTextColor_;
-    if (!enabled_)
-        color = UIColor::grayColor();
+    const UIColorRef& color = textColor_;
     TextLayout layout(text_, fontForDrawing(), rect.size.width, lineBreakMode_, numberOfLines_);
     // The text sits in the middle of the label, as on the phone.
     CGFloat height = std::min(layout.size().height, rect.size.height);
     CGRect box = CGRectMake(rect.origin.x, rect.origin.y + (rect.size.height - height) / 2, rect.size.width, height);
     if (height < layout.size().height)
         box.size.height = layout.size().height;
-    if (shadowColor_) {
-        CGRect shadowBox = CGRectOffset(box, shadowOffset_.width, shadowOffset_.height);
-        layout.draw(context, shadowBox, textAlignment_, shadowColor_->CGColor());
-    }
     CGContextSaveGState(context);
     CGContextClipToRect(context, rect);
     layout.draw(context, box, textAlignment_, color->CGColor());

@@ -19,12 +19,6 @@ public:
     virtual void setFont(UIFontRef font);
     const UIColorRef& textColor() const { return textColor_; }
     virtual void setTextColor(UIColorRef color);
-    const UIColorRef& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(UIColorRef color);
-    const UIColorRef& shadowColor() const { return shadowColor_; }
-    void setShadowColor(UIColorRef color);
-    CGSize shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(CGSize offset);
     NSTextAlignment textAlignment() const { return textAlignment_; }
     void setTextAlignment(NSTextAlignment alignment);
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
@@ -35,10 +29,6 @@ public:
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     CGFloat minimumFontSize() const { return minimumFontSize_; }
     void setMinimumFontSize(CGFloat size);
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted);
-    bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled);
 
     // The font the text is drawn in (smaller than font() when shrunk to fit).
     UIFontRef fontForDrawing() const;
@@ -47,21 +37,13 @@ public:
     void drawRect(CGRect rect) override;
     CGSize sizeThatFits(CGSize size) const override;
 
-protected:
-    bool drawsWithDrawRect() const override { return true; }
-
 private:
     std::string text_;
     UIFontRef font_;
     UIColorRef textColor_;
-    UIColorRef highlightedTextColor_;
-    UIColorRef shadowColor_;
-    CGSize shadowOffset_ { 0, -1 };
     NSTextAlignment textAlignment_ { NSTextAlignmentLeft };
     NSLineBreakMode lineBreakMode_ { NSLineBreakByTruncatingTail };
     int numberOfLines_ { 1 };
     bool adjustsFontSizeToFitWidth_ { false };
     CGFloat minimumFontSize_ { 0 };
-    bool highlighted_ { false };
-    bool enabled_ { true };
 };

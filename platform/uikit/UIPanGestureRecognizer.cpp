@@ -29,9 +29,9 @@ void UIPanGestureRecognizer::rebase()
 {
     // Keep the translation where it was while the centroid jumps.
     CGPoint last = samples_.empty() ? origin_ : samples_.back().point;
-    CGPoint translation = CGPointMake(last.x - origin_.x - offset_.x, last.y - origin_.y - offset_.y);
+    CGPoint translation = CGPointMake(last.x - origin_.x, last.y - origin_.y);
     CGPoint c = centroid();
-    origin_ = CGPointMake(c.x - translation.x - offset_.x, c.y - translation.y - offset_.y);
+    origin_ = CGPointMake(c.x - translation.x, c.y - translation.y);
     samples_.clear();
     samples_.push_back({ NSRunLoop::mainRunLoop().now(), c });
 }
@@ -45,7 +45,6 @@ void UIPanGestureRecognizer::touchesBegan(const UITouchSet& touches, UIEvent*)
     }
     if (numberOfTouches() == touches.count()) {
         origin_ = centroid();
-        offset_ = CGPointZero;
         samples_.clear();
         samples_.push_back({ NSRunLoop::mainRunLoop().now(), origin_ });
         return;
@@ -91,25 +90,13 @@ void UIPanGestureRecognizer::touchesEnded(const UITouchSet& touches, UIEvent*)
 void UIPanGestureRecognizer::reset()
 {
     samples_.clear();
-    origin_ = offset_ = CGPointZero;
+    origin_ = CGPointZero;
 }
 
 CGPoint UIPanGestureRecognizer::translationInView(const UIView* view) const
 {
     CGPoint c = samples_.empty() ? origin_ : samples_.back().point;
-    return vectorInView(CGPointMake(c.x - origin_.x - offset_.x, c.y - origin_.y - offset_.y), view);
-}
-
-void UIPanGestureRecognizer::setTranslation(CGPoint translation, const UIView* view)
-{
-    CGPoint c = samples_.empty() ? origin_ : samples_.back().point;
-    CGPoint inWindow = translation;
-    if (view) {
-        CGPoint a = view->convertPointToView(CGPointZero, nullptr);
-        CGPoint b = view->convertPointToView(translation, nullptr);
-        inWindow = CGPointMake(b.x - a.x, b.y - a.y);
-    }
-    offset_ = CGPointMake(c.x - origin_.x - inWindow.x, c.y - origin_.y - inWindow.y);
+    return vectorInView(CGPointMake(c.x - origin_.x, c.y - origin_.y), view);
 }
 
 CGPoint UIPanGestureRecognizer::velocityInView(const UIView* view) const

@@ -16,7 +16,6 @@ public:
 
     // In the coordinates of `view` (the window's when null).
     CGPoint translationInView(const UIView* view) const;
-    void setTranslation(CGPoint translation, const UIView* view);
     // Points per second.
     CGPoint velocityInView(const UIView* view) const;
 
@@ -31,9 +30,9 @@ private:
 
     unsigned minimumTouches_ { 1 };
     unsigned maximumTouches_ { 1000 };
-    // Window coordinates: where the centroid started, less what setTranslation took away.
+    // Window coordinates: where the centroid would have started to give the
+    // translation shown (moved when a finger comes or goes).
     CGPoint origin_;
-    CGPoint offset_;
     struct Sample {
         double time;
         CGPoint point;

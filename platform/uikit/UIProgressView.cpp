@@ -41,18 +41,6 @@ void UIProgressView::setProgressViewStyle(UIProgressViewStyle style)
     setNeedsDisplay();
 }
 
-void UIProgressView::setProgressTintColor(UIColorRef color)
-{
-    progressTintColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
-void UIProgressView::setTrackTintColor(UIColorRef color)
-{
-    trackTintColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
 CGSize UIProgressView::sizeThatFits(CGSize size) const { return CGSizeMake(size.width, kBarHeight); }
 
 void UIProgressView::drawRect(CGRect)

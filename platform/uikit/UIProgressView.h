@@ -18,10 +18,6 @@ public:
     void setProgress(float progress, bool animated);
     UIProgressViewStyle progressViewStyle() const { return style_; }
     void setProgressViewStyle(UIProgressViewStyle style);
-    const UIColorRef& progressTintColor() const { return progressTintColor_; }
-    void setProgressTintColor(UIColorRef color);
-    const UIColorRef& trackTintColor() const { return trackTintColor_; }
-    void setTrackTintColor(UIColorRef color);
 
     void drawRect(CGRect rect) override;
     CGSize sizeThatFits(CGSize size) const override;

@@ -8,11 +8,6 @@ const std::shared_ptr<UIScreen>& UIScreen::mainScreen()
     return screen;
 }
 
-CGRect UIScreen::applicationFrame() const
-{
-    return CGRectMake(0, 20, bounds_.size.width, bounds_.size.height - 20);
-}
-
 void UIScreen::configure(bool tallScreen, CGFloat scale)
 {
     bounds_ = CGRectMake(0, 0, 320, tallScreen ? 568 : 480);

@@ -12,8 +12,6 @@ public:
     static const std::shared_ptr<UIScreen>& mainScreen();
 
     CGRect bounds() const { return bounds_; }
-    // The bounds without the 20-point status bar.
-    CGRect applicationFrame() const;
     CGFloat scale() const { return scale_; }
 
     // Set by the host before any view is made.

@@ -12,12 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
-const CGFloat UIScrollViewDecelerationRateNormal = 0.998;
-const CGFloat UIScrollViewDecelerationRateFast = 0.99;
-
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
+// The share of its speed a glide keeps each millisecond, as on the phone.
+constexpr CGFloat kDecelerationRate = 0.998;
 constexpr double kScrollAnimationDuration = 0.3;
 constexpr double kBounceDuration = 0.3;
 // A lift faster than this (points per second) glides on.
@@ -130,21 +129,6 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated)
     });
 }
 
-void UIScrollView::scrollRectToVisible(CGRect rect, bool animated)
-{
-    CGRect b = bounds();
-    CGPoint offset = b.origin;
-    if (rect.origin.x < b.origin.x)
-        offset.x = rect.origin.x;
-    else if (CGRectGetMaxX(rect) > CGRectGetMaxX(b))
-        offset.x = CGRectGetMaxX(rect) - b.size.width;
-    if (rect.origin.y < b.origin.y)
-        offset.y = rect.origin.y;
-    else if (CGRectGetMaxY(rect) > CGRectGetMaxY(b))
-        offset.y = CGRectGetMaxY(rect) - b.size.height;
-    setContentOffset(clampedOffset(offset), animated);
-}
-
 CGPoint UIScrollView::minimumOffset() const { return CGPointMake(-contentInset_.left, -contentInset_.top); }
 
 CGPoint UIScrollView::maximumOffset() const
@@ -163,12 +147,12 @@ CGPoint UIScrollView::clampedOffset(CGPoint offset) const
 
 bool UIScrollView::canScrollHorizontally() const
 {
-    return alwaysBounceHorizontal_ || contentSize_.width + contentInset_.left + contentInset_.right > bounds().size.width;
+    return contentSize_.width + contentInset_.left + contentInset_.right > bounds().size.width;
 }
 
 bool UIScrollView::canScrollVertically() const
 {
-    return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().size.height;
+    return contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().size.height;
 }
 
 void UIScrollView::setScrollEnabled(bool enabled)
@@ -210,7 +194,6 @@ void UIScrollView::handlePan(UIGestureRecognizer*)
     case UIGestureRecognizerStateBegan:
         stopAnimation();
         decelerating_ = false;
-        tracking_ = true;
         dragging_ = true;
         dragStartOffset_ = contentOffset();
         if (auto d = delegate())
@@ -232,7 +215,6 @@ void UIScrollView::handlePan(UIGestureRecognizer*)
     }
     case UIGestureRecognizerStateEnded:
     case UIGestureRecognizerStateCancelled: {
-        tracking_ = false;
         dragging_ = false;
         if (zooming_)
             return;
@@ -305,7 +287,7 @@ void UIScrollView::startDeceleration(CGPoint velocity)
         CGPoint offset = view->contentOffset();
         offset.x += v->x * dt;
         offset.y += v->y * dt;
-        CGFloat decay = std::pow(view->decelerationRate_, dt * 1000);
+        CGFloat decay = std::pow(kDecelerationRate, dt * 1000);
         v->x *= decay;
         v->y *= decay;
         CGPoint clamped = view->clampedOffset(offset);
@@ -591,20 +573,20 @@ void UIScrollView::updateIndicators()
     CGRect b = bounds();
     CGPoint low = minimumOffset(), high = maximumOffset();
     if (verticalIndicator_) {
-        CGFloat track = b.size.height - 2 * kIndicatorMargin - scrollIndicatorInsets_.top - scrollIndicatorInsets_.bottom;
+        CGFloat track = b.size.height - 2 * kIndicatorMargin;
         CGFloat content = std::max<CGFloat>(contentSize_.height, 1);
         CGFloat length = std::clamp(track * b.size.height / content, kIndicatorMinimumLength, std::max(kIndicatorMinimumLength, track));
         CGFloat fraction = high.y > low.y ? std::clamp((b.origin.y - low.y) / (high.y - low.y), 0.0, 1.0) : 0;
-        verticalIndicator_->setFrame(CGRectMake(CGRectGetMaxX(b) - kIndicatorThickness - kIndicatorMargin - scrollIndicatorInsets_.right,
-            b.origin.y + kIndicatorMargin + scrollIndicatorInsets_.top + (track - length) * fraction, kIndicatorThickness, length));
+        verticalIndicator_->setFrame(CGRectMake(CGRectGetMaxX(b) - kIndicatorThickness - kIndicatorMargin,
+            b.origin.y + kIndicatorMargin + (track - length) * fraction, kIndicatorThickness, length));
     }
     if (horizontalIndicator_) {
-        CGFloat track = b.size.width - 2 * kIndicatorMargin - scrollIndicatorInsets_.left - scrollIndicatorInsets_.right;
+        CGFloat track = b.size.width - 2 * kIndicatorMargin;
         CGFloat content = std::max<CGFloat>(contentSize_.width, 1);
         CGFloat length = std::clamp(track * b.size.width / content, kIndicatorMinimumLength, std::max(kIndicatorMinimumLength, track));
         CGFloat fraction = high.x > low.x ? std::clamp((b.origin.x - low.x) / (high.x - low.x), 0.0, 1.0) : 0;
-        horizontalIndicator_->setFrame(CGRectMake(b.origin.x + kIndicatorMargin + scrollIndicatorInsets_.left + (track - length) * fraction,
-            CGRectGetMaxY(b) - kIndicatorThickness - kIndicatorMargin - scrollIndicatorInsets_.bottom, length, kIndicatorThickness));
+        horizontalIndicator_->setFrame(CGRectMake(b.origin.x + kIndicatorMargin + (track - length) * fraction,
+            CGRectGetMaxY(b) - kIndicatorThickness - kIndicatorMargin, length, kIndicatorThickness));
     }
 }
 

@@ -17,9 +17,6 @@ enum UIScrollViewIndicatorStyle {
     UIScrollViewIndicatorStyleWhite,
 };
 
-extern const CGFloat UIScrollViewDecelerationRateNormal;
-extern const CGFloat UIScrollViewDecelerationRateFast;
-
 // A window onto a larger content: the content offset is the bounds' origin.
 // One finger (or two) drags it, with rubber-banding at the edges when it
 // bounces and a glide after the finger lifts; two fingers pinch the zooming
@@ -40,9 +37,6 @@ public:
     void setContentOffset(CGPoint offset, bool animated);
     UIEdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(UIEdgeInsets insets);
-    UIEdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
-    void setScrollIndicatorInsets(UIEdgeInsets insets) { scrollIndicatorInsets_ = insets; }
-    void scrollRectToVisible(CGRect rect, bool animated);
 
     std::shared_ptr<UIScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<UIScrollViewDelegate>& delegate) { delegate_ = delegate; }
@@ -51,17 +45,8 @@ public:
     void setScrollEnabled(bool enabled);
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
-    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
-    void setAlwaysBounceVertical(bool bounces) { alwaysBounceVertical_ = bounces; }
-    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
-    void setAlwaysBounceHorizontal(bool bounces) { alwaysBounceHorizontal_ = bounces; }
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool paging) { pagingEnabled_ = paging; }
-    bool isDirectionalLockEnabled() const { return directionalLockEnabled_; }
-    void setDirectionalLockEnabled(bool locked) { directionalLockEnabled_ = locked; }
-    CGFloat decelerationRate() const { return decelerationRate_; }
-    void setDecelerationRate(CGFloat rate) { decelerationRate_ = rate; }
-    bool isTracking() const { return tracking_; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
@@ -140,29 +125,23 @@ private:
     std::shared_ptr<UIImageView> horizontalIndicator_;
     CGSize contentSize_ {};
     UIEdgeInsets contentInset_ {};
-    UIEdgeInsets scrollIndicatorInsets_ {};
     CGPoint dragStartOffset_ {};
     CGPoint pinchAnchorContent_ {};
     CGFloat pinchStartScale_ { 1 };
     CGFloat minimumZoomScale_ { 1 };
     CGFloat maximumZoomScale_ { 1 };
     CGFloat zoomScale_ { 1 };
-    CGFloat decelerationRate_ { 0.998 };
     UIScrollViewIndicatorStyle indicatorStyle_ { UIScrollViewIndicatorStyleDefault };
     unsigned animationGeneration_ { 0 };
     unsigned indicatorGeneration_ { 0 };
     bool scrollEnabled_ { true };
     bool bounces_ { true };
-    bool alwaysBounceVertical_ { false };
-    bool alwaysBounceHorizontal_ { false };
     bool pagingEnabled_ { false };
-    bool directionalLockEnabled_ { false };
     bool showsHorizontalIndicator_ { true };
     bool showsVerticalIndicator_ { true };
     bool bouncesZoom_ { true };
     bool zooming_ { false };
     bool zoomBouncing_ { false };
-    bool tracking_ { false };
     bool dragging_ { false };
     bool decelerating_ { false };
     bool animatingScroll_ { false };

@@ -35,12 +35,6 @@ void UISwitch::initWithFrame(CGRect frame)
     addSubview(knob_);
 }
 
-void UISwitch::setOnTintColor(UIColorRef color)
-{
-    onTintColor_ = std::move(color);
-    setNeedsDisplay();
-}
-
 CGRect UISwitch::knobFrame(bool on) const
 {
     CGFloat d = bounds().size.height - 2 * kKnobInset;

@@ -11,8 +11,6 @@ public:
     bool isOn() const { return on_; }
     virtual void setOn(bool on) { setOn(on, false); }
     virtual void setOn(bool on, bool animated);
-    const UIColorRef& onTintColor() const { return onTintColor_; }
-    void setOnTintColor(UIColorRef color);
 
     void drawRect(CGRect rect) override;
     void layoutSubviews() override;

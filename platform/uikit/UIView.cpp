@@ -4,11 +4,14 @@
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIViewAnimationBlock.h"
 #include "platform/uikit/UIViewController.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/uikit/UIViewLayout.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
+#include <cairo.h>
+#include <cstdint>
 #include <cmath>
 #include <typeinfo>
 
@@ -41,19 +44,56 @@ void UIView::attachLayer()
 {
     layer_->setDelegate(self<UIView>());
     layer_->setContentsScale(UIGraphicsGetScreenScale());
-    setNeedsDisplay();
+    if (drawsWithDrawRect())
+        layer_->setNeedsDisplay();
 }
 
 bool UIView::drawsWithDrawRect() const
 {
-    return typeid(*this) != typeid(UIView);
+    return !drawsNothing_ && typeid(*this) != typeid(UIView);
 }
+
+void UIView::drawRect(CGRect) { baseDrawRectRan_ = true; }
+
+namespace {
+
+bool pictureIsEmpty(const CGContextRef& context)
+{
+    cairo_surface_t* target = cairo_get_target(context->cairo());
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_surface_flush(target);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    int stride = cairo_image_surface_get_stride(target);
+    int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    if (!data)
+        return false;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        if (!std::all_of(row, row + width, [](uint32_t pixel) { return pixel == 0; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void UIView::drawLayer(CALayer&, const CGContextRef& context)
 {
+    baseDrawRectRan_ = false;
     UIGraphicsPushContext(context);
     drawRect(bounds());
     UIGraphicsPopContext();
+    if (!baseDrawRectRan_ || !pictureIsEmpty(context))
+        return;
+    // Nothing drawn: the view keeps no picture (the layer takes this one as
+    // its contents when we return, so it is dropped on the next turn).
+    drawsNothing_ = true;
+    std::weak_ptr<UIView> weak = self<UIView>();
+    NSRunLoop::mainRunLoop().post([weak] {
+        if (auto view = weak.lock(); view && view->drawsNothing_)
+            view->layer_->setContents(nullptr);
+    });
 }
 
 // Geometry ---------------------------------------------------------------
@@ -381,6 +421,7 @@ long UIView::indexInSuperview() const
 
 void UIView::setNeedsDisplay()
 {
+    drawsNothing_ = false;
     if (drawsWithDrawRect())
         layer_->setNeedsDisplay();
 }

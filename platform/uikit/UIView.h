@@ -47,8 +47,10 @@ using UIViewRef = std::shared_ptr<UIView>;
 
 // A rectangle of the screen with its own layer, subviews and touches. Geometry
 // and looks live in the layer; the view is the layer's painter (drawRect).
-// The setters are virtual and every helper and animation goes through them, so
-// a subclass that hooks setFrame or setCenter sees every change.
+// The setters are virtual and every helper goes through them; each runs only
+// its own override (setFrame does not pass through setCenter), so a subclass
+// hooking both hears one call per change. Inside an animation block the
+// change is made at once and shown over time.
 class UIView : public UIResponder, public CALayerDelegate {
 public:
     UIView();
@@ -91,8 +93,6 @@ public:
     virtual void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
     virtual void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
-    bool isExclusiveTouch() const { return exclusiveTouch_; }
-    void setExclusiveTouch(bool exclusive) { exclusiveTouch_ = exclusive; }
 
     // Layout.
     unsigned autoresizingMask() const { return autoresizingMask_; }
@@ -130,9 +130,8 @@ public:
     virtual void willRemoveSubview(UIView* subview) { }
 
     // Drawing: drawRect runs with the current context set to the layer's picture.
-    virtual void drawRect(CGRect rect) { }
+    virtual void drawRect(CGRect rect);
     void setNeedsDisplay();
-    void setNeedsDisplayInRect(CGRect rect) { setNeedsDisplay(); }
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
 
     // Coordinates. A null view means the window (screen) coordinates.
@@ -211,6 +210,9 @@ protected:
     virtual void boundsSizeDidChange(CGSize oldSize) { }
     // Whether drawRect paints anything. Plain views and views that show their
     // content another way (pictures, subviews) answer false and get no picture.
+    // Other views are asked to draw once; one whose drawing reached only the
+    // base drawRect and left the picture empty is not asked again until
+    // someone calls setNeedsDisplay.
     virtual bool drawsWithDrawRect() const;
     // Part of a view animation: the view takes no touches until it ends unless
     // the animation allows them.
@@ -245,8 +247,9 @@ private:
     bool opaque_ { true };
     bool userInteractionEnabled_ { true };
     bool multipleTouchEnabled_ { false };
-    bool exclusiveTouch_ { false };
     bool autoresizesSubviews_ { true };
     bool needsLayout_ { false };
     bool initializing_ { false };
+    bool baseDrawRectRan_ { false };
+    bool drawsNothing_ { false };
 };

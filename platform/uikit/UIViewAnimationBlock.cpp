@@ -68,6 +68,8 @@ void UIViewAnimationBlock::begin(const std::string& animationID, void* context)
     auto block = std::make_shared<UIViewAnimationBlock>();
     block->animationID_ = animationID;
     block->context_ = context;
+    // Only the block form takes touches away from the views it animates.
+    block->settings_.allowUserInteraction = true;
     openBlocks().push_back(std::move(block));
 }
 

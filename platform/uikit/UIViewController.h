@@ -38,8 +38,6 @@ public:
     const std::shared_ptr<UIView>& view();
     void setView(const std::shared_ptr<UIView>& view);
     bool isViewLoaded() const { return static_cast<bool>(view_); }
-    const std::string& title() const { return title_; }
-    void setTitle(const std::string& title) { title_ = title; }
 
     virtual void loadView();
     virtual void viewDidLoad() { }
@@ -77,7 +75,6 @@ private:
 
     std::shared_ptr<UIView> view_;
     std::string nibName_;
-    std::string title_;
     std::shared_ptr<UIViewController> presented_;
     std::weak_ptr<UIViewController> presenting_;
     UIModalTransitionStyle modalTransitionStyle_ { UIModalTransitionStyleCoverVertical };

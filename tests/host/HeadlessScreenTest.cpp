@@ -3,6 +3,7 @@
 #include "SampleScreen.h"
 
 #include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,23 @@ TEST(HeadlessScreen, SampleScreenRendersAtScaleTwo)
     std::filesystem::remove(path);
     ASSERT_TRUE(host.writePNG(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+TEST(HeadlessScreen, AlertDimsTheScreenBehindItsBox)
+{
+    HeadlessHost host({ .tallScreen = true, .scale = 2 });
+    buildSampleScreen(host.window());
+    auto alert = alloc<UIAlertView>();
+    alert->initWithTitle("Attention", "Velmora may crash \n if you don't completely close \n other unused apps.", nullptr, "How to close",
+        { "Quit and close", "Go on working" });
+    alert->show();
+    host.advance(0.5);
+    auto image = host.render();
+    ASSERT_TRUE(image);
+    EXPECT_LT(image->pixelAt(4, 4).red, 200) << "the screen behind is dimmed";
+    auto middle = image->pixelAt(320, 2 * 284);
+    EXPECT_GT(middle.red, 230) << "the box is light";
+    EXPECT_TRUE(host.writePNG(buildDirectory() + "/uikit_alert_screen.png"));
 }
 
 TEST(HeadlessScreen, TallScreenAtScaleOne)

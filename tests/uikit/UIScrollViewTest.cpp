@@ -144,6 +144,20 @@ TEST_F(UIScrollViewTest, DragPastTheTopBouncesBackWhenBouncing)
     host.touchUp();
 }
 
+TEST_F(UIScrollViewTest, PagingSettlesOnAPage)
+{
+    scroll->setPagingEnabled(true);
+    scroll->setContentSize(CGSizeMake(320 * 3, 480));
+    host.drag(CGPointMake(300, 240), CGPointMake(100, 240), 0.5, 10);
+    host.advance(1);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(320, 0));
+    // A short slow drag falls back to the page it started on.
+    host.drag(CGPointMake(200, 240), CGPointMake(150, 240), 1.0, 10);
+    host.advance(1);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(320, 0));
+    EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
+}
+
 TEST_F(UIScrollViewTest, AnimatedOffsetMayBeNegativeAndReportsItsEnd)
 {
     scroll->setContentOffset(CGPointMake(-40, 0), true);

@@ -129,6 +129,13 @@ TEST_F(UIViewAnimationTest, AnimatedViewTakesNoTouchesUnlessAllowed)
 
     UIView::animateWithDuration(0.5, 0, UIViewAnimationOptionAllowUserInteraction, [&] { view->setAlpha(1); }, nullptr);
     EXPECT_EQ(host.window().hitTest(CGPointMake(50, 50), nullptr), view.get());
+
+    // The old begin/commit form leaves touches alone.
+    UIView::beginAnimations("old");
+    view->setAlpha(0.5);
+    UIView::commitAnimations();
+    EXPECT_EQ(host.window().hitTest(CGPointMake(50, 50), nullptr), view.get());
+    host.advance(0.6);
 }
 
 TEST_F(UIViewAnimationTest, ChangesWithAnimationsSwitchedOffApplyAtOnce)
