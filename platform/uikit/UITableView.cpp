@@ -35,7 +35,6 @@ void UITableView::initWithFrame(CGRect frame, UITableViewStyle style)
     style_ = style;
     separatorColor_ = UIColor::colorWithWhite(0.78, 1);
     setBackgroundColor(UIColor::whiteColor());
-    setAlwaysBounceVertical(true);
 }
 
 void UITableView::setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate)

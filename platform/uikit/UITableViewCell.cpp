@@ -16,7 +16,6 @@ std::shared_ptr<UILabel> makeLabel(const UIFontRef& font, const UIColorRef& colo
     auto label = alloc_init<UILabel>(&UILabel::initWithFrame, CGRectZero);
     label->setFont(font);
     label->setTextColor(color);
-    label->setHighlightedTextColor(UIColor::whiteColor());
     label->setBackgroundColor(UIColor::clearColor());
     label->setTextAlignment(alignment);
     return label;
@@ -150,10 +149,22 @@ void UITableViewCell::setHighlighted(bool highlighted, bool animated)
 void UITableViewCell::updateSelectionLooks(bool animated)
 {
     bool showSelected = (selected_ || highlighted_) && selectionStyle_ != UITableViewCellSelectionStyleNone;
-    if (textLabel_)
-        textLabel_->setHighlighted(showSelected && selectionStyle_ == UITableViewCellSelectionStyleBlue);
-    if (detailTextLabel_)
-        detailTextLabel_->setHighlighted(showSelected && selectionStyle_ == UITableViewCellSelectionStyleBlue);
+    // On the blue selection the style's labels turn white; their own colours come back after.
+    bool whiteText = showSelected && selectionStyle_ == UITableViewCellSelectionStyleBlue;
+    if (whiteText != labelsWhite_) {
+        labelsWhite_ = whiteText;
+        for (auto* label : { &textLabel_, &detailTextLabel_ }) {
+            if (!*label)
+                continue;
+            auto& saved = label == &textLabel_ ? savedTextColor_ : savedDetailColor_;
+            if (whiteText) {
+                saved = (*label)->textColor();
+                (*label)->setTextColor(UIColor::whiteColor());
+            } else if (saved) {
+                (*label)->setTextColor(saved);
+            }
+        }
+    }
     if (!showSelected) {
         if (!selectedBackgroundView_ || !selectedBackgroundView_->superview())
             return;

@@ -88,6 +88,9 @@ private:
     CGFloat separatorInset_ { 15 };
     UITableViewCellSelectionStyle selectionStyle_ { UITableViewCellSelectionStyleBlue };
     UITableViewCellAccessoryType accessoryType_ { UITableViewCellAccessoryNone };
+    UIColorRef savedTextColor_;
+    UIColorRef savedDetailColor_;
     bool selected_ { false };
     bool highlighted_ { false };
+    bool labelsWhite_ { false };
 };

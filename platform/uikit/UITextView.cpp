@@ -73,7 +73,6 @@ void UITextView::updateContent()
     content_->setFont(font_);
     content_->setTextColor(textColor_);
     content_->setTextAlignment(textAlignment_);
-    content_->setHighlighted(false);
     CGFloat width = std::max<CGFloat>(0, bounds().size.width - 2 * kTextInset);
     CGSize size = sizeWithFont(buffer_.text().empty() ? std::string(" ") : buffer_.text(), font_, CGSizeMake(width, 1e6), NSLineBreakByWordWrapping);
     content_->setFrame(CGRectMake(kTextInset, kTextInset, width, size.height));

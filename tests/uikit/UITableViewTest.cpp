@@ -220,9 +220,15 @@ TEST_F(UITableViewTest, CellStylesLayOutTheirLabels)
     EXPECT_GT(value1->detailTextLabel()->frame().origin.x, value1->textLabel()->frame().origin.x);
     EXPECT_GT(subtitle->detailTextLabel()->frame().origin.y, subtitle->textLabel()->frame().origin.y);
 
+    // The blue selection shows white labels and gives their colours back after.
+    value1->textLabel()->setTextColor(UIColor::redColor());
+    value1->setSelected(true, false);
+    EXPECT_TRUE(value1->textLabel()->textColor()->isEqual(*UIColor::whiteColor()));
+    value1->setSelected(false, false);
+    EXPECT_TRUE(value1->textLabel()->textColor()->isEqual(*UIColor::redColor()));
     value1->setSelectionStyle(UITableViewCellSelectionStyleNone);
     value1->setSelected(true, false);
-    EXPECT_FALSE(value1->textLabel()->isHighlighted());
+    EXPECT_TRUE(value1->textLabel()->textColor()->isEqual(*UIColor::redColor()));
     auto selectedLook = alloc_init<UIView>(&UIView::initWithFrame, CGRectZero);
     subtitle->setSelectedBackgroundView(selectedLook);
     subtitle->setSelected(true, false);
