@@ -151,6 +151,8 @@ void UITableViewCell::updateSelectionLooks(bool animated)
     bool showSelected = (selected_ || highlighted_) && selectionStyle_ != UITableViewCellSelectionStyleNone;
     // On the blue selection the style's labels turn white; their own colours come back after.
     bool whiteText = showSelected && selectionStyle_ == UITableViewCellSelectionStyleBlue;
+    // The selected look runs to the cell's edge, over its separator.
+    separatorView_->setAlpha(showSelected ? 0 : 1);
     if (whiteText != labelsWhite_) {
         labelsWhite_ = whiteText;
         for (auto* label : { &textLabel_, &detailTextLabel_ }) {
