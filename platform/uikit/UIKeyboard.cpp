@@ -102,6 +102,9 @@ void UIKeyboard::editingBegan(const UITextInputTraits& traits)
 {
     auto window = UIApplication::sharedApplication()->keyWindow();
     auto keyboard = shownKeyboard.lock();
+    // A keyboard whose window has gone (a host torn down while editing) is down.
+    if (shown && window && (!keyboard || keyboard->window() != window.get()))
+        shown = false;
     if (keyboard) {
         keyboard->keyboardType_ = traits.keyboardType();
         keyboard->returnKeyType_ = traits.returnKeyType();

@@ -37,6 +37,13 @@ void UITableView::initWithFrame(CGRect frame, UITableViewStyle style)
     setBackgroundColor(UIColor::whiteColor());
 }
 
+void UITableView::setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource)
+{
+    dataSource_ = dataSource;
+    hasLoaded_ = false;
+    setNeedsLayout();
+}
+
 void UITableView::setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate)
 {
     tableDelegate_ = delegate;

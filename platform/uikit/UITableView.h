@@ -60,7 +60,8 @@ public:
 
     UITableViewStyle style() const { return style_; }
     std::shared_ptr<UITableViewDataSource> dataSource() const { return dataSource_.lock(); }
-    void setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource) { dataSource_ = dataSource; }
+    // The rows are asked for at the next layout (or reloadData).
+    void setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource);
     std::shared_ptr<UITableViewDelegate> delegate() const { return tableDelegate_.lock(); }
     void setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate);
 
