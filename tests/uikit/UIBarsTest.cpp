@@ -79,7 +79,10 @@ TEST_F(UIBarsTest, AToolbarPushesItemsApartAroundAFlexibleSpaceAndSendsTheirActi
     fixed->setWidth(20);
     auto done = titled("  Done  ");
     done->setTarget(screen, &Screen::doneAction);
-    bar->setItems({ contact, flexible, done, fixed });
+    auto spinner = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 20, 20));
+    auto custom = alloc<UIBarButtonItem>();
+    custom->initWithCustomView(spinner);
+    bar->setItems({ contact, flexible, custom, done, fixed });
     host.window().addSubview(bar);
     host.runLoop();
 
@@ -88,6 +91,9 @@ TEST_F(UIBarsTest, AToolbarPushesItemsApartAroundAFlexibleSpaceAndSendsTheirActi
     EXPECT_EQ(contactView->frame().origin.x, UIToolbar::kEdgeMargin);
     EXPECT_EQ(CGRectGetMaxX(doneView->frame()), 320 - UIToolbar::kEdgeMargin - 20);
     EXPECT_FALSE(flexible->viewForBar(bar->barStyle(), nullptr));
+    EXPECT_EQ(spinner->superview(), bar.get());
+    EXPECT_EQ(CGRectGetMaxX(spinner->frame()) + UIToolbar::kItemGap, doneView->frame().origin.x);
+    EXPECT_EQ(spinner->frame().origin.y, 12);
 
     host.tap({ CGRectGetMidX(doneView->frame()), 458 });
     host.tap({ CGRectGetMidX(contactView->frame()), 458 });

@@ -158,6 +158,23 @@ TEST_F(UITableViewTest, InsertAndDeleteKeepTheDataSourceAndTheScreenInStep)
     EXPECT_EQ(shownTexts(), expectedTexts());
 }
 
+TEST_F(UITableViewTest, AReloadedRowGetsAFreshCellAndCellsKnowTheirRows)
+{
+    rows->rows = { numbered(5) };
+    table->reloadData();
+    auto old = table->cellForRowAtIndexPath({ 0, 2 });
+    EXPECT_EQ(table->indexPathForCell(old.get()), (NSIndexPath { 0, 2 }));
+    rows->rows[0][2] = "Changed";
+    table->reloadRowsAtIndexPaths({ { 0, 2 } }, UITableViewRowAnimationFade);
+    auto fresh = table->cellForRowAtIndexPath({ 0, 2 });
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(fresh->textLabel()->text(), "Changed");
+    EXPECT_FALSE(table->indexPathForCell(old.get()));
+    host.advance(UITableView::kRowAnimationDuration + 0.05);
+    EXPECT_EQ(old->superview(), nullptr); // faded out, then back in the reuse pool
+    EXPECT_EQ(table->dequeueReusableCellWithIdentifier("MyIdentifier"), old);
+}
+
 TEST_F(UITableViewTest, SectionsHeightsAndPositionsAddUp)
 {
     rows->rows = { numbered(3), numbered(30) };
