@@ -1,0 +1,176 @@
+#include "platform/services/UIActivityViewController.h"
+
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/quartz/CALayer.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIPasteboard.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <cstdlib>
+#include <fstream>
+
+const char* const UIActivityTypeSaveToCameraRoll = "com.apple.UIKit.activity.SaveToCameraRoll";
+const char* const UIActivityTypeCopyToPasteboard = "com.apple.UIKit.activity.CopyToPasteboard";
+
+namespace {
+
+// XDG_PICTURES_DIR="$HOME/Pictures" from user-dirs.dirs.
+std::string picturesFromUserDirs(const std::string& home)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string file = (config && *config ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("XDG_PICTURES_DIR=", 0) != 0)
+            continue;
+        std::string value = line.substr(17);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0)
+            value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+void UIActivityViewController::initWithActivityItems(std::vector<UIActivityItem> activityItems)
+{
+    items_ = std::move(activityItems);
+}
+
+std::string UIActivityViewController::picturesDirectory()
+{
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures == '/')
+        return pictures;
+    const char* homeVariable = std::getenv("HOME");
+    std::string home = homeVariable && *homeVariable ? homeVariable : "/tmp";
+    std::string fromFile = picturesFromUserDirs(home);
+    return fromFile.empty() ? home + "/Pictures" : fromFile;
+}
+
+std::string UIActivityViewController::text() const
+{
+    for (const auto& item : items_)
+        if (auto* string = std::get_if<std::string>(&item))
+            return *string;
+    return {};
+}
+
+UIImageRef UIActivityViewController::image() const
+{
+    for (const auto& item : items_)
+        if (auto* picture = std::get_if<UIImageRef>(&item); picture && *picture)
+            return *picture;
+    return nullptr;
+}
+
+void UIActivityViewController::savePicture()
+{
+    savedPicturePath_.clear();
+    auto picture = image();
+    std::string folder = picturesDirectory();
+    auto& files = NSFileManager::defaultManager();
+    if (!picture || !files.createDirectoryAtPath(folder, true)) {
+        finish(UIActivityTypeSaveToCameraRoll, false);
+        return;
+    }
+    // The first free name, so an earlier picture is never overwritten.
+    std::string base;
+    for (int number = 1; number < 10000; ++number) {
+        std::string candidate = stringByAppendingPathComponent(folder, "Velmora picture " + std::to_string(number));
+        if (!files.fileExistsAtPath(candidate + ".png") && !files.fileExistsAtPath(candidate + ".txt")) {
+            base = candidate;
+            break;
+        }
+    }
+    auto png = UIImagePNGRepresentation(picture);
+    bool saved = !base.empty() && !png.empty() && writeToFile(png, base + ".png", true);
+    if (saved && !text().empty())
+        saved = writeToFile(text() + "\n", base + ".txt", true);
+    if (saved)
+        savedPicturePath_ = base + ".png";
+    finish(UIActivityTypeSaveToCameraRoll, saved);
+}
+
+void UIActivityViewController::copyText()
+{
+    UIPasteboard::generalPasteboard()->setString(text());
+    finish(UIActivityTypeCopyToPasteboard, true);
+}
+
+void UIActivityViewController::cancel()
+{
+    finish({}, false);
+}
+
+void UIActivityViewController::finish(const std::string& activityType, bool completed)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    auto handler = completionHandler_;
+    // Held until the dismissal has started: the presenter lets go of us in it.
+    auto keep = self<UIActivityViewController>();
+    dismissViewControllerAnimated(true, [handler, activityType, completed] {
+        if (handler)
+            handler(activityType, completed);
+    });
+}
+
+void UIActivityViewController::loadView()
+{
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    CGRect bounds = window ? window->bounds() : CGRectMake(0, 0, 320, 480);
+    auto root = alloc_init<UIView>(&UIView::initWithFrame, bounds);
+    root->setBackgroundColor(UIColor::blackColor());
+    // The screen it was opened on, dimmed, behind the sheet.
+    if (window) {
+        UIGraphicsBeginImageContextWithOptions(bounds.size, true, 1);
+        window->layer()->renderInContext(UIGraphicsGetCurrentContext());
+        auto snapshot = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        auto backdrop = alloc_init<UIImageView>(&UIImageView::initWithFrame, bounds);
+        backdrop->setImage(snapshot);
+        backdrop->setAlpha(0.5);
+        root->addSubview(backdrop);
+    }
+    struct Choice {
+        const char* title;
+        void (UIActivityViewController::*action)();
+        bool enabled;
+    };
+    const Choice choices[] = {
+        { "Save Picture", &UIActivityViewController::savePicture, image() != nullptr },
+        { "Copy", &UIActivityViewController::copyText, !text().empty() },
+        { "Cancel", &UIActivityViewController::cancel, true },
+    };
+    CGFloat y = bounds.size.height - 3 * 52 - 8;
+    auto self = this->self<UIActivityViewController>();
+    for (const auto& choice : choices) {
+        auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+        button->setFrame(CGRectMake(10, y, bounds.size.width - 20, 44));
+        button->setTitle(choice.title, UIControlStateNormal);
+        button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(17));
+        bool cancel = choice.action == &UIActivityViewController::cancel;
+        button->setTitleColor(cancel ? UIColor::whiteColor() : UIColor::blackColor(), UIControlStateNormal);
+        button->setTitleColor(UIColor::grayColor(), UIControlStateDisabled);
+        button->setBackgroundColor(cancel ? UIColor::colorWithWhite(0.25, 1) : UIColor::colorWithWhite(0.95, 1));
+        button->layer()->setCornerRadius(8);
+        button->setEnabled(choice.enabled);
+        button->addTarget(self, choice.action, UIControlEventTouchUpInside);
+        root->addSubview(button);
+        y += 52;
+    }
+    setView(root);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// An HTTP server on 127.0.0.1 (a free port) for the tests of URL loading and
+// the web view. Routes are added on server() before the first request.
+// Requests are bounded (small bodies, short reads); a route may stall with
+// holdUntilReleased() - release() or the destructor lets it answer, so no
+// test waits on a stalled handler when it ends.
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        server_.set_payload_max_length(64 * 1024);
+        server_.set_read_timeout(2, 0);
+        server_.set_write_timeout(2, 0);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    ~LoopbackServer()
+    {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    httplib::Server& server() { return server_; }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    // Called from a handler: waits until release() (at most 10 s).
+    void holdUntilReleased()
+    {
+        std::unique_lock lock(mutex_);
+        ++held_;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // How many handlers have entered holdUntilReleased().
+    int heldCount()
+    {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ { 0 };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int held_ { 0 };
+    bool released_ { false };
+};

@@ -1,0 +1,94 @@
+#include "support/TemporaryAppHome.h"
+
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/services/UIActivityViewController.h"
+#include "platform/uikit/UIPasteboard.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class ShareSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_PICTURES_DIR", home.file("Pictures").c_str(), 1);
+        root = alloc_init<UIViewController>();
+        root->view()->setBackgroundColor(UIColor::whiteColor());
+        host.window().setRootViewController(root);
+        host.window().addSubview(root->view());
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(20, 10), true, 1);
+        picture = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        sheet = alloc<UIActivityViewController>();
+        sheet->initWithActivityItems({ std::string("Brintholm - image from the Atlas"), picture });
+        sheet->setCompletionHandler([this](const std::string& type, bool completed) {
+            activity = type;
+            done = completed;
+            ++calls;
+        });
+        root->presentViewController(sheet, true, nullptr);
+        host.advance(1);
+    }
+    void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
+
+    TemporaryAppHome home;
+    HeadlessHost host;
+    std::shared_ptr<UIViewController> root;
+    std::shared_ptr<UIActivityViewController> sheet;
+    UIImageRef picture;
+    std::string activity;
+    bool done { false };
+    int calls { 0 };
+};
+
+TEST_F(ShareSheetTest, SavingPutsThePictureAndItsCaptionInThePicturesFolder)
+{
+    host.tap({ 160, 480 - 3 * 52 - 8 + 22 }); // "Save Picture"
+    host.advance(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(activity, UIActivityTypeSaveToCameraRoll);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(sheet->savedPicturePath(), home.file("Pictures/Velmora picture 1.png"));
+    auto saved = UIImage::imageWithContentsOfFile(sheet->savedPicturePath());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), CGSizeMake(20, 10));
+    EXPECT_EQ(stringWithContentsOfFile(home.file("Pictures/Velmora picture 1.txt")).value_or(""), "Brintholm - image from the Atlas\n");
+    EXPECT_FALSE(sheet->view()->window()); // dismissed
+
+    // A second save never overwrites the first.
+    auto again = alloc<UIActivityViewController>();
+    again->initWithActivityItems({ picture });
+    again->savePicture();
+    EXPECT_EQ(again->savedPicturePath(), home.file("Pictures/Velmora picture 2.png"));
+}
+
+TEST_F(ShareSheetTest, CopyingPutsTheCaptionOnThePasteboardAndCancelDoesNothing)
+{
+    host.tap({ 160, 480 - 2 * 52 - 8 + 22 }); // "Copy"
+    host.advance(1);
+    EXPECT_EQ(activity, UIActivityTypeCopyToPasteboard);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), "Brintholm - image from the Atlas");
+
+    auto other = alloc<UIActivityViewController>();
+    other->initWithActivityItems({ std::string("x") });
+    bool completed = true;
+    std::string type = "unset";
+    other->setCompletionHandler([&](const std::string& t, bool c) { type = t, completed = c; });
+    root->presentViewController(other, false, nullptr);
+    host.advance(0.5);
+    host.tap({ 160, 480 - 52 - 8 + 22 }); // "Cancel"
+    host.advance(1);
+    EXPECT_EQ(type, "");
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(home.file("Pictures")));
+}
+
+} // namespace
