@@ -3,7 +3,8 @@
 // of the same pictures. Run from the build folder:
 //   bench/app/app_bench --benchmark_counters_tabular=true
 
-#include "app/AppDelegate_Pad.h"
+#include "bench/support/LaunchedAtlas.h"
+
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
 #include "content/FramePictures.h"
@@ -12,35 +13,18 @@
 #include "content/Store.h"
 #include "content/SystemAreaLoader.h"
 #include "content/XMLNode.h"
-#include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/uikit/UIApplication.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 namespace {
-
-std::string fullBundle()
-{
-    // The benchmark runs from the build folder or from bench/app inside it.
-    for (auto candidate : { "bundles/full/main", "../../bundles/full/main" }) {
-        if (std::filesystem::exists(std::string(candidate) + "/Velmora.xml"))
-            return std::filesystem::absolute(candidate).string();
-    }
-    return "bundles/full/main";
-}
 
 // The application started once in the headless host on the full bundle, up to
 // the end of its first preparation.
@@ -52,46 +36,26 @@ public:
         return atlas;
     }
 
-    std::shared_ptr<MainViewController_Pad> controller() const { return MainViewController_Pad::fromStore(); }
+    std::shared_ptr<MainViewController_Pad> controller() const { return m_atlas.controller(); }
 
     // Runs the main loop until the preparation thread has posted the end.
     void prepareOnce()
     {
-        int before = m_ended.load();
+        int before = m_atlas.preparationsEnded();
         auto main = controller();
         main->loadingProcess()->clear();
         std::thread([main] { main->createImages(); }).detach();
-        NSRunLoop::mainRunLoop().runUntil([&] { return m_ended.load() > before && !main->isCreatingImages(); }, 120);
+        NSRunLoop::mainRunLoop().runUntil([&] { return m_atlas.preparationsEnded() > before && !main->isCreatingImages(); }, 120);
     }
 
 private:
     StartedAtlas()
+        : m_atlas("/tmp/velmora-bench-XXXXXX", HeadlessHost::Options {})
     {
-        // A fresh app home, so that the cache starts empty.
-        char folder[] = "/tmp/velmora-bench-XXXXXX";
-        if (mkdtemp(folder))
-            setenv("VELMORA_HOME", folder, 1);
-        setenv("LANGUAGE", "en", 1);
-        NSRunLoop::mainRunLoop();
-        NSUserDefaults::resetStandardUserDefaults();
-        NSBundle::setMainBundlePath(fullBundle());
-        m_host = std::make_unique<HeadlessHost>();
-        m_observer = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,
-            [this](const NSNotification&) { ++m_ended; });
-        m_delegate = alloc_init<AppDelegate_Pad>();
-        UIApplication::sharedApplication()->setDelegate(m_delegate);
-        UIApplication::sharedApplication()->finishLaunching();
-        for (int i = 0; i < 2000 && m_ended.load() == 0; ++i) {
-            m_host->advance(0.05);
-            NSRunLoop::mainRunLoop().runUntil([&] { return m_ended.load() > 0; }, 0.02);
-        }
-        m_host->advance(1);
+        m_atlas.host().advance(1);
     }
 
-    std::unique_ptr<HeadlessHost> m_host;
-    std::shared_ptr<AppDelegate_Pad> m_delegate;
-    std::shared_ptr<NSObject> m_observer;
-    std::atomic<int> m_ended { 0 };
+    LaunchedAtlas m_atlas;
 };
 
 // The 36 pictures of the four quarter turns of the shown part, as the
