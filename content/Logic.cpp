@@ -38,6 +38,22 @@ bool readsAsMinusOne(const std::optional<std::string>& text)
     return text && intValue(*text) == -1;
 }
 
+// The header of a switched-on view that belongs to the main view whose name
+// starts with `prefix`: by its own header, or by its parent's where it has one.
+std::optional<std::string> headerOfViewBelongingTo(const XMLNode& view, const std::string& prefix)
+{
+    if (view.key() != "view" || !readsAsNonZero(view.stringForKey("on")))
+        return std::nullopt;
+    auto header = view.header();
+    if (!header)
+        return std::nullopt;
+    auto parent = view.getParentHeader();
+    bool parentMatches = parent && !readsAsMinusOne(parent) && firstThree(*parent) == prefix;
+    if (firstThree(*header) != prefix && !parentMatches)
+        return std::nullopt;
+    return header;
+}
+
 // Swipes are measured in the main controller's root view.
 UIView* rootViewOf(MainControllerLink* link)
 {
@@ -231,12 +247,15 @@ std::shared_ptr<XMLNode> Logic::shownPart() const
     return manager->currentPart();
 }
 
-std::shared_ptr<XMLNode> Logic::viewOfShownPart(const std::string& name) const
+std::shared_ptr<XMLNode> Logic::viewsOfShownPart() const
 {
     auto part = shownPart();
-    if (!part)
-        return nullptr;
-    auto views = part->findChild("views");
+    return part ? part->findChild("views") : nullptr;
+}
+
+std::shared_ptr<XMLNode> Logic::viewOfShownPart(const std::string& name) const
+{
+    auto views = viewsOfShownPart();
     return views ? views->findChild("view", name, "header") : nullptr;
 }
 
@@ -249,10 +268,9 @@ bool Logic::isViewAvailable(const std::string& name) const
 std::optional<std::string> Logic::infSupViewHeaderForCurrentView(bool inferior)
 {
     auto prefix = cutMajorViewName(indexOfCurrectExactView());
-    auto part = shownPart();
-    if (!prefix || !part)
+    if (!prefix)
         return std::nullopt;
-    auto views = part->findChild("views");
+    auto views = viewsOfShownPart();
     if (!views)
         return std::nullopt;
     for (auto& view : views->children()) {
@@ -274,19 +292,12 @@ std::optional<std::string> Logic::infSupViewHeaderForCurrentView(bool inferior)
 std::optional<std::string> Logic::firstCrossSectionName()
 {
     std::string prefix = firstThree(m_selectedExactView);
-    auto part = shownPart();
-    auto views = part ? part->findChild("views") : nullptr;
+    auto views = viewsOfShownPart();
     if (!views)
         return std::nullopt;
     for (auto& view : views->children()) {
-        if (view->key() != "view" || !readsAsNonZero(view->stringForKey("on")))
-            continue;
-        auto header = view->header();
-        if (!header || !isCrossSection(*header))
-            continue;
-        auto parent = view->getParentHeader();
-        bool parentMatches = parent && !readsAsMinusOne(parent) && firstThree(*parent) == prefix;
-        if (firstThree(*header) == prefix || parentMatches)
+        auto header = headerOfViewBelongingTo(*view, prefix);
+        if (header && isCrossSection(*header))
             return header;
     }
     return std::nullopt;
@@ -295,8 +306,7 @@ std::optional<std::string> Logic::firstCrossSectionName()
 std::optional<std::string> Logic::firstTransSectionName()
 {
     std::string prefix = firstThree(m_selectedExactView);
-    auto part = shownPart();
-    auto views = part ? part->findChild("views") : nullptr;
+    auto views = viewsOfShownPart();
     if (!views)
         return std::nullopt;
 
@@ -315,14 +325,8 @@ std::optional<std::string> Logic::firstTransSectionName()
     }
 
     for (auto& view : views->children()) {
-        if (view->key() != "view" || !readsAsNonZero(view->stringForKey("on")))
-            continue;
-        auto header = view->header();
+        auto header = headerOfViewBelongingTo(*view, prefix);
         if (!header || !isTransSection(*header))
-            continue;
-        auto parent = view->getParentHeader();
-        bool parentMatches = parent && !readsAsMinusOne(parent) && firstThree(*parent) == prefix;
-        if (firstThree(*header) != prefix && !parentMatches)
             continue;
         if (!positionWord)
             return header;

@@ -109,6 +109,7 @@ public:
 
 private:
     std::shared_ptr<XMLNode> shownPart() const;
+    std::shared_ptr<XMLNode> viewsOfShownPart() const;
     std::shared_ptr<XMLNode> viewOfShownPart(const std::string& name) const;
     bool isViewAvailable(const std::string& name) const;
     static int32_t mainViewIndexOfPrefix(const std::string& name);
