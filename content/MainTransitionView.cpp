@@ -280,6 +280,20 @@ std::shared_ptr<XMLNode> MainTransitionView::changesBeforeEntering(const std::sh
     return replaced;
 }
 
+bool MainTransitionView::gotoPathEmpty() const
+{
+    return !m_gotoArray || m_gotoArray->empty();
+}
+
+bool MainTransitionView::acceptZoom(bool exempt)
+{
+    double now = CFAbsoluteTimeGetCurrent();
+    if (now - m_lastZoom < 1 && gotoPathEmpty() && !exempt)
+        return false;
+    m_lastZoom = now;
+    return true;
+}
+
 void MainTransitionView::enterToPart(const std::shared_ptr<XMLNode>& part)
 {
     if (!part)
@@ -305,11 +319,8 @@ void MainTransitionView::enterToPart(const std::shared_ptr<UIButton>& plainButto
     if (!main || !button)
         return;
     bool ioEntry = button->additionalTag() == 6;
-    double now = CFAbsoluteTimeGetCurrent();
-    bool pathEmpty = !m_gotoArray || m_gotoArray->empty();
-    if (now - m_lastZoom < 1 && pathEmpty && !m_colored && !main->m_clickOnScalpel)
+    if (!acceptZoom(m_colored || main->m_clickOnScalpel))
         return;
-    m_lastZoom = now;
     if (m_colored && main->loaderIndicatiorVisible())
         return;
     removeAdditionalLayer();
@@ -526,10 +537,8 @@ void MainTransitionView::backToPreviousPart()
         rotateToMainViewFirst(&MainViewController_Pad::m_continueBack);
         return;
     }
-    double now = CFAbsoluteTimeGetCurrent();
-    if (now - m_lastZoom < 1 && pathSize == 0)
+    if (!acceptZoom(false))
         return;
-    m_lastZoom = now;
     if (!scalpel)
         TransitionCenter::instance()->hideDragButtons();
     changesBeforeBack();
@@ -706,14 +715,11 @@ void MainTransitionView::goToNeighboringPart(const std::shared_ptr<UIButton>& pl
     auto button = std::dynamic_pointer_cast<CUIButton>(plainButton);
     if (!main || !button)
         return;
-    double now = CFAbsoluteTimeGetCurrent();
-    bool pathEmpty = !m_gotoArray || m_gotoArray->empty();
-    if (now - m_lastZoom < 1 && pathEmpty)
+    if (!acceptZoom(false))
         return;
-    m_lastZoom = now;
     if (Logic::center()->getIndex() > 3)
         return;
-    if (!main->m_inQuiz && main->selectedPin() && (pathEmpty || m_gotoArray->front() != button->nodeObject())
+    if (!main->m_inQuiz && main->selectedPin() && (gotoPathEmpty() || m_gotoArray->front() != button->nodeObject())
         && Store::getPartNotLayer(button->nodeObject()) != Store::getPartNotLayer(main->m_needPart))
         main->cleanMovingToPart();
     auto center = TransitionCenter::instance();
@@ -748,7 +754,7 @@ bool MainTransitionView::inAnimations() const
 bool MainTransitionView::busy() const
 {
     auto main = delegate();
-    return inAnimations() || CFAbsoluteTimeGetCurrent() - m_lastZoom < 1 || (m_gotoArray && !m_gotoArray->empty()) || (main && main->m_needPart);
+    return inAnimations() || CFAbsoluteTimeGetCurrent() - m_lastZoom < 1 || !gotoPathEmpty() || (main && main->m_needPart);
 }
 
 void MainTransitionView::updateButtonsForEnterToPart(bool withNeighbours)

@@ -95,6 +95,10 @@ private:
     void keepTransitionPicture(bool mirrored);
     void removeAdditionalLayer();
     bool atMainView() const;
+    bool gotoPathEmpty() const;
+    // Drops a zoom within a second of the last one, unless a path is being
+    // followed or the caller is `exempt`; an accepted zoom restarts the second.
+    bool acceptZoom(bool exempt);
     // Rotates to the main view first; the end of the turn resumes the move.
     void rotateToMainViewFirst(bool MainViewController_Pad::*flag);
 
