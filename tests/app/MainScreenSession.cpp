@@ -1,4 +1,5 @@
 #include "MainScreenSession.h"
+#include "AtlasTeardown.h"
 
 #include "support/TestPaths.h"
 
@@ -48,15 +49,7 @@ MainScreenSession::MainScreenSession(const std::string& bundleName, double scale
 MainScreenSession::~MainScreenSession()
 {
     NSNotificationCenter::defaultCenter().removeObserver(m_endObserver.get());
-    auto renderer = SystemAreaLoader::center();
-    renderer->removeAllTasks();
-    renderer->waitForWorker();
-    renderer->exitCreater(false);
-    m_host.reset();
-    Store::resetInstance();
-    MainManager::resetCenter();
-    Logic::resetCenter();
-    NSUserDefaults::resetStandardUserDefaults();
+    tearDownAtlas(m_host);
 }
 
 std::shared_ptr<MainViewController_Pad> MainScreenSession::controller() const

@@ -1,6 +1,8 @@
 // The application started in the headless host on a reduced demo bundle, on
 // the virtual clock: splash, content load, hand-over, image preparation.
 
+#include "AtlasTeardown.h"
+
 #include "support/TemporaryAppHome.h"
 #include "support/TestPaths.h"
 
@@ -55,15 +57,7 @@ protected:
     {
         if (m_endObserver)
             NSNotificationCenter::defaultCenter().removeObserver(m_endObserver.get());
-        auto renderer = SystemAreaLoader::center();
-        renderer->removeAllTasks();
-        renderer->waitForWorker();
-        renderer->exitCreater(false);
-        m_host.reset();
-        Store::resetInstance();
-        MainManager::resetCenter();
-        Logic::resetCenter();
-        NSUserDefaults::resetStandardUserDefaults();
+        tearDownAtlas(m_host);
     }
 
     void start(const std::string& bundleName)
