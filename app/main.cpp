@@ -8,6 +8,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/WindowHost.h"
+#include "platform/services/ExternalURLOpener.h"
 
 #include <malloc.h>
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
         return 1;
     }
     NSBundle::setMainBundlePath(bundle);
+    // Links the user opens (the catalogue's products, mail, telephone) go to
+    // the desktop; tests record them instead.
+    ExternalURLOpener::install();
 
     WindowHost host(options);
     if (!host.open()) {

@@ -8,6 +8,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIKeyboard.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewAnimationBlock.h"
@@ -79,6 +80,12 @@ void HeadlessHost::advance(double seconds)
 double HeadlessHost::now() const { return NSRunLoop::mainRunLoop().now(); }
 
 void HeadlessHost::settleAfterInput() { runLoop(); }
+
+void HeadlessHost::type(const std::string& text)
+{
+    UIKeyboard::typeText(text);
+    settleAfterInput();
+}
 
 void HeadlessHost::touchDown(CGPoint point, int finger)
 {

@@ -67,6 +67,10 @@ public:
     // `fromDistance` apart to `toDistance` apart, then up.
     void pinch(CGPoint center, CGFloat fromDistance, CGFloat toDistance, double seconds = 0.3, int steps = 10);
 
+    // Typing on the keyboard: the text goes to the first responder as the
+    // window host's key presses do; "\b" is a backspace and "\n" the return key.
+    void type(const std::string& text);
+
     // The key window as it shows now, at the host's scale.
     CGImageRef render();
     // render() as a PNG file; false when it cannot be written.

@@ -90,20 +90,19 @@ TEST_F(UITextFieldTest, TypedTextReachesTheDelegateWhichCanRefuseACharacter)
     host.tap({ 100, 55 });
     ASSERT_TRUE(field->isEditing());
     ASSERT_TRUE(field->isFirstResponder());
-    UIKeyboard::typeText("ab1c\b\bé");
-    host.runLoop();
+    host.type("ab1c\b\bé");
     EXPECT_EQ(field->text(), "aé");
     EXPECT_EQ(delegate->log, (std::vector<std::string> { "shouldBegin", "change 0+0 'a'", "change 1+0 'b'", "change 2+0 '1'",
                                  "change 2+0 'c'", "change 2+1 ''", "change 1+1 ''", "change 1+0 'é'" }));
 
     // Select all, then typing replaces everything; the return key ends editing through the delegate.
     field->selectAll(nullptr);
-    UIKeyboard::typeText("x\n");
+    host.type("x\n");
     EXPECT_EQ(field->text(), "x");
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(delegate->log.back(), "didEnd");
     // Without a first responder, typing goes nowhere.
-    UIKeyboard::typeText("zz");
+    host.type("zz");
     EXPECT_EQ(field->text(), "x");
 }
 
