@@ -1,7 +1,7 @@
 #include "AppResources.h"
 
 #include "AppPictures.h"
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "PartTree.h"
 #include "PlistFiles.h"
 #include "PngFile.h"

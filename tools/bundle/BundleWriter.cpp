@@ -1,7 +1,7 @@
 #include "BundleWriter.h"
 
 #include "AppResources.h"
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "ContentXml.h"
 #include "MediaFiles.h"
 #include "PartTree.h"
@@ -38,7 +38,7 @@ std::string joined(std::vector<std::string> const& errors)
 
 // Everything of one bundle but its content file: part pictures, media,
 // movies, sounds and the app's own resources, written in parallel.
-std::string writeBundleFiles(ContentSpec const& content, PartTree const& tree, fs::path const& folder, PictureSize size, bool reduced)
+std::string writeBundleFiles(DemoContent const& content, PartTree const& tree, fs::path const& folder, PictureSize size, bool reduced)
 {
     auto pictures = planPictures(content.root, tree);
     auto resources = appResourceJobs(content.areaHeader.has_value(), content.root, tree);
@@ -80,7 +80,7 @@ std::string copyVariant(fs::path const& base, fs::path const& variant, std::stri
 }
 
 // A whole bundle in a fresh folder: its files and its content file.
-std::string writeBundle(ContentSpec const& content, PartTree const& tree, fs::path const& folder, PictureSize size, bool reduced)
+std::string writeBundle(DemoContent const& content, PartTree const& tree, fs::path const& folder, PictureSize size, bool reduced)
 {
     std::string error = freshFolder(folder);
     if (error.empty())
@@ -103,7 +103,7 @@ std::string writeBundles(BundleOptions const& options)
     fs::path output(options.outputFolder);
 
     if (wanted(options, "main", "main-reversed")) {
-        ContentSpec body = makeBodyContent();
+        DemoContent body = makeBodyContent();
         PartTree tree(body.root);
         fs::path folder = output / "main";
         std::string error = writeBundle(body, tree, folder, size, options.reduced);
@@ -115,7 +115,7 @@ std::string writeBundles(BundleOptions const& options)
             return error;
     }
     if (wanted(options, "area", "area-quicknav")) {
-        ContentSpec leg = makeLegContent();
+        DemoContent leg = makeLegContent();
         PartTree tree(leg.root);
         fs::path folder = output / "area";
         std::string error = writeBundle(leg, tree, folder, size, options.reduced);

@@ -1,6 +1,6 @@
 #include "ContentXml.h"
 
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "DemoViews.h"
 #include "PartTree.h"
 #include "Pose.h"
@@ -30,7 +30,7 @@ std::string escaped(std::string const& text, bool attribute)
 
 class Writer {
 public:
-    Writer(ContentSpec const& content, PartTree const& tree)
+    Writer(DemoContent const& content, PartTree const& tree)
         : m_content(content)
         , m_tree(tree)
     {
@@ -55,7 +55,7 @@ private:
     void writeMovie(MovieSpec const&, int depth);
     PartTree::Placement placementOn(PartSpec const&, Camera const&) const;
 
-    ContentSpec const& m_content;
+    DemoContent const& m_content;
     PartTree const& m_tree;
     std::ostringstream m_out;
 };
@@ -222,7 +222,7 @@ std::string plainNumber(double value)
     return out;
 }
 
-std::string contentXml(ContentSpec const& content, PartTree const& tree)
+std::string contentXml(DemoContent const& content, PartTree const& tree)
 {
     return Writer(content, tree).write();
 }

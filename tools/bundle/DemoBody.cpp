@@ -1,4 +1,4 @@
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "DemoViews.h"
 #include "PinCatalogue.h"
 
@@ -235,9 +235,9 @@ void addMovies(PartSpec& body)
 
 }
 
-ContentSpec makeBodyContent()
+DemoContent makeBodyContent()
 {
-    ContentSpec content;
+    DemoContent content;
     PartSpec& body = content.root;
     body.header = "Body";
     addBodyViews(body);

@@ -1,4 +1,4 @@
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "DemoViews.h"
 #include "PinCatalogue.h"
 
@@ -42,9 +42,9 @@ PartSpec levelPart(std::string header, PartKind kind, std::vector<Solid> solids,
 
 }
 
-ContentSpec makeLegContent()
+DemoContent makeLegContent()
 {
-    ContentSpec content;
+    DemoContent content;
     content.areaHeader = "Velmora";
     PartSpec& leg = content.root;
     leg = levelPart("Leg", PartKind::Plain, { { { 0, 46, 0.5 }, { 5.4, 4.5, 5.4 }, Tissue::Skin, 0 }, { { 0, 6, 4 }, { 3.8, 3.2, 8.5 }, Tissue::Skin, 0 } }, 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContentSpec.h"
+#include "DemoContent.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "MediaFiles.h"
 
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "GifFile.h"
 #include "MovieEncoder.h"
 #include "PngFile.h"

@@ -1,7 +1,7 @@
 #include "PictureComposer.h"
 
 #include "Camera.h"
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "PartTree.h"
 #include "PicturePlan.h"
 #include "PngFile.h"

@@ -1,6 +1,6 @@
 #include "PicturePlan.h"
 
-#include "ContentSpec.h"
+#include "DemoContent.h"
 #include "DemoViews.h"
 #include "PartTree.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContentSpec.h"
+#include "DemoContent.h"
 
 // The pin titles, media items, categories and settings that both demo
 // contents share.

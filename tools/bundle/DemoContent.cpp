@@ -1,4 +1,4 @@
-#include "ContentSpec.h"
+#include "DemoContent.h"
 
 std::string PartSpec::folder() const
 {

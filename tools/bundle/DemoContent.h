@@ -112,7 +112,7 @@ struct AssetSpec {
     std::string voice; // espeak-ng voice of a spoken name
 };
 
-struct ContentSpec {
+struct DemoContent {
     std::optional<std::string> areaHeader;
     PartSpec root;
     std::vector<InodeSpec> inodes;
@@ -125,5 +125,5 @@ struct ContentSpec {
 };
 
 // The main demo content (no area) and the area content.
-ContentSpec makeBodyContent();
-ContentSpec makeLegContent();
+DemoContent makeBodyContent();
+DemoContent makeLegContent();
