@@ -41,7 +41,7 @@ public:
 
 // Runs in the child started under Xvfb: shows the sample screen, saves the
 // window's pixels after a few frames and closes the window.
-TEST(WindowHostSmoke, ChildShowsTheSampleScreen)
+TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
 {
     const char* output = std::getenv(kChildVariable);
     if (!output)
@@ -83,7 +83,7 @@ TEST(WindowHostSmoke, OpensAWindowUnderXvfbAndShowsTheScreen)
     // leak-checked by the headless tests.
     std::string lsan = "LSAN_OPTIONS=detect_leaks=0";
     std::vector<std::string> arguments { "xvfb-run", "-a", "-s", "-screen 0 800x1100x24", self,
-        "--gtest_filter=WindowHostSmoke.ChildShowsTheSampleScreen" };
+        "--gtest_filter=WindowHostSmokeChild.ShowsTheSampleScreen" };
     std::vector<char*> argv;
     for (auto& a : arguments)
         argv.push_back(a.data());
