@@ -24,7 +24,6 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -337,9 +336,7 @@ void MainViewController_Pad::changeViewOnByName(const std::string& name)
 
 bool MainViewController_Pad::onlyCheckOnExistingImagesfromView(const std::string& mainView, const std::string& additionalView) const
 {
-    auto master = MainManager::center()->getMasterSrcOfArea().value_or("");
-    auto path = NSHomeDirectory() + "/Library/Caches/_temp_img_" + master + "_" + mainView + "_" + additionalView + "_8.png";
-    return NSFileManager::defaultManager().fileExistsAtPath(path);
+    return NSFileManager::defaultManager().fileExistsAtPath(SystemAreaLoader::cacheFilePath(mainView, additionalView, 8));
 }
 
 bool MainViewController_Pad::checkOnExistImagesfromView(const std::string& from, const std::string& to)
@@ -363,9 +360,7 @@ UIImageRef MainViewController_Pad::inBetweenFrame(int c) const
     const std::string& mainName = m_fromMain ? m_fromView : m_toView;
     const std::string& additional = m_fromMain ? m_toView : m_fromView;
     if (!isMasterLayer()) {
-        auto master = MainManager::center()->getMasterSrcOfArea().value_or("");
-        auto path = NSHomeDirectory() + "/Library/Caches/_temp_img_" + master + "_" + mainName + "_" + additional + "_" + std::to_string(10 - c) + ".png";
-        return UIImage::imageWithContentsOfFile(path);
+        return UIImage::imageWithContentsOfFile(SystemAreaLoader::cacheFilePath(mainName, additional, 10 - c));
     }
     // The bundle's frames, counted from the main view: a forward folder holds
     // them in that order, a reverse folder from the derived view back.

@@ -45,7 +45,7 @@ std::string FramePictures::resourcesDirectory()
 
 std::string FramePictures::cachesDirectory()
 {
-    return NSHomeDirectory() + "/Library/Caches";
+    return NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true).front();
 }
 
 std::optional<FramePictures::Frame> FramePictures::framePath(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory)
