@@ -5,6 +5,7 @@
 #include "content/FramePictures.h"
 #include "content/MainManager.h"
 #include "content/TaskObject.h"
+#include "content/UserFiles.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -107,12 +108,9 @@ std::string SystemAreaLoader::cacheFilePath(const std::string& from, const std::
 {
     // The names come from the content file: a slash in one must not lead the
     // file out of the cache folder.
-    auto part = [](std::string name) {
-        std::replace(name.begin(), name.end(), '/', '_');
-        return name;
-    };
     auto master = MainManager::center()->getMasterSrcOfArea().value_or("");
-    return FramePictures::cachesDirectory() + "/_temp_img_" + part(master) + "_" + part(from) + "_" + part(to) + "_" + std::to_string(n) + ".png";
+    return FramePictures::cachesDirectory() + "/_temp_img_" + safeFileNamePart(master) + "_" + safeFileNamePart(from) + "_"
+        + safeFileNamePart(to) + "_" + std::to_string(n) + ".png";
 }
 
 bool SystemAreaLoader::checkOnInBetweenImagesFromView(const std::string& from, const std::string& to, bool toEnd)
