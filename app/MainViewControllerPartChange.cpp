@@ -2,11 +2,11 @@
 // transition's end, and the layer bookkeeping around it.
 
 #include "app/LoadingProcess.h"
-#include "app/MainTransitionView.h"
+#include "engine/MainTransitionView.h"
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
 #include "app/UIRollMenu.h"
-#include "content/CUIImageView.h"
+#include "engine/CUIImageView.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/Store.h"

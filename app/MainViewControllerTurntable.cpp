@@ -1,14 +1,14 @@
 // The turntable's pictures and the idle state of the screen: the part of the
 // view change that start-up and the end of a part change rely on.
 
-#include "app/MainTransitionView.h"
+#include "engine/MainTransitionView.h"
 #include "app/MainViewController_Pad.h"
 #include "app/UIRollMenu.h"
-#include "content/CUIImageView.h"
-#include "content/FramePictures.h"
+#include "engine/CUIImageView.h"
+#include "engine/FramePictures.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
-#include "content/MainInBetweenLoader.h"
+#include "engine/MainInBetweenLoader.h"
 #include "platform/uikit/UIImageView.h"
 
 namespace {

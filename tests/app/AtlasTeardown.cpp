@@ -3,7 +3,7 @@
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/Store.h"
-#include "content/SystemAreaLoader.h"
+#include "engine/SystemAreaLoader.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 

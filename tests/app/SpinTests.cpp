@@ -6,11 +6,11 @@
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
-#include "content/CUIImageView.h"
+#include "engine/CUIImageView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
-#include "content/MainTransitionView.h"
+#include "engine/MainTransitionView.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"

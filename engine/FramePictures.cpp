@@ -1,4 +1,4 @@
-#include "content/FramePictures.h"
+#include "engine/FramePictures.h"
 
 #include "content/XMLNode.h"
 #include "platform/foundation/NSBundle.h"

@@ -1,9 +1,9 @@
-#include "content/TransitionCenter.h"
+#include "engine/TransitionCenter.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/UIRollMenu.h"
-#include "content/CUIButton.h"
-#include "content/CUIImageView.h"
+#include "engine/CUIButton.h"
+#include "engine/CUIImageView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -13,7 +13,7 @@
 #include "content/ZoomComposition.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
-#include "content/MainTransitionView.h"
+#include "engine/MainTransitionView.h"
 #include "platform/uikit/UIImageView.h"
 
 #include <mutex>

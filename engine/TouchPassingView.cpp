@@ -1,4 +1,4 @@
-#include "app/TouchPassingView.h"
+#include "engine/TouchPassingView.h"
 
 UIView* TouchPassingView::hitTest(CGPoint point, UIEvent* event)
 {

@@ -1,4 +1,4 @@
-#include "content/TaskObject.h"
+#include "engine/TaskObject.h"
 
 #include "platform/foundation/NSRunLoop.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TouchPassingView.h"
+#include "engine/TouchPassingView.h"
 
 #include <atomic>
 #include <memory>

@@ -1,15 +1,15 @@
 // The navigation to a named part: the pending path of parts and one
 // transition per step, continued from the end of each part change.
 
-#include "content/MainTransitionView.h"
+#include "engine/MainTransitionView.h"
 
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
-#include "content/CUIButton.h"
-#include "content/CUIImageView.h"
+#include "engine/CUIButton.h"
+#include "engine/CUIImageView.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
-#include "content/MainTransitionViewDelegate.h"
+#include "engine/MainTransitionViewDelegate.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/Dispatch.h"

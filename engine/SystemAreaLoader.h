@@ -2,7 +2,7 @@
 
 #include "platform/foundation/NSObject.h"
 
-#include "content/FramePictures.h"
+#include "engine/FramePictures.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "content/CUIImageView.h"
+#include "engine/CUIImageView.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/Logic.h"

@@ -1,8 +1,8 @@
-#include "content/MainInBetweenLoader.h"
+#include "engine/MainInBetweenLoader.h"
 
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
-#include "content/SystemAreaLoader.h"
+#include "engine/SystemAreaLoader.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIView.h"
