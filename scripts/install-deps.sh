@@ -13,7 +13,7 @@ packages=(
   # storage and services
   libsqlite3-dev libmariadb-dev mariadb-server
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev ccache
   # demo content (spoken names) and window checks
   espeak-ng xvfb xauth x11-apps imagemagick
 )

@@ -13,9 +13,9 @@ std::string fromEnvironment(const char* name, const std::string& fallback)
 
 std::string sourceDirectory()
 {
-    // tests/support/TestPaths.cpp -> the source root
-    static const std::string fallback = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-    return fromEnvironment("VELMORA_SOURCE_DIR", fallback);
+    // The build names the source root; __FILE__ may be relative when the compiler cache rewrites
+    // paths, and then it would depend on the working directory.
+    return fromEnvironment("VELMORA_SOURCE_DIR", VELMORA_SOURCE_ROOT);
 }
 
 std::string buildDirectory()
