@@ -9,6 +9,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/services/MemoryStatistics.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIScreen.h"
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <limits>
 
 namespace {
@@ -27,21 +27,6 @@ constexpr double kLaunchDelay = 0.1;
 constexpr uint64_t kLowMemoryMiB = 2;
 constexpr long kContentFailureAlertTag = 1;
 constexpr long kMemoryAlertTag = 2;
-
-// MemAvailable of /proc/meminfo: what the system can hand out without
-// swapping. Unknown reads as plenty, so that no false alarm is raised.
-uint64_t availableMemoryBytes()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    uint64_t kibibytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kibibytes >> unit) {
-        if (key == "MemAvailable:")
-            return kibibytes * 1024;
-    }
-    return std::numeric_limits<uint64_t>::max();
-}
 
 bool isWebAddress(const std::string& url)
 {
@@ -156,8 +141,10 @@ void AppDelegate_Pad::applicationDidBecomeActive(UIApplication*)
 void AppDelegate_Pad::checkMemory()
 {
     // Available memory (what the system can hand out without swapping), not
-    // the bare free pages, which the page cache keeps near zero.
-    if (availableMemoryBytes() / (1024 * 1024) <= kLowMemoryMiB)
+    // the bare free pages, which the page cache keeps near zero. Unknown reads
+    // as plenty, so that no false alarm is raised.
+    uint64_t available = MemoryStatistics::availableBytes().value_or(std::numeric_limits<uint64_t>::max());
+    if (available / (1024 * 1024) <= kLowMemoryMiB)
         showStartMemoryAlert();
 }
 

@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
   # platform layer
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev libspng-dev libjpeg-dev libgif-dev
+  libglib2.0-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-dejavu-extra libspng-dev libjpeg-dev libgif-dev
   libsdl2-dev libplist-dev libexpat1-dev libicu-dev libcurl4-openssl-dev liblitehtml-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # storage and services

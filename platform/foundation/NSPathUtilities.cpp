@@ -1,5 +1,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 
+#include <glib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -12,13 +14,6 @@ std::string_view withoutTrailingSlashes(std::string_view path)
     while (path.size() > 1 && path.back() == '/')
         path.remove_suffix(1);
     return path;
-}
-
-std::string userHome()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    return "/tmp";
 }
 
 void makeFolder(const std::string& path)
@@ -125,10 +120,11 @@ std::string NSHomeDirectory()
     std::string home;
     if (const char* explicitHome = std::getenv("VELMORA_HOME"); explicitHome && *explicitHome) {
         home = explicitHome;
-    } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && data[0] == '/') {
+    } else if (const char* data = g_get_user_data_dir(); g_path_is_absolute(data)) {
         home = stringByAppendingPathComponent(data, "velmora");
     } else {
-        home = userHome() + "/.local/share/velmora";
+        // A relative $XDG_DATA_HOME is invalid (XDG base directories) and ignored.
+        home = stringByAppendingPathComponent(g_get_home_dir(), ".local/share/velmora");
     }
     home = std::string(withoutTrailingSlashes(home));
     // The home is read again on every call, so a test that points

@@ -17,8 +17,9 @@ std::string pathExtension(std::string_view path);
 std::vector<std::string> pathComponents(std::string_view path);
 std::string stringByExpandingTildeInPath(std::string_view path);
 
-// The app's private home: $VELMORA_HOME when set, else "velmora" in the XDG
-// data folder ($XDG_DATA_HOME, or ~/.local/share). The home and its
+// The app's private home: $VELMORA_HOME when set (read on every call), else
+// "velmora" in the XDG data folder ($XDG_DATA_HOME, or ~/.local/share), as
+// GLib gives it: GLib reads that folder once per process. The home and its
 // Documents, Library/Caches and Library/Preferences folders are made when
 // first asked for.
 std::string NSHomeDirectory();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace ImageCodec {
 
@@ -25,65 +26,173 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int wanted)
     return int(count);
 }
 
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int ignored = 0;
+        DGifCloseFile(gif, &ignored);
+    }
+};
+
 constexpr int maxSide = 16384;
+
+// The first frame laid on the screen: one colour index per screen pixel, row
+// by row. The pixels the frame does not cover keep the fill index, and so do
+// those that damaged data ended before.
+struct FirstFrame {
+    int width { 0 };
+    int height { 0 };
+    int left { 0 };
+    int top { 0 };
+    int frameWidth { 0 };
+    int frameHeight { 0 };
+    std::vector<GifColorType> colors;
+    int transparentIndex { NO_TRANSPARENT_COLOR };
+    std::vector<GifByteType> indices;
+    bool damaged { false }; // the frame's data ended or broke before its last pixel
+};
+
+// Reads the records up to the first frame and that frame. Only the first
+// frame is shown, so the rest of the file is never read: a damaged later
+// frame leaves the first one whole. An empty answer is success.
+std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, FirstFrame& frame)
+{
+    Reader reader { bytes, size, 0 };
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readFromMemory, &error));
+    if (!gif)
+        return GifErrorString(error);
+    if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > maxSide || gif->SHeight > maxSide)
+        return "bad picture size";
+    frame.width = gif->SWidth;
+    frame.height = gif->SHeight;
+
+    // The graphics control block that comes last before the frame is the frame's.
+    GraphicsControlBlock control {};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) != GIF_OK)
+            return GifErrorString(gif->Error);
+        if (type == TERMINATE_RECORD_TYPE)
+            return "no frame";
+        if (type == IMAGE_DESC_RECORD_TYPE)
+            break;
+        if (type != EXTENSION_RECORD_TYPE)
+            continue;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK)
+            return GifErrorString(gif->Error);
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4)
+            DGifExtensionToGCB(block[0], block + 1, &control);
+        while (block) {
+            if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK)
+                return GifErrorString(gif->Error);
+        }
+    }
+    if (DGifGetImageDesc(gif.get()) != GIF_OK)
+        return GifErrorString(gif->Error);
+    const GifImageDesc& d = gif->Image;
+    if (d.Width <= 0 || d.Height <= 0 || d.Width > maxSide || d.Height > maxSide)
+        return "bad frame size";
+    const ColorMapObject* colors = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!colors || colors->ColorCount <= 0)
+        return "no colour table";
+    frame.left = d.Left;
+    frame.top = d.Top;
+    frame.frameWidth = d.Width;
+    frame.frameHeight = d.Height;
+    frame.colors.assign(colors->Colors, colors->Colors + colors->ColorCount);
+    frame.transparentIndex = control.TransparentColor;
+    frame.indices.assign(size_t(frame.width) * size_t(frame.height), fill);
+
+    // Row by row, in the order the file holds them (interlaced frames in four
+    // passes); each row is clipped to the screen.
+    std::vector<GifByteType> row(size_t(d.Width));
+    auto readRow = [&](int y) {
+        // On damage the row holds what was decoded before it; the rest keeps the fill.
+        std::fill(row.begin(), row.end(), fill);
+        if (DGifGetLine(gif.get(), row.data(), d.Width) != GIF_OK)
+            frame.damaged = true;
+        int sy = d.Top + y;
+        if (sy >= 0 && sy < frame.height) {
+            GifByteType* out = frame.indices.data() + size_t(sy) * size_t(frame.width);
+            for (int x = 0; x < d.Width; ++x) {
+                int sx = d.Left + x;
+                if (sx >= 0 && sx < frame.width)
+                    out[sx] = row[size_t(x)];
+            }
+        }
+        return !frame.damaged;
+    };
+    if (d.Interlace) {
+        constexpr int start[] = { 0, 4, 2, 1 };
+        constexpr int step[] = { 8, 8, 4, 2 };
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < d.Height; y += step[pass])
+                if (!readRow(y))
+                    return {};
+    } else {
+        for (int y = 0; y < d.Height; ++y)
+            if (!readRow(y))
+                return {};
+    }
+    return {};
+}
 
 }
 
 Decoded decodeGIF(const uint8_t* bytes, size_t size)
 {
-    Reader reader { bytes, size, 0 };
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
-    if (!gif)
-        return { nullptr, std::string("GIF: ") + GifErrorString(error) };
-    auto fail = [&](std::string why) -> Decoded {
-        int closeError = 0;
-        DGifCloseFile(gif, &closeError);
-        return { nullptr, "GIF: " + why };
-    };
-    if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > maxSide || gif->SHeight > maxSide)
-        return fail("bad picture size");
-    // A damaged later frame still leaves the first one usable.
-    if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0)
-        return fail(GifErrorString(gif->Error));
-    if (gif->ImageCount < 1)
-        return fail("no frame");
-    const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* colors = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    if (!colors || !frame.RasterBits)
-        return fail("no colour table");
-    GraphicsControlBlock control {};
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, 0, &control);
+    FirstFrame frame;
+    if (std::string error = readFirstFrame(bytes, size, 0x00, frame); !error.empty())
+        return { nullptr, "GIF: " + error };
+    // Which screen pixels the frame drew. When its data is damaged, giflib does
+    // not say how far it got: a second reading with another fill tells, as the
+    // pixels it reached are the same in both and the others differ.
+    std::vector<bool> drawn(frame.indices.size(), false);
+    size_t drawnCount = 0;
+    if (frame.damaged) {
+        FirstFrame again;
+        readFirstFrame(bytes, size, 0xFF, again);
+        if (again.indices.size() == frame.indices.size()) {
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                if (frame.indices[i] == again.indices[i]) {
+                    drawn[i] = true;
+                    ++drawnCount;
+                }
+            }
+        }
+        if (drawnCount == 0)
+            return { nullptr, "GIF: the first frame's data is damaged" };
+    } else {
+        for (int y = std::max(frame.top, 0); y < std::min(frame.top + frame.frameHeight, frame.height); ++y)
+            for (int x = std::max(frame.left, 0); x < std::min(frame.left + frame.frameWidth, frame.width); ++x)
+                drawn[size_t(y) * size_t(frame.width) + size_t(x)] = true;
+    }
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gif->SWidth, gif->SHeight);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        return fail("out of memory");
+        return { nullptr, "GIF: out of memory" };
     }
     uint8_t* pixels = cairo_image_surface_get_data(surface);
     size_t stride = size_t(cairo_image_surface_get_stride(surface));
-    const GifImageDesc& d = frame.ImageDesc;
-    // The frame may be smaller than the screen and is clipped to it; the rest stays clear.
-    for (int y = 0; y < d.Height; ++y) {
-        int sy = d.Top + y;
-        if (sy < 0 || sy >= gif->SHeight)
-            continue;
-        uint32_t* out = reinterpret_cast<uint32_t*>(pixels + size_t(sy) * stride);
-        for (int x = 0; x < d.Width; ++x) {
-            int sx = d.Left + x;
-            if (sx < 0 || sx >= gif->SWidth)
+    // The new surface is clear; pixels the frame did not draw, transparent
+    // ones and indices past the colour table stay so.
+    for (int y = 0; y < frame.height; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
+        for (int x = 0; x < frame.width; ++x) {
+            size_t at = size_t(y) * size_t(frame.width) + size_t(x);
+            int index = frame.indices[at];
+            if (!drawn[at] || index == frame.transparentIndex || index >= int(frame.colors.size()))
                 continue;
-            int index = frame.RasterBits[size_t(y) * d.Width + x];
-            if (index == control.TransparentColor || index >= colors->ColorCount)
-                continue;
-            const GifColorType& c = colors->Colors[index];
-            out[sx] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+            const GifColorType& c = frame.colors[size_t(index)];
+            out[x] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
         }
     }
     cairo_surface_mark_dirty(surface);
-    int closeError = 0;
-    DGifCloseFile(gif, &closeError);
     CGImageRef image = CGImage::createWithSurface(surface, true);
     cairo_surface_destroy(surface);
     return { image, {} };

@@ -13,36 +13,12 @@
 #include "platform/uikit/UIPasteboard.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <glib.h>
+
 #include <cstdlib>
-#include <fstream>
 
 const char* const UIActivityTypeSaveToCameraRoll = "com.apple.UIKit.activity.SaveToCameraRoll";
 const char* const UIActivityTypeCopyToPasteboard = "com.apple.UIKit.activity.CopyToPasteboard";
-
-namespace {
-
-// XDG_PICTURES_DIR="$HOME/Pictures" from user-dirs.dirs.
-std::string picturesFromUserDirs(const std::string& home)
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string file = (config && *config ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("XDG_PICTURES_DIR=", 0) != 0)
-            continue;
-        std::string value = line.substr(17);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
-        if (!value.empty() && value[0] == '/')
-            return value;
-    }
-    return {};
-}
-
-} // namespace
 
 void UIActivityViewController::initWithActivityItems(std::vector<UIActivityItem> activityItems)
 {
@@ -53,10 +29,12 @@ std::string UIActivityViewController::picturesDirectory()
 {
     if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures == '/')
         return pictures;
-    const char* homeVariable = std::getenv("HOME");
-    std::string home = homeVariable && *homeVariable ? homeVariable : "/tmp";
-    std::string fromFile = picturesFromUserDirs(home);
-    return fromFile.empty() ? home + "/Pictures" : fromFile;
+    // GLib keeps the user's folders file read once per process; read it again,
+    // so a folder the user has moved since is followed.
+    g_reload_user_special_dirs_cache();
+    if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES); pictures && *pictures == '/')
+        return pictures;
+    return stringByAppendingPathComponent(g_get_home_dir(), "Pictures");
 }
 
 std::string UIActivityViewController::text() const

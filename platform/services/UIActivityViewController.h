@@ -31,8 +31,8 @@ public:
     // The view the sheet points at (kept for the caller; the sheet is the same from any).
     void setSourceView(const std::shared_ptr<UIView>& view) { sourceView_ = view; }
 
-    // The folder pictures are saved in: $XDG_PICTURES_DIR, the pictures entry
-    // of the user's XDG folders file, or ~/Pictures.
+    // The folder pictures are saved in: $XDG_PICTURES_DIR, the pictures folder
+    // of the user's XDG folders file (user-dirs.dirs, through GLib), or ~/Pictures.
     static std::string picturesDirectory();
 
     // The sheet's buttons.

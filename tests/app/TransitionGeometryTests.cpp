@@ -15,6 +15,8 @@
 #include "content/XMLNode.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
 
 #include <gtest/gtest.h>
 
@@ -207,18 +209,31 @@ TEST(TransitionGeometry, TurnDirectionsAndTheMessageBubble)
     EXPECT_TRUE(main->getBoolToAnimation("Lateral"));
     EXPECT_TRUE(main->getBoolToAnimation("Anterior"));
 
-    // One bubble at a time.
+    // One bubble at a time: a message asked for while one shows is not added.
     main->showMessageOfDisabledCuts(4);
     auto bubbles = [&] {
-        int count = 0;
+        std::vector<std::shared_ptr<UIImageView>> found;
         for (auto& view : main->mainView()->subviews())
-            count += view->alpha() >= 0 && dynamic_cast<UIImageView*>(view.get()) ? 1 : 0;
-        return count;
+            if (auto bubble = std::dynamic_pointer_cast<UIImageView>(view))
+                found.push_back(bubble);
+        return found;
     };
     main->showMessageOfDisabledCuts(3);
-    EXPECT_EQ(bubbles(), 1);
+    ASSERT_EQ(bubbles().size(), 1u);
+    auto bubble = bubbles().front();
+    ASSERT_FALSE(bubble->subviews().empty());
+    auto label = std::dynamic_pointer_cast<UILabel>(bubble->subviews().front());
+    ASSERT_TRUE(label);
+    EXPECT_NE(label->text().find("Superior"), std::string::npos) << label->text();
+    // It fades in, stays a second, fades out and is gone.
+    EXPECT_EQ(bubble->presentationAlpha(), 0);
     session.host().advance(0.5);
+    EXPECT_EQ(bubble->presentationAlpha(), 1);
     EXPECT_TRUE(session.host().writePNG(session.outputFile("message-superior.png")));
-    session.host().advance(1.5);
-    EXPECT_EQ(bubbles(), 0);
+    session.host().advance(0.95);
+    EXPECT_GT(bubble->presentationAlpha(), 0);
+    EXPECT_LT(bubble->presentationAlpha(), 1);
+    session.host().advance(0.55);
+    EXPECT_TRUE(bubbles().empty());
+    EXPECT_FALSE(bubble->superview());
 }

@@ -78,10 +78,27 @@ TEST_F(StoreStartUp, TheFirstStartCallsBackAfterTheSplashPause)
 TEST_F(StoreStartUp, ACallbackToAGoneDelegateIsDropped)
 {
     putContentInBundle("body.xml");
-    launch();
+    // This callback does not look at the delegate itself: only the store can hold it back.
+    auto calls = std::make_shared<int>(0);
+    Store::instance()->setMainViewController(controller);
+    Store::instance()->setDelegate(delegate, [calls] { ++*calls; });
+    EXPECT_EQ(controller->loaderCalls, 1);
+    std::weak_ptr<AppDelegate> gone = delegate;
     delegate.reset();
-    advance(3);
-    SUCCEED();
+    EXPECT_TRUE(gone.expired()) << "the store does not keep its delegate alive";
+    advance(3); // past the first start's splash pause
+    EXPECT_EQ(*calls, 0);
+    // The start-up itself went through.
+    EXPECT_FALSE(Store::instance()->contentError());
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults.stringForKey("firstStart"), "no");
+    EXPECT_EQ(defaults.stringForKey("firstloaded"), "loaded");
+
+    // The next start, with a delegate that lives, is called back at once.
+    delegate = alloc_init<AppDelegate>();
+    relaunch();
+    EXPECT_EQ(delegate->callbacks, 1);
+    EXPECT_EQ(*calls, 0);
 }
 
 TEST_F(StoreStartUp, ContentWithoutAreaGetsItsRectanglesAndSortedMovies)

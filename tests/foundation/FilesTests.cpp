@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 TEST(Paths, ComponentOperations)
@@ -56,14 +59,28 @@ TEST(Paths, AppHomeFoldersAreMadeOnFirstUse)
     }
 }
 
+// GLib reads $XDG_DATA_HOME once per process, so the home is asked for in a
+// fresh process of this program (the "threadsafe" death-test style starts one).
 TEST(Paths, HomeFallsBackToTheXdgDataFolder)
 {
-    TemporaryAppHome scratch;
-    unsetenv("VELMORA_HOME");
-    setenv("XDG_DATA_HOME", scratch.file("data").c_str(), 1);
-    EXPECT_EQ(NSHomeDirectory(), scratch.file("data/velmora"));
-    unsetenv("XDG_DATA_HOME");
-    setenv("VELMORA_HOME", scratch.path().c_str(), 1);
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool followed = false;
+            {
+                TemporaryAppHome scratch;
+                unsetenv("VELMORA_HOME");
+                setenv("XDG_DATA_HOME", scratch.file("data").c_str(), 1);
+                std::string home = NSHomeDirectory();
+                followed = home == scratch.file("data/velmora");
+                if (!followed)
+                    std::fprintf(stderr, "home %s, not in %s\n", home.c_str(), scratch.file("data").c_str());
+            }
+            std::exit(followed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(Files, ExistsListCopyMoveRemove)

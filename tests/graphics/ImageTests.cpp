@@ -51,9 +51,37 @@ const std::vector<uint8_t> tinyGif = {
     255, 0, 0, 0, 0, 0, // red, black
     0x21, 0xF9, 4, 0x01, 0, 0, 1, 0, // graphics control: colour 1 is transparent
     0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, // image descriptor 2x1
-    2, 2, 0x44, 0x01, 0, // LZW: min code size 2, codes clear,0,1,end
+    2, 2, 0x44, 0x01, 0, // LZW: min code size 2, codes clear,0,end: the data stops after the first pixel
     0x3B,
 };
+
+// GIF files of 2 x 1 screens, pieced together by the tests below.
+const std::vector<uint8_t> gifScreen = {
+    'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, // screen 2x1, global table of 2 colours
+    255, 0, 0, 0, 0, 0, // red, black
+};
+const std::vector<uint8_t> colourOneIsTransparent = { 0x21, 0xF9, 4, 0x01, 0, 0, 1, 0 };
+const std::vector<uint8_t> colourOneIsOpaque = { 0x21, 0xF9, 4, 0x00, 0, 0, 1, 0 };
+// A frame of 2 x 1 at the top left, red then colour 1.
+const std::vector<uint8_t> redAndColourOne = {
+    0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, // image descriptor 2x1
+    2, 2, 0x44, 0x0A, 0, // LZW: min code size 2, codes clear,0,1,end
+};
+// A frame of 1 x 1 at (1, 0), red.
+const std::vector<uint8_t> redAtTheRight = {
+    0x2C, 1, 0, 0, 0, 1, 0, 1, 0, 0, // image descriptor 1x1 at (1, 0)
+    2, 2, 0x44, 0x01, 0, // LZW: codes clear,0,end
+};
+
+std::vector<uint8_t> gifOf(std::initializer_list<std::vector<uint8_t>> parts, bool terminated = true)
+{
+    std::vector<uint8_t> bytes;
+    for (const auto& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    if (terminated)
+        bytes.push_back(0x3B);
+    return bytes;
+}
 
 }
 
@@ -91,6 +119,57 @@ TEST(ImageCodec, GIFFirstFrameWithTransparency)
     ASSERT_TRUE(gif.image) << gif.error;
     EXPECT_EQ(gif.image->pixelAt(0, 0), red);
     EXPECT_EQ(gif.image->pixelAt(1, 0), clear);
+}
+
+TEST(ImageCodec, GIFTransparencyIsTheFramesControlBlocks)
+{
+    std::vector<uint8_t> transparent = gifOf({ gifScreen, colourOneIsTransparent, redAndColourOne });
+    ImageCodec::Decoded gif = ImageCodec::decode(transparent.data(), transparent.size());
+    ASSERT_TRUE(gif.image) << gif.error;
+    EXPECT_EQ(gif.image->width(), 2u);
+    EXPECT_EQ(gif.image->height(), 1u);
+    EXPECT_EQ(gif.image->pixelAt(0, 0), red);
+    EXPECT_EQ(gif.image->pixelAt(1, 0), clear);
+
+    std::vector<uint8_t> opaque = gifOf({ gifScreen, colourOneIsOpaque, redAndColourOne });
+    gif = ImageCodec::decode(opaque.data(), opaque.size());
+    ASSERT_TRUE(gif.image) << gif.error;
+    EXPECT_EQ(gif.image->pixelAt(0, 0), red);
+    EXPECT_EQ(gif.image->pixelAt(1, 0), black);
+}
+
+TEST(ImageCodec, GIFFrameSmallerThanTheScreenLeavesTheRestClear)
+{
+    std::vector<uint8_t> bytes = gifOf({ gifScreen, redAtTheRight });
+    ImageCodec::Decoded gif = ImageCodec::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(gif.image) << gif.error;
+    EXPECT_EQ(gif.image->pixelAt(0, 0), clear);
+    EXPECT_EQ(gif.image->pixelAt(1, 0), red);
+}
+
+TEST(ImageCodec, GIFWithADamagedSecondFrameShowsTheFirst)
+{
+    std::vector<uint8_t> second = redAtTheRight;
+    second.resize(12); // cut inside the frame's data
+    std::vector<uint8_t> bytes = gifOf({ gifScreen, colourOneIsTransparent, redAndColourOne, colourOneIsOpaque, second }, false);
+    ImageCodec::Decoded gif = ImageCodec::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(gif.image) << gif.error;
+    EXPECT_EQ(gif.image->pixelAt(0, 0), red);
+    EXPECT_EQ(gif.image->pixelAt(1, 0), clear);
+}
+
+TEST(ImageCodec, GIFWhoseFirstFrameHasNoPixelDataIsAnError)
+{
+    std::vector<uint8_t> frame = redAndColourOne;
+    frame.resize(11); // the descriptor and the code size, no data
+    std::vector<uint8_t> bytes = gifOf({ gifScreen, frame }, false);
+    ImageCodec::Decoded gif = ImageCodec::decode(bytes.data(), bytes.size());
+    EXPECT_FALSE(gif.image);
+    EXPECT_FALSE(gif.error.empty());
+    std::vector<uint8_t> noFrame = gifOf({ gifScreen, colourOneIsTransparent });
+    gif = ImageCodec::decode(noFrame.data(), noFrame.size());
+    EXPECT_FALSE(gif.image);
+    EXPECT_EQ(gif.error, "GIF: no frame");
 }
 
 TEST(ImageCodec, BrokenInputGivesAnErrorNotACrash)

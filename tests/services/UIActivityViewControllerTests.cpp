@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -89,6 +90,44 @@ TEST_F(ShareSheetTest, CopyingPutsTheCaptionOnThePasteboardAndCancelDoesNothing)
     EXPECT_EQ(type, "");
     EXPECT_FALSE(completed);
     EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(home.file("Pictures")));
+}
+
+// Without $XDG_PICTURES_DIR the folder is the one the user's folders file
+// names, read again on each call. GLib reads $HOME and $XDG_CONFIG_HOME once
+// per process, so this runs in a fresh process of this program (the
+// "threadsafe" death-test style starts one).
+TEST(PicturesFolder, ComesFromTheUsersFoldersFile)
+{
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool right = true;
+            {
+                TemporaryAppHome scratch;
+                unsetenv("XDG_PICTURES_DIR");
+                setenv("HOME", scratch.path().c_str(), 1);
+                setenv("XDG_CONFIG_HOME", scratch.file("config").c_str(), 1);
+                auto expect = [&](const std::string& wanted) {
+                    std::string found = UIActivityViewController::picturesDirectory();
+                    if (found != wanted) {
+                        std::fprintf(stderr, "pictures folder %s, not %s\n", found.c_str(), wanted.c_str());
+                        right = false;
+                    }
+                };
+                expect(scratch.file("Pictures")); // no folders file
+                NSFileManager::defaultManager().createDirectoryAtPath(scratch.file("config"), true);
+                NSFileManager::defaultManager().createFileAtPath(scratch.file("config/user-dirs.dirs"),
+                    "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+                expect(scratch.file("Bilder"));
+                NSFileManager::defaultManager().createFileAtPath(scratch.file("config/user-dirs.dirs"),
+                    "XDG_PICTURES_DIR=\"" + scratch.file("Fotos") + "\"\n");
+                expect(scratch.file("Fotos"));
+            }
+            std::exit(right ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 namespace {
 
-// Records what a view is told, as a Part's touch handler reads it.
+// Records what each touch handler of a view is given: one touch's
+// place, previous place, tap count, phase and time, and how many touches the
+// set and the event hold.
 struct Recorder : UIView {
     struct Seen {
         std::string handler;

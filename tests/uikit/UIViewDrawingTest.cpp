@@ -8,7 +8,8 @@
 
 namespace {
 
-// Calls up first, as the Parts' subclasses do, then fills itself when told to.
+// A view whose drawRect calls UIView's first, as the atlas's drawing views do,
+// then fills the rectangle red when told to.
 struct Swatch : UIView {
     bool filled = false;
     int draws = 0;
