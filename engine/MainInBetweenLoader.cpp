@@ -113,6 +113,12 @@ void MainInBetweenLoader::createImagesOfArea()
         snapshot = RenderSnapshot::ofScreen();
         master = controller->isMasterLayer();
     });
+    if (!snapshot) {
+        // The main loop dropped the request: the process is ending.
+        renderer->exitCreater(false);
+        controller->clearCreateImages();
+        return;
+    }
     renderer->createMain(true);
 
     NSThread::setThreadPriority(1.0);
@@ -167,6 +173,8 @@ void MainInBetweenLoader::loadJustLastRotateAndMakeCallback(std::function<void()
         snapshot = RenderSnapshot::ofScreen();
         master = controller && controller->isMasterLayer();
     });
+    if (!snapshot)
+        return;
     if (controller)
         controller->setTouchesOFF(true);
     renderer->createMain(true);

@@ -16,6 +16,8 @@
 #include "platform/uikit/UIImageView.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -93,7 +95,12 @@ std::shared_ptr<SystemAreaLoader> SystemAreaLoader::center()
 {
     static std::once_flag once;
     static std::shared_ptr<SystemAreaLoader> instance;
-    std::call_once(once, [] { instance = alloc_init<SystemAreaLoader>(); });
+    std::call_once(once, [] {
+        instance = alloc_init<SystemAreaLoader>();
+        // Registered after the singleton is made, so it runs before the
+        // singleton (and everything made before it) is destroyed at exit.
+        std::atexit([] { instance->stopAndJoin(); });
+    });
     return instance;
 }
 
@@ -190,13 +197,43 @@ void SystemAreaLoader::removeAllTasks()
 
 void SystemAreaLoader::launch()
 {
+    std::lock_guard threadLock(m_threadMutex);
     // Claiming the flag before the thread starts closes the window in which
     // two launches could both see no worker and start one each.
     bool expected = false;
     if (!m_launched.compare_exchange_strong(expected, true))
         return;
+    // The previous worker has left its loop; only its return is left.
+    if (m_worker.joinable())
+        m_worker.join();
     auto self = std::static_pointer_cast<SystemAreaLoader>(shared_from_this());
-    std::thread([self] { self->launchWorker(); }).detach();
+    m_worker = std::thread([self] { self->launchWorker(); });
+}
+
+std::unique_lock<std::mutex> SystemAreaLoader::claimBuild()
+{
+    return std::unique_lock(m_buildMutex, std::try_to_lock);
+}
+
+void SystemAreaLoader::stopAndJoin()
+{
+    removeAllTasks();
+    std::thread worker;
+    {
+        std::lock_guard threadLock(m_threadMutex);
+        worker = std::move(m_worker);
+    }
+    if (worker.joinable())
+        worker.join();
+    // A build waits for the main thread between frames; called there, the
+    // main loop's pending work is dropped (which releases the build) until
+    // the build has seen the stop request and ended.
+    while (!m_buildMutex.try_lock()) {
+        if (NSThread::isMainThread())
+            NSRunLoop::mainRunLoop().discardAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_buildMutex.unlock();
 }
 
 void SystemAreaLoader::launchWorker()

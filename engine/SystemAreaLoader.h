@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TaskObject;
@@ -79,6 +80,14 @@ public:
     // Blocks until no worker runs; used by the purge and by tests.
     void waitForWorker();
 
+    // One build of the quarter turns at a time: an image preparation holds
+    // this for its whole run. It does not own the lock when another build is
+    // under way.
+    std::unique_lock<std::mutex> claimBuild();
+    // Stops the worker and the build under way and waits for both threads to
+    // end. Runs when the process exits, before the singletons they use go.
+    void stopAndJoin();
+
     // Called on the worker after each frame it has written to the cache
     // (task, cache index n); lets a caller follow or pace the worker.
     std::function<void(const TaskObject&, int)> onFrameWritten;
@@ -92,6 +101,10 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workerEnded;
+    // The worker's thread, joined before the next one starts and at exit.
+    std::mutex m_threadMutex;
+    std::thread m_worker;
+    std::mutex m_buildMutex;
     std::deque<std::shared_ptr<TaskObject>> m_tasksArray;
     std::shared_ptr<TaskObject> m_currentTask;
 

@@ -1,6 +1,8 @@
 // The rotation-frame renderer and the quarter-turn sequences on the reduced
 // demo bundle: queue order, stops, cache files, purge, and frame order.
 
+#include "Gate.h"
+
 #include "support/TemporaryAppHome.h"
 #include "support/TestPaths.h"
 #include "support/VirtualClockTest.h"
@@ -120,35 +122,6 @@ protected:
 
     TemporaryAppHome home;
     std::string bundle;
-};
-
-// Holds the worker at its first frame until the test lets it go.
-class Gate {
-public:
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_reached = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void waitUntilReached()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_reached; });
-    }
-    void open()
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_reached { false };
-    bool m_open { false };
 };
 
 }
@@ -510,4 +483,32 @@ TEST_F(RendererTest, ClearingTheCachedImagesPurgesEvenBeforeAQuarterTurnIsBuilt)
     std::ofstream(file) << "x";
     loader->clearCachedImages();
     EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(file));
+}
+
+TEST_F(RendererTest, StoppingAtExitEndsTheWorkerAtItsNextFrameAndWaitsForIt)
+{
+    auto renderer = SystemAreaLoader::center();
+    Gate gate;
+    std::atomic<int> written { 0 };
+    renderer->onFrameWritten = [&](const TaskObject&, int) {
+        if (++written == 1)
+            gate.wait();
+    };
+    for (auto view : { "Ant. Superior", "Ant. Inferior", "Ant. Cross Section (Left)" })
+        renderer->addTaskFromView("Anterior", view, true);
+    gate.waitUntilReached();
+
+    // The worker is held inside its first frame: the stop must wait for it.
+    std::thread release([&] {
+        while (!renderer->isExit())
+            std::this_thread::yield();
+        gate.open();
+    });
+    renderer->stopAndJoin();
+    release.join();
+
+    EXPECT_FALSE(renderer->launched());
+    EXPECT_TRUE(renderer->tasksArray().empty());
+    EXPECT_EQ(written.load(), 1);
+    EXPECT_EQ(cachedFrames("Anterior", "Ant. Inferior").size(), 0u);
 }
