@@ -162,18 +162,21 @@ void MainViewController_Pad::customAlertView(CustomAlert* alert, int64_t buttonI
 
 void MainViewController_Pad::createImages()
 {
-    m_createImages.store(std::this_thread::get_id());
     auto renderer = SystemAreaLoader::center();
     auto self = this->self<MainViewController_Pad>();
-    NSRunLoop::mainRunLoop().post([self] { self->m_mainView->setColoredLoaded(false); });
+    // Whatever renders now stops at its next frame.
     renderer->exitCreater(true);
 
-    if (renderer->launched()) {
-        // The worker stops at its next check; the start is tried again then.
-        clearCreateImages();
+    // One preparation at a time: while an earlier one (or the worker) has not
+    // yet seen the stop request, this start is tried again later instead of
+    // building beside it.
+    auto build = renderer->claimBuild();
+    if (!build.owns_lock() || renderer->launched()) {
         NSRunLoop::mainRunLoop().post([self] { self->launcherCreateImages(); });
         return;
     }
+    m_createImages.store(std::this_thread::get_id());
+    NSRunLoop::mainRunLoop().post([self] { self->m_mainView->setColoredLoaded(false); });
 
     auto& defaults = NSUserDefaults::standardUserDefaults();
     int sets = 1;

@@ -22,7 +22,6 @@
 #include "kit/utils/Utils.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
@@ -336,7 +335,10 @@ void MainViewController_Pad::changeViewOnByName(const std::string& name)
 
 bool MainViewController_Pad::onlyCheckOnExistingImagesfromView(const std::string& mainView, const std::string& additionalView) const
 {
-    return NSFileManager::defaultManager().fileExistsAtPath(SystemAreaLoader::cacheFilePath(mainView, additionalView, 8));
+    // Only a whole turn: a render still under way (or stopped) has written
+    // the frames next to the main view first, and a turn into the view would
+    // stall on the missing ones.
+    return SystemAreaLoader::center()->checkFromView(mainView, additionalView);
 }
 
 bool MainViewController_Pad::checkOnExistImagesfromView(const std::string& from, const std::string& to)
@@ -360,7 +362,7 @@ UIImageRef MainViewController_Pad::inBetweenFrame(int c) const
     const std::string& mainName = m_fromMain ? m_fromView : m_toView;
     const std::string& additional = m_fromMain ? m_toView : m_fromView;
     if (!isMasterLayer()) {
-        return UIImage::imageWithContentsOfFile(SystemAreaLoader::cacheFilePath(mainName, additional, 10 - c));
+        return UIImage::imageWithContentsOfFile(SystemAreaLoader::cachedFramePath(mainName, additional, 10 - c));
     }
     // The bundle's frames, counted from the main view: a forward folder holds
     // them in that order, a reverse folder from the derived view back.

@@ -50,7 +50,11 @@ std::string FramePictures::cachesDirectory()
 
 std::optional<FramePictures::Frame> FramePictures::framePath(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory)
 {
-    auto src = viewSource(layer, from);
+    return framePath(viewSource(layer, from), from, to, k, intoMemory);
+}
+
+std::optional<FramePictures::Frame> FramePictures::framePath(const std::optional<std::string>& src, const std::string& from, const std::string& to, int k, bool intoMemory)
+{
     if (!src)
         return std::nullopt;
     auto resources = resourcesDirectory();
@@ -67,6 +71,17 @@ std::optional<FramePictures::Frame> FramePictures::framePath(const std::shared_p
     bool endsAtFrom = (from == "Anterior" && to == "Lateral") || (from == "Lateral" && intoMemory);
     frame.path = join(resources, join(folder, (endsAtFrom ? from : to) + ".png"));
     return frame;
+}
+
+int FramePictures::cacheIndex(int k, bool forward)
+{
+    // A forward folder runs from the main view (frame 1) to the derived view
+    // (frame 9, its picture); a reverse folder's frames 1..8 run from the
+    // derived view back to the main view, and frame 9 is still the derived
+    // view's picture.
+    if (forward)
+        return 10 - k;
+    return k == 9 ? 1 : k + 1;
 }
 
 bool FramePictures::goesToFront(const std::string& from, const std::string& to, int k, bool reverseFolder)
@@ -106,11 +121,16 @@ std::shared_ptr<UIImage> FramePictures::Prefetch::take(int k)
 
 FramePictures::Prefetch FramePictures::prefetch(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to)
 {
+    return prefetch(viewSource(layer, from), from, to);
+}
+
+FramePictures::Prefetch FramePictures::prefetch(const std::optional<std::string>& src, const std::string& from, const std::string& to)
+{
     Prefetch prefetch;
     auto frames = std::make_shared<Prefetch::Frames>();
     for (int k = 1; k <= 9; ++k) {
         prefetch.m_frames[k - 1] = frames->pictures[k - 1].get_future();
-        auto frame = framePath(layer, from, to, k, true);
+        auto frame = framePath(src, from, to, k, true);
         if (!frame)
             continue;
         if (k == 1)

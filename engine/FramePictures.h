@@ -24,6 +24,13 @@ public:
     // system node): nothing when the layer has no picture of view `from`.
     // `intoMemory` picks the end picture of the quarter turns.
     static std::optional<Frame> framePath(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory);
+    // The same from the layer's picture of view `from` ("src"), for threads
+    // that must not walk the model.
+    static std::optional<Frame> framePath(const std::optional<std::string>& src, const std::string& from, const std::string& to, int k, bool intoMemory);
+    // The cache index n (1..9) of frame k of a turn from a main view: n = 9
+    // lies next to the main view, n = 1 is the derived view's own picture,
+    // whichever folder the frames came from.
+    static int cacheIndex(int k, bool forward);
     // Whether frame k is put at the front of its sequence rather than appended.
     static bool goesToFront(const std::string& from, const std::string& to, int k, bool reverseFolder);
 
@@ -53,4 +60,5 @@ public:
         std::vector<std::future<void>> m_decoders;
     };
     static Prefetch prefetch(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to);
+    static Prefetch prefetch(const std::optional<std::string>& src, const std::string& from, const std::string& to);
 };

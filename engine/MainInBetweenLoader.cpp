@@ -2,6 +2,7 @@
 
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
+#include "engine/RenderSnapshot.h"
 #include "engine/SystemAreaLoader.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -85,15 +86,14 @@ std::shared_ptr<UIImage> MainInBetweenLoader::imageForStep(int step) const
     return nullptr;
 }
 
-void MainInBetweenLoader::buildTurn(const std::string& from, const std::string& to, ImageList& into)
+void MainInBetweenLoader::buildTurn(const std::string& from, const std::string& to, ImageList& into, const RenderSnapshot& snapshot, bool master)
 {
     auto renderer = SystemAreaLoader::center();
-    auto controller = mainController();
     ImageList frames;
-    if (controller && controller->isMasterLayer())
-        renderer->loadRotateFrom(from, to, frames);
+    if (master)
+        renderer->loadRotateFrom(from, to, frames, snapshot);
     else
-        renderer->createImagesArrayFromView(from, to, &frames);
+        renderer->createImagesArrayFromView(from, to, &frames, snapshot);
     setSequence(into, std::move(frames));
 }
 
@@ -104,7 +104,21 @@ void MainInBetweenLoader::createImagesOfArea()
     if (!controller)
         return;
 
-    NSRunLoop::mainRunLoop().postAndWait([controller] { controller->addLoadingProcessView(); });
+    // What to build is fixed when the build starts, on the main thread: a part
+    // change there must not change the model under this thread.
+    std::shared_ptr<const RenderSnapshot> snapshot;
+    bool master = false;
+    NSRunLoop::mainRunLoop().postAndWait([controller, &snapshot, &master] {
+        controller->addLoadingProcessView();
+        snapshot = RenderSnapshot::ofScreen();
+        master = controller->isMasterLayer();
+    });
+    if (!snapshot) {
+        // The main loop dropped the request: the process is ending.
+        renderer->exitCreater(false);
+        controller->clearCreateImages();
+        return;
+    }
     renderer->createMain(true);
 
     NSThread::setThreadPriority(1.0);
@@ -123,15 +137,14 @@ void MainInBetweenLoader::createImagesOfArea()
     const std::array<std::pair<const char*, const char*>, 4> turns { {
         { "Anterior", "Lateral" }, { "Anterior", "Medial" }, { "Lateral", "Posterior" }, { "Medial", "Posterior" } } };
     std::array<ImageList*, 4> targets { &m_ant2lat, &m_ant2med, &m_lat2pos, &m_med2pos };
-    bool master = controller->isMasterLayer();
     if (master)
-        renderer->prepareRotateFrom(turns[0].first, turns[0].second);
+        renderer->prepareRotateFrom(turns[0].first, turns[0].second, *snapshot);
     for (size_t i = 0; i < turns.size(); ++i) {
         if (renderer->isExit())
             break;
         if (master && i + 1 < turns.size())
-            renderer->prepareRotateFrom(turns[i + 1].first, turns[i + 1].second);
-        buildTurn(turns[i].first, turns[i].second, *targets[i]);
+            renderer->prepareRotateFrom(turns[i + 1].first, turns[i + 1].second, *snapshot);
+        buildTurn(turns[i].first, turns[i].second, *targets[i], *snapshot, master);
     }
 
     dispatch_async_main([controller] {
@@ -154,10 +167,18 @@ void MainInBetweenLoader::loadJustLastRotateAndMakeCallback(std::function<void()
     NSThread::setThreadPriority(0.8);
     auto renderer = SystemAreaLoader::center();
     auto controller = mainController();
+    std::shared_ptr<const RenderSnapshot> snapshot;
+    bool master = false;
+    NSRunLoop::mainRunLoop().postAndWait([controller, &snapshot, &master] {
+        snapshot = RenderSnapshot::ofScreen();
+        master = controller && controller->isMasterLayer();
+    });
+    if (!snapshot)
+        return;
     if (controller)
         controller->setTouchesOFF(true);
     renderer->createMain(true);
-    buildTurn("Medial", "Posterior", m_med2pos);
+    buildTurn("Medial", "Posterior", m_med2pos, *snapshot, master);
     renderer->createMain(false);
     if (controller)
         controller->setTouchesOFF(false);
@@ -229,7 +250,7 @@ void MainInBetweenLoader::endOfExtraTurns()
 
 void MainInBetweenLoader::clearCachedImages()
 {
-    if (ant2lat().empty())
-        return;
+    // Every change of the layer mix purges, even before a first quarter turn
+    // is built: frames cached under an earlier mix must never be shown.
     NSRunLoop::mainRunLoop().postAndWait([] { SystemAreaLoader::center()->removeOldCacheOfImages(); });
 }

@@ -10,6 +10,7 @@
 
 class LoadingProcess;
 class UIImage;
+struct RenderSnapshot;
 
 // The four quarter turns of the organ between its main views, 9 pictures each,
 // built after every change of the shown part; and the chain that queues the
@@ -53,7 +54,7 @@ public:
 private:
     ImageList sequence(const ImageList& list) const;
     void setSequence(ImageList& list, ImageList value);
-    void buildTurn(const std::string& from, const std::string& to, ImageList& into);
+    void buildTurn(const std::string& from, const std::string& to, ImageList& into, const RenderSnapshot& snapshot, bool master);
     void createExtraTurns(int set, std::function<void()> next);
     std::function<void()> step(void (MainInBetweenLoader::*member)());
     void endOfExtraTurns();

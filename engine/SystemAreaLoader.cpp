@@ -1,7 +1,6 @@
 #include "engine/SystemAreaLoader.h"
 
 #include "app/MainViewController_Pad.h"
-#include "engine/CUIImageView.h"
 #include "engine/FramePictures.h"
 #include "content/MainManager.h"
 #include "engine/TaskObject.h"
@@ -17,6 +16,8 @@
 #include "platform/uikit/UIImageView.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -94,7 +95,12 @@ std::shared_ptr<SystemAreaLoader> SystemAreaLoader::center()
 {
     static std::once_flag once;
     static std::shared_ptr<SystemAreaLoader> instance;
-    std::call_once(once, [] { instance = alloc_init<SystemAreaLoader>(); });
+    std::call_once(once, [] {
+        instance = alloc_init<SystemAreaLoader>();
+        // Registered after the singleton is made, so it runs before the
+        // singleton (and everything made before it) is destroyed at exit.
+        std::atexit([] { instance->stopAndJoin(); });
+    });
     return instance;
 }
 
@@ -104,22 +110,41 @@ void SystemAreaLoader::init()
     m_tasksArray.clear();
 }
 
-std::string SystemAreaLoader::cacheFilePath(const std::string& from, const std::string& to, int n)
+std::string SystemAreaLoader::cacheFilePath(const std::string& part, const std::string& from, const std::string& to, int n)
 {
     // The names come from the content file: a slash in one must not lead the
     // file out of the cache folder.
     auto master = MainManager::center()->getMasterSrcOfArea().value_or("");
-    return FramePictures::cachesDirectory() + "/_temp_img_" + safeFileNamePart(master) + "_" + safeFileNamePart(from) + "_"
-        + safeFileNamePart(to) + "_" + std::to_string(n) + ".png";
+    return FramePictures::cachesDirectory() + "/_temp_img_" + safeFileNamePart(master) + "_" + safeFileNamePart(part) + "_"
+        + safeFileNamePart(from) + "_" + safeFileNamePart(to) + "_" + std::to_string(n) + ".png";
+}
+
+std::string SystemAreaLoader::currentPartKey()
+{
+    auto part = MainManager::center()->currentPart();
+    return part ? part->header().value_or("") : std::string();
+}
+
+std::string SystemAreaLoader::cachedFramePath(const std::string& from, const std::string& to, int n)
+{
+    return cacheFilePath(currentPartKey(), from, to, n);
+}
+
+namespace {
+
+bool sameTurn(const TaskObject& task, const std::string& part, const std::string& from, const std::string& to)
+{
+    return task.fromView() == from && task.toView() == to && task.snapshot() && task.snapshot()->part == part;
+}
+
 }
 
 bool SystemAreaLoader::checkOnInBetweenImagesFromView(const std::string& from, const std::string& to, bool toEnd)
 {
+    auto part = currentPartKey();
     {
         std::unique_lock lock(m_mutex);
-        auto queued = std::find_if(m_tasksArray.begin(), m_tasksArray.end(), [&](auto& task) {
-            return task->fromView() == from && task->toView() == to;
-        });
+        auto queued = std::find_if(m_tasksArray.begin(), m_tasksArray.end(), [&](auto& task) { return sameTurn(*task, part, from, to); });
         if (queued != m_tasksArray.end()) {
             auto task = *queued;
             // Asked again: it is wanted sooner. Moving it (rather than adding a
@@ -131,7 +156,7 @@ bool SystemAreaLoader::checkOnInBetweenImagesFromView(const std::string& from, c
             return false;
         }
     }
-    if (NSFileManager::defaultManager().fileExistsAtPath(cacheFilePath(from, to, 9)))
+    if (checkFromView(from, to))
         return true;
     addTaskFromView(from, to, toEnd);
     return false;
@@ -139,17 +164,19 @@ bool SystemAreaLoader::checkOnInBetweenImagesFromView(const std::string& from, c
 
 void SystemAreaLoader::addTaskFromView(const std::string& from, const std::string& to, bool toEnd)
 {
+    // Taken here, on the main thread that queues the task: the worker renders
+    // the part that was shown when the turn was asked for.
+    auto snapshot = RenderSnapshot::ofScreen();
     {
         std::lock_guard lock(m_mutex);
         std::shared_ptr<TaskObject> task;
-        auto queued = std::find_if(m_tasksArray.begin(), m_tasksArray.end(), [&](auto& t) {
-            return t->fromView() == from && t->toView() == to;
-        });
+        auto queued = std::find_if(m_tasksArray.begin(), m_tasksArray.end(), [&](auto& t) { return sameTurn(*t, snapshot->part, from, to); });
         if (queued != m_tasksArray.end()) {
             task = *queued;
             m_tasksArray.erase(queued);
         } else {
             task = TaskObject::taskFromView(from, to);
+            task->setSnapshot(snapshot);
         }
         if (toEnd)
             m_tasksArray.push_back(task);
@@ -170,13 +197,43 @@ void SystemAreaLoader::removeAllTasks()
 
 void SystemAreaLoader::launch()
 {
+    std::lock_guard threadLock(m_threadMutex);
     // Claiming the flag before the thread starts closes the window in which
     // two launches could both see no worker and start one each.
     bool expected = false;
     if (!m_launched.compare_exchange_strong(expected, true))
         return;
+    // The previous worker has left its loop; only its return is left.
+    if (m_worker.joinable())
+        m_worker.join();
     auto self = std::static_pointer_cast<SystemAreaLoader>(shared_from_this());
-    std::thread([self] { self->launchWorker(); }).detach();
+    m_worker = std::thread([self] { self->launchWorker(); });
+}
+
+std::unique_lock<std::mutex> SystemAreaLoader::claimBuild()
+{
+    return std::unique_lock(m_buildMutex, std::try_to_lock);
+}
+
+void SystemAreaLoader::stopAndJoin()
+{
+    removeAllTasks();
+    std::thread worker;
+    {
+        std::lock_guard threadLock(m_threadMutex);
+        worker = std::move(m_worker);
+    }
+    if (worker.joinable())
+        worker.join();
+    // A build waits for the main thread between frames; called there, the
+    // main loop's pending work is dropped (which releases the build) until
+    // the build has seen the stop request and ended.
+    while (!m_buildMutex.try_lock()) {
+        if (NSThread::isMainThread())
+            NSRunLoop::mainRunLoop().discardAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_buildMutex.unlock();
 }
 
 void SystemAreaLoader::launchWorker()
@@ -250,6 +307,15 @@ void SystemAreaLoader::abortRendering()
 
 void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const std::string& to, ImageList* arr)
 {
+    if (arr)
+        return createImagesArrayFromView(from, to, arr, *RenderSnapshot::ofScreen());
+    auto task = currentTask();
+    if (task && task->snapshot())
+        createImagesArrayFromView(from, to, arr, *task->snapshot());
+}
+
+void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const std::string& to, ImageList* arr, const RenderSnapshot& snapshot)
+{
     std::shared_ptr<TaskObject> task;
     if (arr) {
         arr->clear();
@@ -258,16 +324,6 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
         if (!task)
             return;
     }
-
-    // The mixed-in layer lies over the current part: drawn last.
-    std::vector<std::shared_ptr<XMLNode>> layers;
-    auto controller = mainController();
-    if (controller) {
-        if (auto additional = controller->additionalLayer(); additional && additional->system())
-            layers.push_back(additional->system());
-    }
-    if (auto part = MainManager::center()->currentPart())
-        layers.push_back(part);
 
     int first = 1;
     if (!m_createMainImages.load() && task)
@@ -280,8 +336,9 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
         bool anyReverse = false;
         bool lastForward = true;
         FrameCanvas canvas(arr == nullptr);
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-            auto frame = FramePictures::framePath(*it, from, to, k, arr != nullptr);
+        // The current part lies at the bottom, the mixed-in layer over it.
+        for (auto& layer : snapshot.layers) {
+            auto frame = FramePictures::framePath(layer.source(from), from, to, k, arr != nullptr);
             if (!frame)
                 break;
             anyReverse = anyReverse || !frame->forward;
@@ -289,7 +346,7 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
             auto picture = UIImage::imageWithContentsOfFile(frame->path);
             if (!picture)
                 break;
-            canvas.draw(picture, NSUserDefaults::standardUserDefaults().floatForKey((*it)->header().value_or("")));
+            canvas.draw(picture, NSUserDefaults::standardUserDefaults().floatForKey(layer.header));
         }
         auto image = canvas.finish();
         if (m_exitFromCreate.load())
@@ -303,11 +360,13 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
                 arr->insert(arr->begin(), image);
             else
                 arr->push_back(image);
+            if (onFrameRendered)
+                onFrameRendered(from, to, k);
         } else {
-            int n = lastForward ? 10 - k : k;
+            int n = FramePictures::cacheIndex(k, lastForward);
             // Written under a temporary name and renamed, so that an interrupted
             // write never leaves a file that counts as a finished turn.
-            FramePictures::writePNGAtomically(image, cacheFilePath(from, to, n));
+            FramePictures::writePNGAtomically(image, cacheFilePath(snapshot.part, from, to, n));
             addProgressOnMainThread();
             task->setLoadedImages(task->loadedImages() + 1);
             if (onFrameWritten)
@@ -320,24 +379,28 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
 
 void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string& to, ImageList& arr)
 {
+    loadRotateFrom(from, to, arr, *RenderSnapshot::ofScreen());
+}
+
+void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string& to, ImageList& arr, const RenderSnapshot& snapshot)
+{
     if (m_exitFromCreate.load())
         return;
     arr.clear();
-    auto part = shownPart();
-    if (!part)
+    if (!snapshot.shown)
         return;
 
     FramePictures::Prefetch frames;
     {
         std::lock_guard lock(m_mutex);
         auto prepared = std::find_if(m_preparedTurns.begin(), m_preparedTurns.end(), [&](auto& turn) {
-            return turn->part == part && turn->from == from && turn->to == to;
+            return turn->part == snapshot.shown->header && turn->from == from && turn->to == to;
         });
         if (prepared != m_preparedTurns.end()) {
             frames = std::move((*prepared)->frames);
             m_preparedTurns.erase(prepared);
         } else {
-            frames = FramePictures::prefetch(part, from, to);
+            frames = FramePictures::prefetch(snapshot.shown->source(from), from, to);
         }
     }
     for (int k = 1; k <= 9 && !m_exitFromCreate.load(); ++k) {
@@ -354,26 +417,21 @@ void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string
                 arr.push_back(picture);
         }
         addProgressOnMainThread();
+        if (onFrameRendered)
+            onFrameRendered(from, to, k);
     }
 }
 
-void SystemAreaLoader::prepareRotateFrom(const std::string& from, const std::string& to)
+void SystemAreaLoader::prepareRotateFrom(const std::string& from, const std::string& to, const RenderSnapshot& snapshot)
 {
-    auto part = shownPart();
-    if (!part)
+    if (!snapshot.shown)
         return;
-    auto prepared = std::make_unique<PreparedTurn>(PreparedTurn { part, from, to, FramePictures::prefetch(part, from, to) });
+    auto& part = snapshot.shown->header;
+    auto prepared = std::make_unique<PreparedTurn>(PreparedTurn { part, from, to, FramePictures::prefetch(snapshot.shown->source(from), from, to) });
     std::lock_guard lock(m_mutex);
     // Only the turns of the build under way are kept.
     std::erase_if(m_preparedTurns, [&](auto& turn) { return turn->part != part; });
     m_preparedTurns.push_back(std::move(prepared));
-}
-
-std::shared_ptr<XMLNode> SystemAreaLoader::shownPart()
-{
-    auto manager = MainManager::center();
-    auto controller = mainController();
-    return controller && controller->mainViewIsColored() ? manager->coloredPart() : manager->currentPart();
 }
 
 void SystemAreaLoader::removeOldCacheOfImages()
@@ -393,5 +451,9 @@ void SystemAreaLoader::removeOldCacheOfImages()
 
 bool SystemAreaLoader::checkFromView(const std::string& from, const std::string& to) const
 {
-    return NSFileManager::defaultManager().fileExistsAtPath(cacheFilePath(from, to, 9)) && NSFileManager::defaultManager().fileExistsAtPath(cacheFilePath(from, to, 1));
+    // Frames are written in order from k = 1 and the last, k = 9, is n = 1 in
+    // either folder order: a render that was stopped part way never leaves a
+    // turn that counts as cached.
+    auto& files = NSFileManager::defaultManager();
+    return files.fileExistsAtPath(cachedFramePath(from, to, 9)) && files.fileExistsAtPath(cachedFramePath(from, to, 1));
 }

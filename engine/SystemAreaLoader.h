@@ -3,6 +3,7 @@
 #include "platform/foundation/NSObject.h"
 
 #include "engine/FramePictures.h"
+#include "engine/RenderSnapshot.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TaskObject;
@@ -39,13 +41,16 @@ public:
     void launchWorker();
     void exitFromTask();
     // With a list, the 9 frames go into it (the quarter turns); without one
-    // (worker mode) they go into the cache for the current task.
+    // (worker mode) they go into the cache for the current task. Without a
+    // snapshot the model is read at the call, so only on the main thread.
     void createImagesArrayFromView(const std::string& from, const std::string& to, ImageList* arr);
+    void createImagesArrayFromView(const std::string& from, const std::string& to, ImageList* arr, const RenderSnapshot& snapshot);
     void loadRotateFrom(const std::string& from, const std::string& to, ImageList& arr);
+    void loadRotateFrom(const std::string& from, const std::string& to, ImageList& arr, const RenderSnapshot& snapshot);
     // Starts decoding the shown part's frames of a turn on other cores, for
     // the loadRotateFrom that follows; the decoding overlaps the pauses of the
     // turn being loaded now.
-    void prepareRotateFrom(const std::string& from, const std::string& to);
+    void prepareRotateFrom(const std::string& from, const std::string& to, const RenderSnapshot& snapshot);
     void removeOldCacheOfImages();
     bool checkFromView(const std::string& from, const std::string& to) const;
 
@@ -67,28 +72,44 @@ public:
     // rendered) the completion callback; false when no task is left.
     bool setCallbackOnLastTask(const std::weak_ptr<NSObject>& target, std::function<void()> callback);
 
-    // "_temp_img_<master>_<from>_<to>_<n>.png" in Library/Caches.
-    static std::string cacheFilePath(const std::string& from, const std::string& to, int n);
+    // "_temp_img_<master>_<part>_<from>_<to>_<n>.png" in Library/Caches. The
+    // part is in the name because each part has its own frames of a turn.
+    static std::string cacheFilePath(const std::string& part, const std::string& from, const std::string& to, int n);
+    // Frame n of a turn of the current part (main thread).
+    static std::string cachedFramePath(const std::string& from, const std::string& to, int n);
     // Blocks until no worker runs; used by the purge and by tests.
     void waitForWorker();
+
+    // One build of the quarter turns at a time: an image preparation holds
+    // this for its whole run. It does not own the lock when another build is
+    // under way.
+    std::unique_lock<std::mutex> claimBuild();
+    // Stops the worker and the build under way and waits for both threads to
+    // end. Runs when the process exits, before the singletons they use go.
+    void stopAndJoin();
 
     // Called on the worker after each frame it has written to the cache
     // (task, cache index n); lets a caller follow or pace the worker.
     std::function<void(const TaskObject&, int)> onFrameWritten;
+    // Called on the rendering thread after each frame of a quarter turn
+    // (from, to, frame k), composed or loaded.
+    std::function<void(const std::string&, const std::string&, int)> onFrameRendered;
 
 private:
-    struct FramePlan;
-    bool renderFrames(const std::string& from, const std::string& to, ImageList* arr, const std::shared_ptr<TaskObject>& task);
     void abortRendering();
-    static std::shared_ptr<XMLNode> shownPart();
+    static std::string currentPartKey();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workerEnded;
+    // The worker's thread, joined before the next one starts and at exit.
+    std::mutex m_threadMutex;
+    std::thread m_worker;
+    std::mutex m_buildMutex;
     std::deque<std::shared_ptr<TaskObject>> m_tasksArray;
     std::shared_ptr<TaskObject> m_currentTask;
 
     struct PreparedTurn {
-        std::shared_ptr<XMLNode> part;
+        std::string part;
         std::string from;
         std::string to;
         FramePictures::Prefetch frames;

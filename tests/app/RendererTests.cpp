@@ -1,6 +1,8 @@
 // The rotation-frame renderer and the quarter-turn sequences on the reduced
 // demo bundle: queue order, stops, cache files, purge, and frame order.
 
+#include "Gate.h"
+
 #include "support/TemporaryAppHome.h"
 #include "support/TestPaths.h"
 #include "support/VirtualClockTest.h"
@@ -66,7 +68,7 @@ protected:
 
     static bool cached(const std::string& from, const std::string& to, int n)
     {
-        return NSFileManager::defaultManager().fileExistsAtPath(SystemAreaLoader::cacheFilePath(from, to, n));
+        return NSFileManager::defaultManager().fileExistsAtPath(SystemAreaLoader::cachedFramePath(from, to, n));
     }
 
     static std::vector<int> cachedFrames(const std::string& from, const std::string& to)
@@ -122,35 +124,6 @@ protected:
     std::string bundle;
 };
 
-// Holds the worker at its first frame until the test lets it go.
-class Gate {
-public:
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_reached = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void waitUntilReached()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_reached; });
-    }
-    void open()
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_reached { false };
-    bool m_open { false };
-};
-
 }
 
 TEST_F(RendererTest, AskingForAQueuedPairMovesItToTheFrontAndRendersItOnce)
@@ -201,10 +174,11 @@ TEST_F(RendererTest, AStopDuringFrameFiveKeepsTheFirstFourFramesAndMakesNoCallba
         std::vector<int> kept;
         bool answersCached;
     };
-    // Forward folders store frame k as n = 10 - k, reverse folders as n = k.
+    // Forward folders store frame k as n = 10 - k, reverse folders as
+    // n = k + 1; either way a stopped turn does not count as cached.
     const Case cases[] = {
-        { "forward", "Body", "Anterior", "Ant. Superior", { 6, 7, 8, 9 }, true },
-        { "reverse", "Chest", "Anterior", "Ant. Superior", { 1, 2, 3, 4 }, false },
+        { "forward", "Body", "Anterior", "Ant. Superior", { 6, 7, 8, 9 }, false },
+        { "reverse", "Chest", "Anterior", "Ant. Superior", { 2, 3, 4, 5 }, false },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,4 +400,115 @@ TEST_F(RendererTest, EachStepOfTheTurntableComesFromItsSequence)
     EXPECT_EQ(marker(11), nullptr);
     loader->cleanLastQuarter();
     EXPECT_EQ(marker(18), nullptr);
+}
+
+TEST_F(RendererTest, ATaskRendersThePartShownWhenItWasQueuedAndKeepsItsFramesUnderThatPart)
+{
+    auto renderer = SystemAreaLoader::center();
+    NSUserDefaults::standardUserDefaults().setFloat(1.0f, "Chest");
+    Gate gate;
+    std::atomic<int> written { 0 };
+    renderer->onFrameWritten = [&](const TaskObject&, int) {
+        if (++written == 1)
+            gate.wait();
+    };
+    renderer->addTaskFromView("Anterior", "Ant. Inferior", true);
+    gate.waitUntilReached();
+    // Queued on the body, then the part changes while the worker is busy.
+    renderer->addTaskFromView("Anterior", "Ant. Superior", true);
+    MainManager::center()->setInPart("Chest");
+    gate.open();
+    renderer->waitForWorker();
+
+    auto bodyFrame = [](int n) { return UIImage::imageWithContentsOfFile(SystemAreaLoader::cacheFilePath("Body", "Anterior", "Ant. Superior", n)); };
+    ASSERT_TRUE(bodyFrame(1));
+    std::vector<std::string> ends { "parts/Body/Ant. Superior.png", "parts/Chest/Ant. Superior.png" };
+    EXPECT_EQ(closest(bodyFrame(1), ends), "parts/Body/Ant. Superior.png");
+
+    // The chest's turn is its own: the body's frames are not served for it.
+    EXPECT_TRUE(cachedFrames("Anterior", "Ant. Superior").empty());
+    EXPECT_FALSE(renderer->checkFromView("Anterior", "Ant. Superior"));
+    EXPECT_FALSE(renderer->checkOnInBetweenImagesFromView("Anterior", "Ant. Superior", true));
+    renderer->waitForWorker();
+    EXPECT_TRUE(renderer->checkFromView("Anterior", "Ant. Superior"));
+    EXPECT_EQ(closest(UIImage::imageWithContentsOfFile(SystemAreaLoader::cachedFramePath("Anterior", "Ant. Superior", 1)), ends),
+        "parts/Chest/Ant. Superior.png");
+    MainManager::center()->setInPart("Body");
+    EXPECT_TRUE(renderer->checkOnInBetweenImagesFromView("Anterior", "Ant. Superior", true));
+}
+
+TEST_F(RendererTest, CachedFramesRunFromTheMainViewToTheDerivedViewWhicheverFolderHoldsThem)
+{
+    struct Case {
+        const char* name;
+        const char* part;
+        // The cached frames n = 9 (next to the main view), 2, and 1 (the
+        // derived view's own picture).
+        const char* nextToMain;
+        const char* nextToDerived;
+        const char* derived;
+    };
+    const Case cases[] = {
+        { "forward", "Body", "parts/Body/Anterior/Ant. Superior_10.png", "parts/Body/Anterior/Ant. Superior_80.png", "parts/Body/Ant. Superior.png" },
+        { "reverse", "Chest", "parts/Chest/Ant. Superior/Anterior_80.png", "parts/Chest/Ant. Superior/Anterior_10.png", "parts/Chest/Ant. Superior.png" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainManager::center()->setInPart(c.part);
+        NSUserDefaults::standardUserDefaults().setFloat(1.0f, c.part);
+        auto renderer = SystemAreaLoader::center();
+        renderer->addTaskFromView("Anterior", "Ant. Superior", true);
+        renderer->waitForWorker();
+        ASSERT_EQ(cachedFrames("Anterior", "Ant. Superior").size(), 9u);
+        std::vector<std::string> candidates { c.derived };
+        for (int k = 1; k <= 8; ++k) {
+            for (auto folder : { "/Anterior/Ant. Superior_", "/Ant. Superior/Anterior_" }) {
+                auto name = std::string("parts/") + c.part + folder + std::to_string(k) + "0.png";
+                if (bundlePicture(name))
+                    candidates.push_back(name);
+            }
+        }
+        auto frame = [&](int n) { return closest(UIImage::imageWithContentsOfFile(SystemAreaLoader::cachedFramePath("Anterior", "Ant. Superior", n)), candidates); };
+        EXPECT_EQ(frame(9), c.nextToMain);
+        EXPECT_EQ(frame(2), c.nextToDerived);
+        EXPECT_EQ(frame(1), c.derived);
+    }
+}
+
+TEST_F(RendererTest, ClearingTheCachedImagesPurgesEvenBeforeAQuarterTurnIsBuilt)
+{
+    auto loader = MainInBetweenLoader::center();
+    loader->setAnt2lat({});
+    auto file = SystemAreaLoader::cachedFramePath("Anterior", "Ant. Superior", 9);
+    std::ofstream(file) << "x";
+    loader->clearCachedImages();
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(file));
+}
+
+TEST_F(RendererTest, StoppingAtExitEndsTheWorkerAtItsNextFrameAndWaitsForIt)
+{
+    auto renderer = SystemAreaLoader::center();
+    Gate gate;
+    std::atomic<int> written { 0 };
+    renderer->onFrameWritten = [&](const TaskObject&, int) {
+        if (++written == 1)
+            gate.wait();
+    };
+    for (auto view : { "Ant. Superior", "Ant. Inferior", "Ant. Cross Section (Left)" })
+        renderer->addTaskFromView("Anterior", view, true);
+    gate.waitUntilReached();
+
+    // The worker is held inside its first frame: the stop must wait for it.
+    std::thread release([&] {
+        while (!renderer->isExit())
+            std::this_thread::yield();
+        gate.open();
+    });
+    renderer->stopAndJoin();
+    release.join();
+
+    EXPECT_FALSE(renderer->launched());
+    EXPECT_TRUE(renderer->tasksArray().empty());
+    EXPECT_EQ(written.load(), 1);
+    EXPECT_EQ(cachedFrames("Anterior", "Ant. Inferior").size(), 0u);
 }

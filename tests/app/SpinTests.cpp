@@ -3,6 +3,7 @@
 // vertical swipe reaches the superior view through its in-between frames.
 
 #include "MainScreenSession.h"
+#include "SamePicture.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -26,24 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The same picture: same size and the same pixels on a coarse grid.
-bool samePicture(const UIImageRef& a, const UIImageRef& b)
-{
-    if (!a || !b)
-        return false;
-    auto& ia = *a->CGImage();
-    auto& ib = *b->CGImage();
-    if (ia.width() != ib.width() || ia.height() != ib.height())
-        return false;
-    for (size_t y = 0; y < ia.height(); y += ia.height() / 16 + 1) {
-        for (size_t x = 0; x < ia.width(); x += ia.width() / 16 + 1) {
-            if (!(ia.pixelAt(x, y) == ib.pixelAt(x, y)))
-                return false;
-        }
-    }
-    return true;
-}
 
 UIImageRef bundlePicture(const std::string& relative)
 {
