@@ -5,6 +5,7 @@
 #include "app/SplashController_Pad.h"
 #include "content/Store.h"
 #include "kit/categories/UIControlAdditional.h"
+#include "kit/categories/UIImageViewAdditional.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
@@ -72,6 +73,7 @@ void AppDelegate_Pad::applicationLaunching()
 
     NSNotificationCenter::defaultCenter().addObserver(self<AppDelegate_Pad>(), &AppDelegate_Pad::checkMemory, UIApplicationDidReceiveMemoryWarningNotification);
     installDebouncedTracking();
+    installKeptScrollIndicators();
 }
 
 void AppDelegate_Pad::showContentFailure()

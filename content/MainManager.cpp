@@ -1,6 +1,7 @@
 #include "content/MainManager.h"
 
 #include "content/Area.h"
+#include "content/ContentStructure.h"
 #include "content/Store.h"
 #include "content/System.h"
 #include "content/XMLNode.h"
@@ -67,10 +68,16 @@ std::optional<ContentError> MainManager::loadXMLFile(const std::string& resource
 
 std::optional<ContentError> MainManager::loadXMLFileAtPath(const std::string& path)
 {
+    m_structureError.reset();
     auto parser = alloc_init<XMLParser>();
     parser->setDelegate(self<MainManager>(), &MainManager::callbackParser);
     parser->parseXMLFile(path);
-    return parser->error();
+    if (parser->error())
+        return parser->error();
+    if (!m_structureError)
+        return std::nullopt;
+    m_structureError->path = path;
+    return m_structureError;
 }
 
 void MainManager::callbackParser(const std::shared_ptr<XMLNode>& document)
@@ -91,9 +98,12 @@ void MainManager::callbackParser(const std::shared_ptr<XMLNode>& document)
     auto info = document->findChild("info");
     auto pointsInfo = info ? info->findChild("pointsinfo") : nullptr;
 
-    // Without a skeleton the part model cannot find its root part by position.
-    if (!skeleton || skeleton->key() != "skeleton")
+    // The model needs a skeleton holding the root part, and the reader links
+    // pins to their information only when the points come first.
+    if (auto fault = contentStructureFault(*document)) {
+        m_structureError = ContentError { "", *fault };
         return;
+    }
 
     auto system = alloc_init<System>();
     system->setRootNode(document);
@@ -131,9 +141,10 @@ std::shared_ptr<XMLNode> MainManager::currentPart() const
 
 std::shared_ptr<XMLNode> MainManager::rootPartOf(const std::shared_ptr<System>& system)
 {
+    // By name, not by position: an element that no rule reads may come first.
     auto document = system ? system->rootNode() : nullptr;
-    auto first = document ? document->firstChild() : nullptr;
-    return first ? first->firstChild() : nullptr;
+    auto skeleton = document ? document->findChild("skeleton") : nullptr;
+    return skeleton ? skeleton->findChild("part") : nullptr;
 }
 
 const std::vector<std::shared_ptr<XMLNode>>& MainManager::getParts()
@@ -263,16 +274,14 @@ void MainManager::back()
 
 std::shared_ptr<XMLNode> MainManager::searchPart(const std::shared_ptr<XMLNode>& from, const std::string& header)
 {
-    auto parts = from ? from->findChild("parts") : nullptr;
-    if (!parts)
-        return nullptr;
-    for (auto& child : parts->children()) {
-        if (sameHeader(child, header))
-            return child;
-        if (auto found = searchPart(child, header))
-            return found;
-    }
-    return nullptr;
+    std::shared_ptr<XMLNode> found;
+    XMLNode::walkSubParts(from, [&](const std::shared_ptr<XMLNode>& part) {
+        if (!sameHeader(part, header))
+            return XMLNode::Walk::Into;
+        found = part;
+        return XMLNode::Walk::Stop;
+    });
+    return found;
 }
 
 void MainManager::setInPart(const std::string& header)
@@ -333,7 +342,9 @@ const NodeDictionary& MainManager::getPointsInfo()
         if (inode->key() != "inode")
             continue;
         auto title = inode->title();
-        if (!title || !index.contains(*title))
+        // The pin's own point, not another pin's of the same title.
+        auto point = title ? index.objectForKey(*title) : nullptr;
+        if (!point || point->stringForKey("infoid") != inode->stringForKey("id"))
             continue;
         m_points.setObject(inode, *title);
         auto latin = inode->stringForKey("titlelatin");

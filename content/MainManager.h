@@ -27,8 +27,10 @@ public:
     std::optional<ContentError> loadXMLFile(const std::string& resourceName);
     // Reads a content file by path, as loadXMLFile does with the bundle's.
     std::optional<ContentError> loadXMLFileAtPath(const std::string& path);
-    // The reader's end-of-document call.
+    // The reader's end-of-document call. Content whose structure the model
+    // cannot use builds nothing and leaves structureError().
     void callbackParser(const std::shared_ptr<XMLNode>& document);
+    const std::optional<ContentError>& structureError() const { return m_structureError; }
 
     bool hasArea() const { return m_insertedArea; }
     // The records in the order they were built, each named (name() is its key).
@@ -74,4 +76,5 @@ private:
     NodeDictionary m_pointsLatin;
     std::weak_ptr<XMLNode> m_rootPart;
     std::weak_ptr<XMLNode> m_coloredPart;
+    std::optional<ContentError> m_structureError;
 };

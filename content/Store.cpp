@@ -18,6 +18,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Synchronized.h"
+#include "platform/foundation/UserDataFile.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIApplication.h"
@@ -60,9 +61,14 @@ std::string reachabilityHostName()
     return NSUserDefaults::standardUserDefaults().stringForKey("reachabilityHost").value_or("example.com");
 }
 
-Dictionary dictionaryInDocuments(const std::string& name)
+std::string notesFilePath()
 {
-    return PropertyList::dictionaryWithContentsOfFile(documentsFilePath(name)).value_or(Dictionary {});
+    return documentsFilePath("notes_" + safeFileNamePart(firstPreferredLanguage()) + ".plist");
+}
+
+std::string customPinsFilePath()
+{
+    return documentsFilePath("custompins_" + safeFileNamePart(firstPreferredLanguage()) + ".plist");
 }
 
 }
@@ -96,9 +102,12 @@ std::string Store::getAppName()
 
 void Store::init()
 {
-    auto language = safeFileNamePart(firstPreferredLanguage());
-    m_pinsNotes = dictionaryInDocuments("notes_" + language + ".plist");
-    m_customPins = dictionaryInDocuments("custompins_" + language + ".plist");
+    // A damaged file is kept aside, never replaced by the empty table that
+    // stands in for it.
+    for (auto& path : { notesFilePath(), customPinsFilePath() })
+        UserDataFile::removeStaleTemporaries(path);
+    m_pinsNotes = UserDataFile::readDictionary(notesFilePath(), "notes");
+    m_customPins = UserDataFile::readDictionary(customPinsFilePath(), "user pins");
     m_queue = alloc_init<NSOperationQueue>();
     m_queue->setMaxConcurrentOperationCount(1);
     auto navigation = NSBundle::mainBundle().pathForResource("fastnavigation", "plist");
@@ -249,7 +258,6 @@ void Store::startDownloadingRemoteXML()
 
 void Store::saveCustomPinsToFile()
 {
-    auto language = safeFileNamePart(firstPreferredLanguage());
-    PropertyList::write(Value(m_customPins), documentsFilePath("custompins_" + language + ".plist"), PropertyList::Format::XML, true);
-    PropertyList::write(Value(m_pinsNotes), documentsFilePath("notes_" + language + ".plist"), PropertyList::Format::XML, true);
+    UserDataFile::write(Value(m_customPins), customPinsFilePath());
+    UserDataFile::write(Value(m_pinsNotes), notesFilePath());
 }

@@ -106,6 +106,9 @@ public:
     static Node getPartNotLayer(const Node& node);
     static Node getLayerInPart(const Node& part, const std::string& layerHeader);
     static int16_t getLevelOfPart(const Node& node);
+    // The level of a part that is `steps` steps of two parents below an
+    // element named "root" (-1: no such element above it).
+    static int16_t levelForRootSteps(int steps);
     static int levelOfLayerPart(const Node& node);
     static Node layerPartOrColoredPartForPart(const Node& part);
     static Node layerPartOrColoredPartForParts(const Node& parts);
@@ -118,7 +121,8 @@ public:
     // Pin display flags and the user-pin files.
     void readDictOfFlags();
     void saveSettingsFlags();
-    // The flags file of the current content and language.
+    // The flags file of the current content and language: named after the
+    // area in content with one, else after the system.
     std::string flagsFilePath() const;
     static std::vector<Node> arrayLevelsFromLevel(const Node& part, std::vector<Node> levels = {});
     void addingPinsToMainDictionaryFromXMLNode(const Node& node, const Node& pointsInfo, bool state);
@@ -137,6 +141,10 @@ private:
     void shareTable(const std::string& coloredName, const std::string& plainName);
     void applyColoredRule(const std::string& level, bool writeExistingSecond);
     void buildFlagsForLevel(const Node& level, const Node& pointsInfo);
+    static std::string flagsFilePathNamed(const std::string& name);
+    // The newest flags file named after a part of the content, as area
+    // content named it before.
+    std::optional<std::string> partNamedFlagsFile() const;
 
     Dictionary m_pinsNotes;
     Dictionary m_customPins;

@@ -35,6 +35,43 @@ bool contains(std::string_view text, std::string_view word)
     return text.find(word) != std::string_view::npos;
 }
 
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Headers count in characters, not bytes: a layer number or a coloured
+// suffix may be written in any script, and a cut inside a character would
+// leave text that matches nothing.
+size_t characterCount(std::string_view text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isContinuationByte(c); }));
+}
+
+// The byte offset `count` characters after `from` (the end at most).
+size_t advanceCharacters(std::string_view text, size_t from, size_t count)
+{
+    size_t at = from;
+    for (; count > 0 && at < text.size(); --count) {
+        ++at;
+        while (at < text.size() && isContinuationByte(text[at]))
+            ++at;
+    }
+    return at;
+}
+
+// The text without its last `count` characters.
+std::string_view dropLastCharacters(std::string_view text, size_t count)
+{
+    size_t end = text.size();
+    for (; count > 0 && end > 0; --count) {
+        --end;
+        while (end > 0 && isContinuationByte(text[end]))
+            --end;
+    }
+    return text.substr(0, end);
+}
+
 }
 
 bool Store::isLayer(std::string_view header)
@@ -55,7 +92,7 @@ std::string Store::getColoredNameFrom(std::string_view header)
     if (position == std::string_view::npos)
         return {};
     // Skip the marker and the layer number that follows it.
-    size_t start = position + marker.size() + 1;
+    size_t start = advanceCharacters(header, position + marker.size(), 1);
     if (start >= header.size())
         return {};
     return std::string(header.substr(start));
@@ -90,18 +127,23 @@ bool Store::hasIOMap(const Node& node)
 
 Store::Node Store::deepestLayerForPart(const Node& part)
 {
-    if (!part)
-        return nullptr;
-    auto parts = part->findChild("parts");
-    if (!parts || parts->children().empty())
-        return part;
-    bool partIsLayer = isLayer(part);
-    for (auto& child : parts->children()) {
-        if (isLayer(child))
-            return deepestLayerForPart(child);
-        // The deepest layer's first non-layer child, typically its I/O map.
-        if (partIsLayer)
-            return child;
+    // Down the layer chain, one layer at a time.
+    for (auto current = part; current;) {
+        auto parts = current->findChild("parts");
+        if (!parts || parts->children().empty())
+            return current;
+        bool currentIsLayer = isLayer(current);
+        Node next;
+        for (auto& child : parts->children()) {
+            if (isLayer(child)) {
+                next = child;
+                break;
+            }
+            // The deepest layer's first non-layer child, typically its I/O map.
+            if (currentIsLayer)
+                return child;
+        }
+        current = next;
     }
     return nullptr;
 }
@@ -114,34 +156,46 @@ Store::Node Store::IOMapLayerForPart(const Node& part)
 
 Store::Node Store::getPartNotLayer(const Node& node)
 {
-    if (!isLayer(node))
-        return node;
-    auto enclosing = grandparent(node);
-    if (enclosing && enclosing->header())
-        return getPartNotLayer(enclosing);
-    return node->parent();
+    for (auto current = node; current;) {
+        if (!isLayer(current))
+            return current;
+        auto enclosing = grandparent(current);
+        if (!enclosing || !enclosing->header())
+            return current->parent();
+        current = enclosing;
+    }
+    return nullptr;
 }
 
 Store::Node Store::getLayerInPart(const Node& part, const std::string& layerHeader)
 {
     if (!part)
         return nullptr;
-    size_t cut = layerMarker().size() + 1;
-    std::string base = layerHeader.size() > cut ? layerHeader.substr(0, layerHeader.size() - cut) : std::string();
-    if (part->header() == layerHeader)
-        return part;
-    if (auto parts = part->findChild("parts")) {
+    // The base name: the header without the marker and the layer number.
+    std::string base(dropLastCharacters(layerHeader, characterCount(layerMarker()) + 1));
+    // The search follows one child per level.
+    for (auto current = part;;) {
+        if (current->header() == layerHeader)
+            return current;
+        auto parts = current->findChild("parts");
+        if (!parts)
+            return current;
+        Node next;
         for (auto& child : parts->children()) {
             auto header = child->header();
             if (!header)
                 continue;
             if (*header == layerHeader)
                 return child;
-            if (contains(*header, base) && isLayer(*header))
-                return getLayerInPart(child, layerHeader);
+            if (contains(*header, base) && isLayer(*header)) {
+                next = child;
+                break;
+            }
         }
+        if (!next)
+            return current;
+        current = next;
     }
-    return part;
 }
 
 int16_t Store::getLevelOfPart(const Node& node)
@@ -154,7 +208,13 @@ int16_t Store::getLevelOfPart(const Node& node)
         if (!current)
             return 0;
     }
+    return levelForRootSteps(steps);
+}
+
+int16_t Store::levelForRootSteps(int steps)
+{
     switch (steps) {
+    case -1:
     case 0:
     case 1:
         return 0;
@@ -210,17 +270,13 @@ Store::Node Store::coloredLayerPartForPart(const Node& part)
 
 void Store::findLayersPart(const Node& part)
 {
-    auto parts = part ? part->findChild("parts") : nullptr;
-    if (!parts)
-        return;
-    for (auto& child : parts->children()) {
-        if (!isLayer(child) || isColored(child)) {
-            findLayersPart(child);
-            continue;
-        }
+    XMLNode::walkSubParts(part, [](const Node& child) {
+        if (!isLayer(child) || isColored(child))
+            return XMLNode::Walk::Into;
         // After the main screen has been built.
         dispatch_after(0.3, [child] { reverseLayers(child); });
-    }
+        return XMLNode::Walk::Over;
+    });
 }
 
 void Store::reverseLayers(const Node& topLayer)
@@ -294,9 +350,9 @@ void Store::createRects(const Node& parts)
     if (!parts)
         return;
     auto& views = Logic::center()->staticViews();
-    for (auto& child : parts->children()) {
+    XMLNode::walkParts(parts, [&](const Node& child) {
         if (isLayer(child))
-            continue;
+            return XMLNode::Walk::Over;
         auto header = child->header();
         auto childViews = child->findChild("views");
         for (size_t i = 0; header && childViews && i < 4 && i < m_arrayOfMainPartNavigation.size(); ++i) {
@@ -315,8 +371,6 @@ void Store::createRects(const Node& parts)
             if (auto* map = m_arrayOfMainPartNavigation[i].asDictionary())
                 map->set(*header, NSStringFromCGRect(CGRectMake(x, y, w, h)));
         }
-        auto childParts = child->findChild("parts");
-        if (childParts && !childParts->children().empty())
-            createRects(childParts);
-    }
+        return XMLNode::Walk::Into;
+    });
 }

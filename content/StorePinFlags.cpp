@@ -3,14 +3,14 @@
 #include "content/Store.h"
 
 #include "content/MainManager.h"
+#include "content/Area.h"
 #include "content/System.h"
 #include "content/UserFiles.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDataFile.h"
 
 #include <filesystem>
-#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -74,13 +74,47 @@ std::shared_ptr<XMLNode> pointsInfoElement()
 
 std::string Store::flagsFilePath() const
 {
+    // Content with an area keeps one file for the area, whatever part is on
+    // screen when it is read or written.
     auto manager = MainManager::center();
     std::string name;
-    if (manager->hasArea())
-        name = manager->getNameOfArea().value_or("");
+    if (manager->hasArea() && !manager->areas().empty())
+        name = manager->areas().back()->name();
     else if (!manager->systems().empty())
         name = manager->systems().back()->name();
+    return flagsFilePathNamed(name);
+}
+
+std::string Store::flagsFilePathNamed(const std::string& name)
+{
     return documentsFilePath(".flagsSettings_" + safeFileNamePart(name) + "_" + safeFileNamePart(firstPreferredLanguage()) + ".plist");
+}
+
+std::optional<std::string> Store::partNamedFlagsFile() const
+{
+    // Area content once named the file after the part on screen at each
+    // save: of those files, the one saved last holds the user's last choices.
+    namespace fs = std::filesystem;
+    std::optional<std::string> newest;
+    fs::file_time_type newestTime;
+    auto consider = [&](const Node& part) {
+        auto path = flagsFilePathNamed(part->header().value_or(""));
+        std::error_code failure;
+        auto time = fs::last_write_time(path, failure);
+        if (!failure && (!newest || time > newestTime)) {
+            newest = path;
+            newestTime = time;
+        }
+    };
+    auto root = MainManager::center()->rootPart();
+    if (!root)
+        return std::nullopt;
+    consider(root);
+    XMLNode::walkSubParts(root, [&](const Node& part) {
+        consider(part);
+        return XMLNode::Walk::Into;
+    });
+    return newest;
 }
 
 void Store::readDictOfFlags()
@@ -88,22 +122,31 @@ void Store::readDictOfFlags()
     auto path = flagsFilePath();
     m_dictFlags = Dictionary {};
     m_sharedFlagTables.clear();
-    if (std::filesystem::exists(path)) {
-        auto read = PropertyList::read(path);
-        bool valid = read && read->isDictionary();
-        if (valid) {
-            for (auto& [system, table] : *read->asDictionary())
-                valid = valid && isFlagTable(table);
+    UserDataFile::removeStaleTemporaries(path);
+    auto acceptFlags = [](const Value& read) {
+        auto* systems = read.asDictionary();
+        if (!systems)
+            return false;
+        for (auto& [system, table] : *systems) {
+            if (!isFlagTable(table))
+                return false;
         }
-        if (valid) {
-            m_dictFlags = std::move(*read->asDictionary());
-        } else {
-            // Unreadable settings are rebuilt, but the old file is kept aside
-            // rather than overwritten: the user's choices may still be in it.
-            std::error_code ignored;
-            std::filesystem::rename(path, path + ".corrupt", ignored);
+        return true;
+    };
+    auto read = UserDataFile::read(path, "pin flags", acceptFlags);
+    if (!read && MainManager::center()->hasArea()) {
+        // Read once under the old name and saved under the new one.
+        if (auto old = partNamedFlagsFile(); old && *old != path) {
+            read = UserDataFile::read(*old, "pin flags", acceptFlags);
+            if (read && !read->asDictionary()->empty()) {
+                m_dictFlags = std::move(*read->asDictionary());
+                saveSettingsFlags();
+                return;
+            }
         }
     }
+    if (read)
+        m_dictFlags = std::move(*read->asDictionary());
     // A file that exists is never completed with pins the content gained later.
     if (!m_dictFlags.empty())
         return;
@@ -193,7 +236,7 @@ void Store::saveSettingsFlags()
 {
     // Written whole through a temporary file: a crash mid-write must not cost
     // the user every pin setting.
-    PropertyList::write(Value(m_dictFlags), flagsFilePath(), PropertyList::Format::XML, true);
+    UserDataFile::write(Value(m_dictFlags), flagsFilePath());
 }
 
 std::vector<Store::Node> Store::arrayLevelsFromLevel(const Node& part, std::vector<Node> levels)
@@ -215,22 +258,29 @@ void Store::addingPinsToMainDictionaryFromXMLNode(const Node& node, const Node& 
         return;
     auto system = current->header().value_or("");
     PinTitles titles(pointsInfo);
-    // Depth first in document order, so the table lists pins as the file does.
-    std::function<void(const Node&)> walk = [&](const Node& element) {
-        for (auto& child : element->children()) {
+    // Depth first in document order, so the table lists pins as the file
+    // does; iterative, since content may nest deeper than the stack allows.
+    std::vector<Node> pending;
+    auto pushOwnChildren = [&pending](const Node& element) {
+        auto& children = element->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
             // A system node lists its part's views a second time.
-            if (child->parent() != element)
-                continue;
-            if (child->key() == "points") {
-                for (auto& point : child->children()) {
-                    if (auto* title = point->key() == "point" ? titles.titleOf(*point) : nullptr)
-                        setState(state, *title, system);
-                }
-            }
-            walk(child);
+            if ((*it)->parent() == element)
+                pending.push_back(*it);
         }
     };
-    walk(node);
+    pushOwnChildren(node);
+    while (!pending.empty()) {
+        auto element = std::move(pending.back());
+        pending.pop_back();
+        if (element->key() == "points") {
+            for (auto& point : element->children()) {
+                if (auto* title = point->key() == "point" ? titles.titleOf(*point) : nullptr)
+                    setState(state, *title, system);
+            }
+        }
+        pushOwnChildren(element);
+    }
 }
 
 bool Store::stateOfPin(const std::string& title, const std::string& system) const

@@ -3,6 +3,7 @@
 #include "content/XMLAttributes.h"
 #include "platform/foundation/NSObject.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ public:
     // Plain creation (alloc_init<XMLNode>()): no parent, key or text, empty
     // children and attributes. Creation with a key serves the synthetic nodes.
     void initWithKey(std::string key) { m_key = std::move(key); }
+    // Frees the subtree without a call per level: content can nest deeper
+    // than the stack allows.
+    ~XMLNode() override;
 
     std::shared_ptr<XMLNode> parent() const { return m_parent.lock(); }
     void setParent(const std::shared_ptr<XMLNode>& parent) { m_parent = parent; }
@@ -41,6 +45,14 @@ public:
     std::shared_ptr<XMLNode> findChild(std::string_view key) const;
     std::shared_ptr<XMLNode> findChild(std::string_view key, std::string_view value, std::string_view attribute) const;
     static std::shared_ptr<XMLNode> findChild(std::string_view key, std::string_view value, std::string_view attribute, const NodeList& list);
+    // What a visit of walkSubParts asks for next.
+    enum class Walk { Into, Over, Stop };
+    // Visits the parts below `part` depth first, in document order: each
+    // child of a "parts" element, then (when the visit answers Into) the
+    // children of that child's own "parts". Iterative, so any depth is safe.
+    static void walkSubParts(const std::shared_ptr<XMLNode>& part, const std::function<Walk(const std::shared_ptr<XMLNode>&)>& visit);
+    // The same walk from a "parts" element.
+    static void walkParts(const std::shared_ptr<XMLNode>& parts, const std::function<Walk(const std::shared_ptr<XMLNode>&)>& visit);
     const XMLAttributes::Value* objectForKey(std::string_view attribute) const { return m_attributes.find(attribute); }
     // The text value of an attribute, or nothing.
     std::optional<std::string> stringForKey(std::string_view attribute) const;

@@ -10,6 +10,7 @@
 
 #include <expat.h>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -79,18 +80,22 @@ std::shared_ptr<XMLNode> XMLParser::parseXMLData(std::string_view bytes, const s
         return nullptr;
     }
     XML_Parser reader = XML_ParserCreate(nullptr);
+    m_reader = reader;
+    m_name = name;
     XML_SetUserData(reader, this);
     XML_SetElementHandler(reader, &Reader::start, &Reader::end);
     XML_SetCharacterDataHandler(reader, &Reader::characters);
     // Character data inside CDATA sections is not part of the content.
     XML_SetCdataSectionHandler(reader, &Reader::startCDATA, &Reader::endCDATA);
     bool parsed = XML_Parse(reader, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
-    if (!parsed) {
+    if (!parsed && !m_error) {
         m_error = ContentError { name, XML_ErrorString(XML_GetErrorCode(reader)),
             static_cast<long>(XML_GetCurrentLineNumber(reader)), static_cast<long>(XML_GetCurrentColumnNumber(reader)) + 1 };
     }
     XML_ParserFree(reader);
+    m_reader = nullptr;
     m_stack.clear();
+    m_rootSteps.clear();
     if (!parsed)
         return nullptr;
     didEndDocument();
@@ -101,6 +106,7 @@ void XMLParser::begin()
 {
     m_indexDictionary.clear();
     m_stack.clear();
+    m_rootSteps.clear();
     m_error.reset();
     m_inCDATA = false;
     m_partFacts.clear();
@@ -108,10 +114,27 @@ void XMLParser::begin()
     m_logic = Logic::center();
     m_root = alloc_init<XMLNode>();
     m_stack.push_back(&m_root);
+    m_rootSteps.push_back(-1);
+}
+
+void XMLParser::refuse(const std::string& reason)
+{
+    if (m_error)
+        return;
+    auto* reader = m_reader;
+    m_error = ContentError { m_name, reason, static_cast<long>(XML_GetCurrentLineNumber(reader)), static_cast<long>(XML_GetCurrentColumnNumber(reader)) + 1 };
+    XML_StopParser(reader, XML_FALSE);
 }
 
 void XMLParser::didStartElement(std::string_view name, const char* const* attributes)
 {
+    if (m_error)
+        return;
+    // The anonymous top node is not a level of the content.
+    if (m_stack.size() > kMaxContentDepth) {
+        refuse("the content is nested more than " + std::to_string(kMaxContentDepth) + " levels deep");
+        return;
+    }
     auto& parent = *m_stack.back();
     auto& siblings = parent->children();
     if (siblings.empty()) {
@@ -134,6 +157,11 @@ void XMLParser::didStartElement(std::string_view name, const char* const* attrib
     for (size_t i = 0; i < count; i += 2)
         map.append(attributes[i], attributes[i + 1]);
     m_stack.push_back(&opened);
+    size_t depth = m_stack.size();
+    int steps = name == "root" ? 0 : (depth >= 3 && m_rootSteps[depth - 3] >= 0 ? m_rootSteps[depth - 3] + 1 : -1);
+    m_rootSteps.push_back(steps);
+    if (name == "part")
+        m_partFacts.emplace(opened.get(), PartFacts { Store::levelForRootSteps(steps), Store::isIOMap(opened) || Store::isColored(opened) });
     // Each open element gathers its text in a buffer kept for its depth.
     if (m_texts.size() < m_stack.size())
         m_texts.resize(m_stack.size());
@@ -168,7 +196,7 @@ void XMLParser::foundCharacters(std::string_view piece)
 void XMLParser::didEndElement()
 {
     size_t depth = m_stack.size();
-    if (depth <= 1)
+    if (depth <= 1 || m_error)
         return;
     auto& node = *m_stack.back();
     const std::string& name = node->key();
@@ -197,6 +225,7 @@ void XMLParser::didEndElement()
     }
 
     m_stack.pop_back();
+    m_rootSteps.pop_back();
 }
 
 void XMLParser::didEndDocument()
@@ -242,8 +271,15 @@ void XMLParser::inodeRule(const std::shared_ptr<XMLNode>& inode)
     if (!point)
         return;
     if (title) {
-        index.removeObjectForKey(*id);
-        index.setObject(point, *title);
+        // Two pins with one title: the first keeps it and the second stays
+        // under its id, so neither pin's point is silently lost.
+        auto taken = index.objectForKey(*title);
+        if (taken && taken != point) {
+            std::fprintf(stderr, "content: pin \"%s\" has the title \"%s\" of an earlier pin; it stays under its id\n", id->c_str(), title->c_str());
+        } else {
+            index.removeObjectForKey(*id);
+            index.setObject(point, *title);
+        }
     }
 
     auto& media = m_store->pinAnimationsDictionary();
@@ -280,7 +316,8 @@ void XMLParser::setPendingPoint(const std::shared_ptr<XMLNode>& point, std::stri
 
 const XMLParser::PartFacts& XMLParser::factsOf(const std::shared_ptr<XMLNode>& part)
 {
-    // Every point of a part asks the same questions of it.
+    // Every part read is answered when it opens; a part from elsewhere is
+    // asked once.
     auto found = m_partFacts.find(part.get());
     if (found != m_partFacts.end())
         return found->second;
@@ -365,7 +402,10 @@ void XMLParser::itemRule(const std::shared_ptr<XMLNode>& item)
     // No pin claimed this item: it stays in the tree, unlinked.
     if (!holder)
         return;
-    attributes.set("pin_title", holder);
+    // An id supplied twice: the later item replaces the earlier in the table,
+    // and both link to the pin, not to each other.
+    auto pin = holder->key() == "item" ? holder->dattributes().node("pin_title") : holder;
+    attributes.set("pin_title", pin);
     if (auto* parentId = attributes.string("parent_id")) {
         if (auto partner = media.objectForKey(*parentId))
             partner->dattributes().set("child_id", id);

@@ -15,6 +15,7 @@
 class Logic;
 class Store;
 class XMLNode;
+struct XML_ParserStruct;
 
 // Reads the content file into the element tree and, while reading, fills the
 // store's pin index, media table, movie list and settings and raises the view
@@ -40,6 +41,10 @@ public:
     std::shared_ptr<XMLNode> parseXMLData(std::string_view bytes, const std::string& name);
     const std::optional<ContentError>& error() const { return m_error; }
 
+    // Deeper nesting than this is refused: no content needs it, and the
+    // screens that walk the tree should never meet it.
+    static constexpr size_t kMaxContentDepth = 1000;
+
 private:
     struct Reader;
     // The reader's events, in document order. The attributes are names and
@@ -49,6 +54,8 @@ private:
     void didEndElement();
     void didEndDocument();
     void begin();
+    // Stops reading with the reason, at the reader's current place.
+    void refuse(const std::string& reason);
     void viewRule(XMLNode& view);
     void inodeRule(const std::shared_ptr<XMLNode>& inode);
     void pointRule(const std::shared_ptr<XMLNode>& point);
@@ -69,6 +76,12 @@ private:
     // place in its parent's children. That place stays put while the element
     // is open, because its parent gains no other child before it closes.
     std::vector<const std::shared_ptr<XMLNode>*> m_stack;
+    // For each open element, the steps of two parents up to an element named
+    // "root", or -1 when the climb never meets one: a part's level in one
+    // step instead of a climb per part.
+    std::vector<int> m_rootSteps;
+    XML_ParserStruct* m_reader { nullptr };
+    std::string m_name;
     std::function<void(const std::shared_ptr<XMLNode>&)> m_action;
     // Pending index entries (infoid, point) of the parts being read, in the
     // order they came; a handful at a time, so a list beats a hashed map.

@@ -187,8 +187,9 @@ void CustomAlert::animateHide()
 
 void CustomAlert::onBtnPressed(UIButton* sender)
 {
-    if (!sender)
+    if (!sender || answered_)
         return;
+    answered_ = true;
     int64_t index = sender->tag() - kCancelButtonTag;
     if (auto delegate = delegate_.lock())
         delegate->customAlertView(this, index);

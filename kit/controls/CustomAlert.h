@@ -32,6 +32,8 @@ public:
     const UIViewRef& alertview() const { return AlertView_; }
     // Adds the alert as the view's topmost subview and pops it in; nothing for a null view.
     void showInView(const UIViewRef& view);
+    // Reports the first press only: the alert answers once, however quickly
+    // a second press follows while it pops out.
     void onBtnPressed(UIButton* sender);
     void animateShow();
     void animateHide();
@@ -45,4 +47,5 @@ public:
 private:
     std::weak_ptr<CustomAlertDelegate> delegate_;
     UIViewRef AlertView_;
+    bool answered_ { false };
 };

@@ -47,8 +47,9 @@ void CNPopoverView::init()
     setClipsToBounds(true);
     bgColor_ = UIColor::colorWithRed(27 / 255.0, 27 / 255.0, 27 / 255.0, 0.7);
 
-    backgroundView_ = alloc<ViewTouch>();
-    backgroundView_->initWithFrame(CGRectZero, Action(self<CNPopoverView>(), &CNPopoverView::touchOnBackView));
+    ownedBackdrop_ = alloc<ViewTouch>();
+    ownedBackdrop_->initWithFrame(CGRectZero, Action(self<CNPopoverView>(), &CNPopoverView::touchOnBackView));
+    backgroundView_ = ownedBackdrop_;
 
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(self<CNPopoverView>(), &CNPopoverView::orientationDidChange, UIApplicationWillChangeStatusBarOrientationNotification);
@@ -116,7 +117,8 @@ CGRect CNPopoverView::calculateFrame()
     bubbleSize_ = CGSizeMake(bw, bh);
 
     UIView* target = targetView_.get();
-    UIView* container = containerView_.get();
+    auto containerRef = containerView();
+    UIView* container = containerRef.get();
     // A missing target or container counts as zero everywhere.
     auto fromTargetSuperview = [&](CGPoint point) {
         if (!target || !container)
@@ -246,8 +248,10 @@ CGPathRef CNPopoverView::createPathWithFrameWithNoPointer(CGRect frame) const
 
 void CNPopoverView::updateContentViewSize()
 {
-    CGSize containerSize = containerView_ ? containerView_->bounds().size : CGSizeZero;
-    backgroundView_->setFrame(CGRectMake(0, 0, containerSize.width, containerSize.height));
+    auto container = containerView();
+    CGSize containerSize = container ? container->bounds().size : CGSizeZero;
+    if (auto backdrop = backgroundView())
+        backdrop->setFrame(CGRectMake(0, 0, containerSize.width, containerSize.height));
     UIView* content = placedContentView();
     if (!content)
         return;
@@ -326,8 +330,8 @@ void CNPopoverView::revealContentAfterSlide(bool reenableBackdrop)
 {
     UIView* found = viewWithTag(kActivityIndicatorTag);
     if (!found) {
-        if (reenableBackdrop)
-            backgroundView_->setUserInteractionEnabled(true);
+        if (auto backdrop = backgroundView(); backdrop && reenableBackdrop)
+            backdrop->setUserInteractionEnabled(true);
         return;
     }
     auto me = self<CNPopoverView>();
@@ -345,14 +349,15 @@ void CNPopoverView::revealContentAfterSlide(bool reenableBackdrop)
         [me, indicator, reenableBackdrop](bool) {
             if (indicator)
                 indicator->removeFromSuperview();
-            if (reenableBackdrop)
-                me->backgroundView_->setUserInteractionEnabled(true);
+            if (auto backdrop = me->backgroundView(); backdrop && reenableBackdrop)
+                backdrop->setUserInteractionEnabled(true);
         });
 }
 
 CGRect CNPopoverView::placeForSlideIn(CGRect frame)
 {
-    backgroundView_->setUserInteractionEnabled(false);
+    if (auto backdrop = backgroundView())
+        backdrop->setUserInteractionEnabled(false);
     rootLayer_->removeFromSuperlayer();
     CGFloat screenHeight = screenGeometry.viewHeight;
     CGFloat boxX = (kBoxColumnWidth - frame.size.width) / 2;
@@ -377,9 +382,7 @@ void CNPopoverView::presentPointingAtView(const UIViewRef& targetView, const UIV
     targetView_ = targetView;
     containerView_ = containerView;
     updateContentViewSize();
-    backgroundView_->addSubview(self<CNPopoverView>());
-    if (containerView_)
-        containerView_->addSubview(backgroundView_);
+    addToContainer();
     CGRect frame = calculateFrame();
     if (contentViewController_)
         normalize(*contentViewController_->view());
@@ -424,9 +427,7 @@ void CNPopoverView::presentPointingAtView(const UIViewRef& targetView, const UIV
 
 void CNPopoverView::presentPointlessinView(const UIViewRef&)
 {
-    backgroundView_->addSubview(self<CNPopoverView>());
-    if (containerView_)
-        containerView_->addSubview(backgroundView_);
+    addToContainer();
     updateContentViewSize();
     CGRect frame = calculateFrame();
     double duration = tag() == kBottomSheetTag ? 0.16 : 0.26;
@@ -471,7 +472,11 @@ void CNPopoverView::dismissAnimated(bool animated)
 void CNPopoverView::finaliseDismiss()
 {
     auto me = self<CNPopoverView>();
-    backgroundView_->removeFromSuperview();
+    // Out of the tree the backdrop is the popover's own again.
+    if (auto backdrop = backgroundView()) {
+        ownedBackdrop_ = backdrop;
+        backdrop->removeFromSuperview();
+    }
     removeFromSuperview();
     if (auto delegate = delegate_.lock())
         delegate->didDismissPopoverView(this);
@@ -480,7 +485,8 @@ void CNPopoverView::finaliseDismiss()
 void CNPopoverView::touchOnBackView()
 {
     if (!noPointer_ && isResizing()) {
-        backgroundView_->setUserInteractionEnabled(true);
+        if (auto backdrop = backgroundView())
+            backdrop->setUserInteractionEnabled(true);
         return;
     }
     dismissAnimated(true);
@@ -498,5 +504,23 @@ void CNPopoverView::changeFrame(const NSNotification& notification)
         return;
     orientation_ = static_cast<long>(notification.userInfo[UIApplicationStatusBarOrientationUserInfoKey].integerValue());
     bool landscape = orientation_ == 3 || orientation_ == 4;
-    backgroundView_->setFrame(landscape ? CGRectMake(0, 0, 1024, 768) : CGRectMake(0, 0, 768, 1024));
+    if (auto backdrop = backgroundView())
+        backdrop->setFrame(landscape ? CGRectMake(0, 0, 1024, 768) : CGRectMake(0, 0, 768, 1024));
+}
+
+std::shared_ptr<ViewTouch> CNPopoverView::backgroundView() const
+{
+    return backgroundView_.lock();
+}
+
+void CNPopoverView::addToContainer()
+{
+    auto backdrop = backgroundView();
+    if (!backdrop)
+        return;
+    backdrop->addSubview(self<CNPopoverView>());
+    if (auto container = containerView()) {
+        container->addSubview(backdrop);
+        ownedBackdrop_.reset();
+    }
 }

@@ -55,8 +55,8 @@ public:
     void setContentSize(CGSize size) { contentSize_ = size; }
     const UIViewRef& targetView() const { return targetView_; }
     void setTargetView(UIViewRef view) { targetView_ = std::move(view); }
-    const UIViewRef& containerView() const { return containerView_; }
-    void setContainerView(UIViewRef view) { containerView_ = std::move(view); }
+    UIViewRef containerView() const { return containerView_.lock(); }
+    void setContainerView(const UIViewRef& view) { containerView_ = view; }
     std::shared_ptr<CNPopoverViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<CNPopoverViewDelegate>& delegate) { delegate_ = delegate; }
     int animation() const { return animation_; }
@@ -84,7 +84,7 @@ public:
     // Read-only views of the state, for the owner and tests.
     CGSize bubbleSize() const { return bubbleSize_; }
     long orientation() const { return orientation_; }
-    const std::shared_ptr<ViewTouch>& backgroundView() const { return backgroundView_; }
+    std::shared_ptr<ViewTouch> backgroundView() const;
     const std::shared_ptr<CAShapeLayer>& shapeLayer() const { return shapeLayer_; }
     const std::shared_ptr<CAShapeLayer>& addshape() const { return addshape_; }
     const std::shared_ptr<CALayer>& rootLayer() const { return rootLayer_; }
@@ -111,8 +111,16 @@ private:
     void revealContentAfterSlide(bool reenableBackdrop);
     void setBubblePath(const CGPathRef& path);
     bool isResizing() const;
+    // Backdrop and popover into the container: the container owns them from here.
+    void addToContainer();
 
-    std::shared_ptr<ViewTouch> backgroundView_;
+    // The backdrop holds the popover while it is shown, and the container
+    // holds the backdrop: the popover then keeps only weak references to
+    // both, so a popover that is never dismissed goes with its container
+    // instead of keeping a ring of views alive. It owns the backdrop only
+    // while the backdrop is out of the view tree.
+    std::shared_ptr<ViewTouch> ownedBackdrop_;
+    std::weak_ptr<ViewTouch> backgroundView_;
     std::weak_ptr<CNPopoverViewDelegate> delegate_;
     int animation_ { 0 };
     long orientation_ { 0 };
@@ -133,7 +141,7 @@ private:
     std::shared_ptr<UIViewController> contentViewController_;
     UIViewRef contentView_;
     UIViewRef targetView_;
-    UIViewRef containerView_;
+    std::weak_ptr<UIView> containerView_;
     CGFloat pointerOffsetX_ { 0 };
     CGFloat bubbleOffsetX_ { 0 };
     CGFloat pointerOffsetY_ { 0 };

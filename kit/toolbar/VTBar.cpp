@@ -97,6 +97,11 @@ void VTBar::finishRemoval(const std::shared_ptr<VTBarItem>& item, bool animated)
     adjustmentFrameWithAnimation(animated);
 }
 
+bool VTBar::pointInside(CGPoint point, UIEvent* event)
+{
+    return !items_.empty() && UIView::pointInside(point, event);
+}
+
 void VTBar::enableItem(bool enable, int32_t index)
 {
     if (index >= 0 && index < numberOfItems())

@@ -46,6 +46,9 @@ public:
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override { }
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override { }
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override { }
+    // A bar without tiles is laid out as a strip of height -20 that shows
+    // nothing: it must not swallow the taps meant for what lies under it.
+    bool pointInside(CGPoint point, UIEvent* event) override;
 
     int32_t methodOfInsertRemoveItem() const { return methodOfInsertRemoveItem_; }
     void setMethodOfInsertRemoveItem(int32_t method) { methodOfInsertRemoveItem_ = method; }

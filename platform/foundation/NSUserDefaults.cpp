@@ -5,9 +5,9 @@
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDataFile.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 constexpr const char* kFileName = "Velmora.plist";
@@ -45,6 +45,7 @@ void NSUserDefaults::loadIfNeeded() const
             languages.emplace_back(language);
         self->registered_.set("AppleLanguages", std::move(languages));
     }
+    UserDataFile::removeStaleTemporaries(path_);
     if (!NSFileManager::defaultManager().fileExistsAtPath(path_))
         return;
     NSError error;
@@ -139,9 +140,7 @@ bool NSUserDefaults::synchronize()
     loadIfNeeded();
     if (corruptFileFound_) {
         // Keep the unreadable file for whoever wants to rescue it.
-        std::string aside = path_ + ".corrupt";
-        ::unlink(aside.c_str());
-        if (std::rename(path_.c_str(), aside.c_str()) == 0)
+        if (UserDataFile::keepAside(path_, "user defaults"))
             corruptFileFound_ = false;
         else
             return false;

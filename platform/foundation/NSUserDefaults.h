@@ -17,7 +17,7 @@
 // environment (["en"] by default).
 //
 // A preferences file that cannot be read is not overwritten as it stands: the
-// first synchronize moves it aside (".corrupt") before writing.
+// first synchronize moves it aside (a numbered ".corrupt" copy) before writing.
 class NSUserDefaults {
 public:
     static NSUserDefaults& standardUserDefaults();

@@ -29,8 +29,11 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UISwitch.h"
+#include "kit/categories/UIImageViewAdditional.h"
 #include "kit/controls/CustomAlert.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +241,29 @@ TEST_F(StartUpTest, AMissingContentFileShowsAnAlertThatQuits)
     alerts.back()->tapButtonAtIndex(0);
     m_host->advance(0.5);
     EXPECT_EQ(m_exitCode, 1);
+}
+
+TEST_F(StartUpTest, TaggedScrollViewsKeepTheirIndicatorFromLaunch)
+{
+    // Even a launch that stops at the content alert has installed it.
+    auto folder = m_home.file("empty-bundle");
+    std::filesystem::create_directories(folder);
+    NSBundle::setMainBundlePath(folder);
+    m_host = std::make_unique<HeadlessHost>();
+    m_delegate = alloc_init<AppDelegate_Pad>();
+    m_delegate->exitProcess = [this](int code) { m_exitCode = code; };
+    UIApplication::sharedApplication()->setDelegate(m_delegate);
+    UIApplication::sharedApplication()->finishLaunching();
+    m_host->advance(0.2);
+
+    auto scrollView = alloc_init<UIScrollView>(&UIScrollView::initWithFrame, CGRectMake(0, 0, 100, 100));
+    scrollView->setTag(kAlwaysVisibleVerticalIndicatorTag);
+    scrollView->setContentSize(CGSizeMake(100, 300));
+    auto indicator = alloc_init<UIImageView>(&UIImageView::initWithFrame, CGRectMake(95, 10, 3, 40));
+    indicator->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+    scrollView->addSubview(indicator);
+    indicator->setAlpha(0);
+    EXPECT_EQ(indicator->alpha(), 1);
 }
 
 TEST_F(StartUpTest, QuitFromTheLowMemoryAlertSavesTheUsersPinsFirst)

@@ -59,6 +59,25 @@ TEST(PartKinds, HeadersNameTheirKind)
     EXPECT_FALSE(Store::isIOMap(std::shared_ptr<XMLNode>()));
 }
 
+TEST(PartKinds, LayerNumbersAndColouredSuffixesCountInCharacters)
+{
+    struct Case {
+        const char* name;
+        const char* header;
+        bool colored;
+        const char* coloredName;
+    } cases[] = {
+        { "an Arabic-Indic layer number", "Leg - L\u0662", false, "" },
+        { "a full-width layer number", "Leg - L\uff12", false, "" },
+        { "a full-width number and a suffix", "Leg - L\uff12 Colored", true, " Colored" },
+        { "a suffix in another script", "\u811a - L2 \u5f69\u8272", true, " \u5f69\u8272" },
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(Store::isColored(c.header), c.colored) << c.name;
+        EXPECT_EQ(Store::getColoredNameFrom(c.header), c.coloredName) << c.name;
+    }
+}
+
 using PartKindsTree = ContentTest;
 
 TEST_F(PartKindsTree, LevelsFollowTheDepthTable)

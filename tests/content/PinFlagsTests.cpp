@@ -70,13 +70,19 @@ TEST_F(PinFlagsTest, ACorruptFileIsSetAsideBeforeTheFlagsAreRebuilt)
     load("body.xml");
     auto store = Store::instance();
     auto path = store->flagsFilePath();
-    for (std::string corrupt : { std::string("<?xml version=\"1.0\"?><plist><dict><key>Body"), std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>") }) {
+    // Every damaged copy is kept, numbered.
+    std::pair<std::string, std::string> cases[] = {
+        { "<?xml version=\"1.0\"?><plist><dict><key>Body", ".corrupt" },
+        { "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>", ".corrupt.2" },
+    };
+    for (auto& [corrupt, aside] : cases) {
         ASSERT_TRUE(writeToFile(corrupt, path, false));
         store->readDictOfFlags();
         EXPECT_EQ(titlesOf(store->dictFlags()["Body"]).size(), 5u);
-        EXPECT_EQ(stringWithContentsOfFile(path + ".corrupt"), corrupt);
+        EXPECT_EQ(stringWithContentsOfFile(path + aside), corrupt);
         EXPECT_TRUE(PropertyList::dictionaryWithContentsOfFile(path));
     }
+    EXPECT_EQ(stringWithContentsOfFile(path + ".corrupt"), cases[0].first);
 }
 
 TEST_F(PinFlagsTest, StatesAreAskedAndSetPerSystem)
@@ -115,7 +121,7 @@ TEST_F(PinFlagsTest, AreaContentKeepsFlagsPerLevelAndShareColouredTables)
     load("area.xml");
     auto store = Store::instance();
     store->readDictOfFlags();
-    EXPECT_EQ(store->flagsFilePath(), home.file("Documents/.flagsSettings_Leg_en.plist"));
+    EXPECT_EQ(store->flagsFilePath(), home.file("Documents/.flagsSettings_Velmora_en.plist"));
     EXPECT_EQ(store->dictFlags().allKeys(), (std::vector<std::string> { "Leg", "Leg - L2 Colored", "Leg - L2" }));
     EXPECT_EQ(titlesOf(store->dictFlags()["Leg"]), Titles { "Femur+" });
     EXPECT_EQ(titlesOf(store->dictFlags()["Leg - L2 Colored"]), Titles { "Vein+" });
@@ -130,6 +136,81 @@ TEST_F(PinFlagsTest, AreaContentKeepsFlagsPerLevelAndShareColouredTables)
     EXPECT_FALSE(store->stateOfPin("Vein", "Leg - L2 Colored"));
     store->setStateForAllOfSystem(true, "Leg - L2 Colored");
     EXPECT_TRUE(store->stateOfPin("Vein", "Leg - L2"));
+}
+
+TEST_F(PinFlagsTest, AreaFlagsSavedAtADeeperLevelAreReadAtTheNextLaunch)
+{
+    load("area.xml");
+    auto manager = MainManager::center();
+    Store::instance()->readDictOfFlags();
+    manager->enterToPart(part("Thigh"));
+    Store::instance()->setState(false, "Femur", "Leg");
+    Store::instance()->saveSettingsFlags();
+
+    Store::resetInstance();
+    MainManager::resetCenter();
+    load("area.xml");
+    Store::instance()->readDictOfFlags();
+    EXPECT_FALSE(Store::instance()->stateOfPin("Femur", "Leg"));
+    EXPECT_TRUE(Store::instance()->stateOfPin("Vein", "Leg - L2"));
+}
+
+TEST_F(PinFlagsTest, AreaFlagsUnderTheOldPartNamesAreReadOnce)
+{
+    load("area.xml");
+    // Saved by an earlier version after the user changed them at two levels;
+    // the later save is the one that counts.
+    Dictionary older { { "Leg", Dictionary { { "Femur", true } } } };
+    Dictionary newer { { "Leg", Dictionary { { "Femur", false } } } };
+    auto legFile = home.file("Documents/.flagsSettings_Leg_en.plist");
+    auto thighFile = home.file("Documents/.flagsSettings_Thigh_en.plist");
+    ASSERT_TRUE(PropertyList::write(Value(older), legFile));
+    ASSERT_TRUE(PropertyList::write(Value(newer), thighFile));
+    std::filesystem::last_write_time(legFile, std::filesystem::last_write_time(thighFile) - std::chrono::hours(1));
+
+    auto store = Store::instance();
+    store->readDictOfFlags();
+    EXPECT_EQ(store->dictFlags(), newer);
+    EXPECT_EQ(PropertyList::dictionaryWithContentsOfFile(store->flagsFilePath()), newer);
+    // From now on the area's own file is the one read.
+    ASSERT_TRUE(PropertyList::write(Value(older), legFile));
+    store->readDictOfFlags();
+    EXPECT_EQ(store->dictFlags(), newer);
+}
+
+TEST_F(PinFlagsTest, LongHeadersMakeNamesTheFileSystemTakes)
+{
+    std::string cjk;
+    for (int i = 0; i < 80; ++i)
+        cjk += "\u80f8";
+    putContentInBundle("body.xml", "header=\"Body\"", "header=\"" + cjk + "\"");
+    auto error = MainManager::center()->loadXMLFileAtPath(bundleFile("Velmora.xml"));
+    ASSERT_FALSE(error);
+    MainManager::center()->getParts();
+    auto store = Store::instance();
+    store->readDictOfFlags();
+    EXPECT_TRUE(std::filesystem::exists(store->flagsFilePath()));
+    EXPECT_TRUE(store->stateOfPin("Heart", cjk));
+    EXPECT_LE(std::filesystem::path(store->flagsFilePath()).filename().string().size() + std::string(".corrupt.99").size(), 255u);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        { "a short header stays as it is", "Chest", "Chest" },
+        { "a slash cannot leave the folder", "Arm/Hand", "Arm_Hand" },
+        { "exactly the limit stays", std::string(kMaxFileNamePart, 'a'), std::string(kMaxFileNamePart, 'a') },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(safeFileNamePart(c.text), c.expected) << c.name;
+    // Long names keep their start and stay apart by the hash of the whole.
+    auto first = safeFileNamePart(cjk + "A");
+    auto second = safeFileNamePart(cjk + "B");
+    EXPECT_NE(first, second);
+    EXPECT_LE(first.size(), kMaxFileNamePart);
+    EXPECT_EQ(first.compare(0, 3, "\u80f8"), 0);
+    EXPECT_EQ(first, safeFileNamePart(cjk + "A"));
 }
 
 TEST_F(PinFlagsTest, LevelsAreTheFirstSubPartOfEachLevel)
@@ -164,12 +245,67 @@ TEST_F(PinFlagsTest, UserPinFilesRoundTripPerLanguage)
     EXPECT_EQ(reread->customPins()["Body"]["Anterior"].count(), 2u);
 }
 
-TEST_F(PinFlagsTest, UnreadableUserPinFilesGiveEmptyTables)
+TEST_F(PinFlagsTest, DamagedUserPinFilesAreKeptAsideNeverReplacedByLess)
 {
-    ASSERT_TRUE(writeToFile(std::string("not a property list"), home.file("Documents/notes_en.plist"), false));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "garbage", "not a property list" },
+        { "truncated", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>Body</key>\n\t<dict>\n\t\t<key>1</key>" },
+        { "not a table", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a note</string></array></plist>" },
+    };
+    auto notes = home.file("Documents/notes_en.plist");
+    auto pins = home.file("Documents/custompins_en.plist");
+    std::string numbers[] = { "", ".2", ".3" };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(writeToFile(cases[i].bytes, notes, false));
+        ASSERT_TRUE(writeToFile(cases[i].bytes, pins, false));
+        testing::internal::CaptureStderr();
+        Store::resetInstance();
+        auto store = Store::instance();
+        auto said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(store->pinsNotes().empty());
+        EXPECT_TRUE(store->customPins().empty());
+        EXPECT_NE(said.find(notes + ".corrupt" + numbers[i]), std::string::npos) << said;
+        EXPECT_NE(said.find(pins + ".corrupt" + numbers[i]), std::string::npos) << said;
+
+        // The quit save writes what the user makes now; the damaged files stay.
+        store->pinsNotes().set("Body", Dictionary { { "1", "A new note" } });
+        store->saveCustomPinsToFile();
+        EXPECT_EQ(stringWithContentsOfFile(notes + ".corrupt" + numbers[i]), cases[i].bytes);
+        EXPECT_EQ(stringWithContentsOfFile(pins + ".corrupt" + numbers[i]), cases[i].bytes);
+        EXPECT_EQ(PropertyList::dictionaryWithContentsOfFile(notes).value_or(Dictionary {})["Body"]["1"].stringValue(), "A new note");
+    }
+    // Every earlier copy is still there.
+    EXPECT_EQ(stringWithContentsOfFile(notes + ".corrupt"), cases[0].bytes);
+}
+
+TEST_F(PinFlagsTest, SavesAKilledWriteLeftBehindAreClearedAtStart)
+{
+    load("body.xml");
+    auto store = Store::instance();
+    std::vector<std::string> stale {
+        home.file("Documents/notes_en.plist.tmp-a1B2c3"),
+        home.file("Documents/custompins_en.plist.tmp-XXXXXX"),
+        store->flagsFilePath() + ".tmp-Zz0099",
+    };
+    std::vector<std::string> kept {
+        home.file("Documents/notes_en.plist.tmp-longer-name"),
+        home.file("Documents/notes_fr.plist.tmp-a1B2c3"),
+    };
+    for (auto& path : stale)
+        ASSERT_TRUE(writeToFile(std::string("half"), path, false));
+    for (auto& path : kept)
+        ASSERT_TRUE(writeToFile(std::string("other"), path, false));
+
     Store::resetInstance();
-    EXPECT_TRUE(Store::instance()->pinsNotes().empty());
-    EXPECT_TRUE(Store::instance()->customPins().empty());
+    Store::instance()->readDictOfFlags();
+    for (auto& path : stale)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (auto& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 TEST_F(PinFlagsTest, EachLanguageHasItsOwnFiles)

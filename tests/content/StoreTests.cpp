@@ -5,6 +5,7 @@
 #include "content/ScreenGeometry.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Reachability.h"
@@ -157,6 +158,50 @@ TEST_F(StoreStartUp, UnreadableContentStopsStartUpWithItsReason)
     ASSERT_TRUE(Store::instance()->contentError());
     EXPECT_NE(Store::instance()->contentError()->description().find("Velmora.xml"), std::string::npos);
     EXPECT_EQ(controller->loaderCalls, 0);
+}
+
+TEST_F(StoreStartUp, ContentTheModelCannotUseIsRefusedWithItsReason)
+{
+    struct Case {
+        const char* name;
+        const char* document;
+        const char* reason;
+    } cases[] = {
+        { "info before skeleton", "<root><info><pointsinfo/></info><skeleton><part header=\"Body\"/></skeleton></root>", "\"info\" comes before \"skeleton\"" },
+        { "an empty skeleton", "<root><skeleton/><info/></root>", "the \"skeleton\" holds no \"part\"" },
+        { "a skeleton without a part", "<root><skeleton><comment/></skeleton></root>", "the \"skeleton\" holds no \"part\"" },
+        { "no skeleton", "<root><part header=\"Body\"/></root>", "the content has no \"skeleton\"" },
+        { "media before info", "<root><skeleton><part header=\"Body\"/></skeleton><media/><info/></root>", "\"media\" comes before \"info\"" },
+        { "another document element", "<content><skeleton><part header=\"Body\"/></skeleton></content>", "not \"root\"" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeToFile(std::string(c.document), bundleFile("Velmora.xml"), true));
+        relaunch();
+        ASSERT_TRUE(Store::instance()->contentError());
+        auto said = Store::instance()->contentError()->description();
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("Velmora.xml"), std::string::npos) << said;
+        EXPECT_TRUE(MainManager::center()->systems().empty());
+        EXPECT_EQ(controller->loaderCalls, 0);
+    }
+}
+
+TEST_F(StoreStartUp, ElementsNoRuleReadsMayComeFirst)
+{
+    for (auto [replace, with] : { std::pair { "<skeleton>", "<comment/><skeleton>" }, std::pair { "<skeleton>", "<skeleton><comment/>" } }) {
+        SCOPED_TRACE(with);
+        controller->loaderCalls = 0;
+        putContentInBundle("body.xml", replace, with);
+        relaunch();
+        EXPECT_FALSE(Store::instance()->contentError());
+        EXPECT_EQ(controller->loaderCalls, 1);
+        auto manager = MainManager::center();
+        ASSERT_TRUE(manager->currentPart());
+        EXPECT_EQ(manager->currentPart()->header(), "Body");
+        EXPECT_EQ(manager->getMasterSrcOfArea(), "Body");
+        EXPECT_EQ(manager->getPartWithName("Body", nullptr), manager->currentPart());
+    }
 }
 
 TEST(ScreenGeometryTest, TheTallScreenHasItsOwnColumn)

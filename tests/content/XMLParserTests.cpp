@@ -144,6 +144,44 @@ TEST_F(XMLParserTest, MediaIsClaimedByPinsAndUnsuppliedIdsAreDropped)
     EXPECT_FALSE(media.contains("120"));
 }
 
+TEST_F(XMLParserTest, ADuplicateMediaIdLinksBothItemsToTheirPin)
+{
+    auto document = parse(skeleton(viewWithPoint("Anterior", "1", "5"), "",
+        "<info><pointsinfo><inode id=\"1\" title=\"Heart\" animations=\"101\"/></pointsinfo></info>"
+        "<media><item id=\"101\" title=\"First\"/><item id=\"101\" title=\"Second\"/></media>"));
+    auto& media = Store::instance()->pinAnimationsDictionary();
+    // The later item stands in the table; both name the pin, not each other.
+    auto second = media.objectForKey("101");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->title(), "Second");
+    auto items = document->findChild("media")->children();
+    ASSERT_EQ(items.size(), 2u);
+    for (auto& item : items) {
+        auto pin = item->dattributes().node("pin_title");
+        ASSERT_TRUE(pin) << *item->title();
+        EXPECT_EQ(pin->key(), "inode") << *item->title();
+        EXPECT_EQ(pin->title(), "Heart") << *item->title();
+    }
+}
+
+TEST_F(XMLParserTest, TwoPinsWithOneTitleKeepBothPoints)
+{
+    testing::internal::CaptureStderr();
+    auto document = parse(skeleton(viewWithPoint("Anterior", "1", "first") + viewWithPoint("Lateral", "2", "second"), "",
+        "<info><pointsinfo><inode id=\"1\" title=\"Vein\"/><inode id=\"2\" title=\"Vein \"/></pointsinfo></info>"));
+    auto said = testing::internal::GetCapturedStderr();
+    // The first pin keeps the title; the second stays under its id, said on stderr.
+    EXPECT_EQ(indexedX("Vein"), "first");
+    EXPECT_EQ(indexedX("2"), "second");
+    EXPECT_NE(said.find("\"Vein\""), std::string::npos) << said;
+
+    // The pin list names the inode whose point holds the title.
+    MainManager::center()->callbackParser(document);
+    auto vein = MainManager::center()->getPointsInfo().objectForKey("Vein");
+    ASSERT_TRUE(vein);
+    EXPECT_EQ(vein->stringForKey("id"), "1");
+}
+
 TEST_F(XMLParserTest, ItemTitlesKeepLineBreaksInodeTitlesLoseThem)
 {
     auto document = parse(skeleton(viewWithPoint("Anterior", "1", "1"), "",

@@ -115,6 +115,18 @@ TEST(UserDefaults, CorruptFileIsKeptAsideNotOverwritten)
     EXPECT_EQ(stringWithContentsOfFile(path + ".corrupt"), garbage);
     NSUserDefaults::resetStandardUserDefaults();
     EXPECT_EQ(defaults().integerForKey("b"), 3);
+
+    // A second damaged file joins the first instead of replacing it; the
+    // temporary file of a killed save goes at the next start.
+    std::string truncated = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>b</key><integer>3";
+    ASSERT_TRUE(writeToFile(truncated, path, false));
+    ASSERT_TRUE(writeToFile(std::string("half"), path + ".tmp-Ab12Cd", false));
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(defaults().integerForKey("b"), 0);
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + ".tmp-Ab12Cd"));
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(stringWithContentsOfFile(path + ".corrupt"), garbage);
+    EXPECT_EQ(stringWithContentsOfFile(path + ".corrupt.2"), truncated);
 }
 
 TEST(UserDefaults, SafeFromManyThreads)

@@ -204,3 +204,29 @@ TEST_F(CustomAlertTest, ShowInNothingDoesNothingAndAGoneDelegateIsSkipped)
     advance(0.2);
     EXPECT_TRUE(host->subviews().empty());
 }
+
+TEST_F(CustomAlertTest, TwoQuickPressesAreReportedOnce)
+{
+    struct Case {
+        const char* name;
+        long first;
+        long second;
+        int64_t index;
+    } cases[] = {
+        { "the same button twice", CustomAlert::kCancelButtonTag, CustomAlert::kCancelButtonTag, 0 },
+        { "one button, then the other", CustomAlert::kOtherButtonTag, CustomAlert::kCancelButtonTag, 1 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = alloc<UIView>();
+        host->initWithFrame(CGRectMake(0, 0, 320, 480));
+        auto alert = make("Title", "Message", "Cancel", "Apply");
+        alert->showInView(host);
+        button(alert, c.first)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        advance(0.05);
+        button(alert, c.second)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        EXPECT_EQ(listener_->indexes, std::vector<int64_t> { c.index });
+        advance(0.2);
+        EXPECT_TRUE(host->subviews().empty());
+    }
+}

@@ -262,3 +262,45 @@ TEST_F(CNPopoverViewPresentation, PointlessPresentationRisesAfterADelayAndOnlyIt
     advance(1);
     EXPECT_EQ(owner_->calls.size(), 2u);
 }
+
+TEST_F(CNPopoverViewPresentation, APopoverNeverDismissedGoesWithItsContainer)
+{
+    struct Case {
+        const char* name;
+        bool noPointer;
+    } cases[] = { { "pointer", false }, { "box", true } };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = alloc<UIView>();
+        container->initWithFrame(CGRectMake(0, 0, 320, 480));
+        auto popover = makePopover({ 240, 110 }, 0, c.noPointer);
+        popover->presentPointingAtView(target_, container, true);
+        advance(1);
+        std::weak_ptr<CNPopoverView> watchedPopover = popover;
+        std::weak_ptr<ViewTouch> watchedBackdrop = popover->backgroundView();
+        std::weak_ptr<UIView> watchedContainer = container;
+        popover.reset();
+        owner_->popoverView.reset();
+        // Shown, it lives in the container's tree.
+        EXPECT_FALSE(watchedPopover.expired());
+        container.reset();
+        EXPECT_TRUE(watchedContainer.expired());
+        EXPECT_TRUE(watchedBackdrop.expired());
+        EXPECT_TRUE(watchedPopover.expired());
+    }
+}
+
+TEST_F(CNPopoverViewPresentation, AKeptPopoverOutlivesItsGoneContainerAndStillDismissesOnce)
+{
+    auto container = alloc<UIView>();
+    container->initWithFrame(CGRectMake(0, 0, 320, 480));
+    auto popover = makePopover({ 240, 110 });
+    popover->presentPointingAtView(target_, container, false);
+    container.reset();
+    EXPECT_FALSE(popover->containerView());
+    EXPECT_FALSE(popover->superview());
+    popover->dismissAnimated(false);
+    ASSERT_EQ(owner_->calls.size(), 2u);
+    EXPECT_EQ(owner_->calls[0].name, "will");
+    EXPECT_EQ(owner_->calls[1].name, "did");
+}

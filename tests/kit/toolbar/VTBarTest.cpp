@@ -238,6 +238,27 @@ TEST_F(VerticalToolBar, TouchesBetweenTilesStopAtTheBar)
     EXPECT_EQ(under->began, 1);
 }
 
+TEST_F(VerticalToolBar, ABarWithoutTilesTakesNoTouches)
+{
+    struct Recorder : UIView {
+        void touchesBegan(const UITouchSet&, UIEvent*) override { ++began; }
+        int began { 0 };
+    };
+    auto under = alloc_init<Recorder>(&Recorder::initWithFrame, CGRectMake(0, 0, 320, 480));
+    mainView().insertSubview(under, 0);
+    auto bar = makeBar(1);
+    bar->removeItemAtIndex(0, false);
+    host_.advance(1);
+    ASSERT_EQ(bar->numberOfItems(), 0);
+    // The rule gives the empty bar a height of -20: a strip around y 240.
+    for (CGFloat y : { 231.0, 240.0, 249.0 }) {
+        host_.tap({ 272, y });
+        host_.advance(1);
+    }
+    EXPECT_EQ(under->began, 3);
+    EXPECT_TRUE(handler_->tapped.empty());
+}
+
 TEST_F(VerticalToolBar, RendersTheColumn)
 {
     auto bar = makeBar(6);
