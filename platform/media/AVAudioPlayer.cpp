@@ -50,11 +50,7 @@ double AVAudioPlayer::elapsed() const
 
 bool AVAudioPlayer::isPlaying() const
 {
-    if (!playing_)
-        return false;
-    if (numberOfLoops_ < 0)
-        return true;
-    return elapsed() < duration() * (numberOfLoops_ + 1);
+    return playing_ && (runLength_ < 0 || elapsed() < runLength_);
 }
 
 double AVAudioPlayer::currentTime() const
@@ -82,6 +78,8 @@ bool AVAudioPlayer::play()
     if (voice_)
         AudioOutput::shared().stopVoice(voice_);
     voice_ = AudioOutput::shared().startVoice(samples_, startFrame, volume_, roundsLeft);
+    // The loop count is read when playing starts, as the output reads it.
+    runLength_ = numberOfLoops_ < 0 ? -1 : length * (numberOfLoops_ + 1);
     startClock_ = NSRunLoop::mainRunLoop().now();
     playing_ = true;
     return true;

@@ -44,4 +44,5 @@ private:
     bool playing_ { false };
     double startClock_ { 0 }; // clock time that corresponds to offset_ 0 of this run
     double offset_ { 0 };     // seconds already played before this run
+    double runLength_ { 0 };  // seconds from offset 0 to the end of the last round; -1 for ever
 };

@@ -184,10 +184,11 @@ void AVPlayer::tick()
     if (!item_ || item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
     bool late = false;
+    double nextFrame = -1;
     {
         double time = currentSeconds();
         bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
-        CGImageRef picture = item_->decoder_->frameAt(time, wait, &late);
+        CGImageRef picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
         if (late)
             ++lateFrames_;
         ++shownFrames_;
@@ -213,8 +214,9 @@ void AVPlayer::tick()
         return;
     }
     // Next: the start of the next frame, or the end, whichever comes first.
-    double frameRate = std::max(1.0, item_->frameRate_);
-    double nextFrame = (std::floor(time * frameRate + 1e-6) + 1) / frameRate;
+    // When the decoder is behind, look again after one frame's length.
+    if (nextFrame <= time)
+        nextFrame = time + 1 / std::max(1.0, item_->frameRate_);
     double target = std::min(nextFrame, end);
     scheduleTick(std::max(0.0, (target - time) / std::fabs(rate_)));
 }

@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,6 +83,9 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error)
         return nullptr;
     }
 
+    // Failures reach the caller as errors; FFmpeg's own log would only repeat them.
+    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    (void)quiet;
     std::unique_ptr<MediaFile> file(new MediaFile());
     Impl& impl = *file->impl_;
     AVDictionary* options = nullptr;
@@ -127,9 +131,14 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error)
         impl.timeBase = av_q2d(stream->time_base);
         if (stream->start_time != AV_NOPTS_VALUE)
             impl.startTime = stream->start_time * impl.timeBase;
-        AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        // The stream's base rate: the average is spoiled by a container that
+        // leaves the last frame's length out.
+        AVRational rate = stream->r_frame_rate.num > 0 ? stream->r_frame_rate : stream->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0)
             file->frameRate_ = av_q2d(rate);
+        // The movie lasts until its last frame has shown for its length.
+        if (stream->nb_frames > 0)
+            file->duration_ = std::max(file->duration_, stream->nb_frames / file->frameRate_);
     }
     impl.packet = av_packet_alloc();
     impl.frame = av_frame_alloc();

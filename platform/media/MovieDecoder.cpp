@@ -81,7 +81,7 @@ bool MovieDecoder::failed() const
     return failed_;
 }
 
-CGImageRef MovieDecoder::frameAt(double seconds, bool wait, bool* late)
+CGImageRef MovieDecoder::frameAt(double seconds, bool wait, bool* late, double* nextTime)
 {
     std::unique_lock lock(mutex_);
     bool behind = false;
@@ -100,6 +100,8 @@ CGImageRef MovieDecoder::frameAt(double seconds, bool wait, bool* late)
     }
     if (late)
         *late = behind && !(frames_.size() == 1 && frames_[0].time <= seconds + kSlack);
+    if (nextTime)
+        *nextTime = frames_.size() >= 2 ? frames_[1].time : -1;
     if (frames_.empty())
         return nullptr;
     return frames_.front().image;

@@ -32,7 +32,8 @@ public:
     // before it. With `wait` the caller blocks until the worker has decoded
     // that far (the tests' clock steps frame by frame); without, it gets the
     // best frame there is and `late` says whether it was behind.
-    CGImageRef frameAt(double seconds, bool wait, bool* late = nullptr);
+    // `nextTime` gets the start of the following frame when it is known.
+    CGImageRef frameAt(double seconds, bool wait, bool* late = nullptr, double* nextTime = nullptr);
 
     bool failed() const;
 
