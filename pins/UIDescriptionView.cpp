@@ -230,6 +230,10 @@ void UIDescriptionView::updateHideTimer()
 
 void UIDescriptionView::infoPressed()
 {
+    // While the drawer moves it takes no touches; a tap already under way on
+    // the tab (the finger that swiped it open) must not turn it back.
+    if (!isUserInteractionEnabled())
+        return;
     if (isOpen_)
         closeAnimated(true);
     else
