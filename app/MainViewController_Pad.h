@@ -2,6 +2,7 @@
 
 #include "content/MainControllerLink.h"
 #include "kit/controls/CustomAlert.h"
+#include "pins/AVPlayerPlaybackViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIImage.h"
@@ -22,6 +23,7 @@ class AVPlayerPlaybackViewController;
 class CNHintsView;
 class CNIndex;
 class CNLayersView;
+class CNMovieControlPanel;
 class CNNavigationBar;
 class CNPenView;
 class CNPopoverView;
@@ -61,7 +63,8 @@ class MainViewController_Pad
     : public UIViewController
     , public UIScrollViewDelegate
     , public CustomAlertDelegate
-    , public MainControllerLink {
+    , public MainControllerLink
+    , public AVPlayerPlaybackDelegate {
 public:
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
     // Part buttons by header, in the order they were made (hit tests walk it).
@@ -261,7 +264,34 @@ public:
     void setEnableRotateAnimation(bool enable) { m_enableRotateAnimation = enable; }
     void setVeryExtraStop(bool stop) { m_veryExtraStop = stop; }
     const std::shared_ptr<AVPlayerPlaybackViewController>& moviePlayer() const { return m_moviePlayer; }
-    bool isPauseMovie() const { return false; }
+
+    // Movies in the picture and the media pop-up (MainViewControllerMovies.cpp).
+    void selectMovieFromIndex(const std::shared_ptr<XMLNode>& item);
+    void playMovieFromObject();
+    void playMovie();
+    std::shared_ptr<CNMovieControlPanel> createControlPanelAndInsertWithIndex(int16_t index);
+    void animationBeforePlayMovieAndStartPlay();
+    void stopPlayMovie(NSObject* sender);
+    bool stopPlayMovie();
+    void endPlaybackMovie(NSObject* object) override;
+    void removeMoviePlayer();
+    void afterRemovingPlayer();
+    bool isPlayMovie() const { return m_moviePlayer != nullptr; }
+    bool isPauseMovie() const;
+    bool checkOnMovies() const;
+    void populateAndShowAnimationPopUp(const std::string& mediaID);
+    void cancelShowAnimationPopUp();
+    void isHeadsetPluggedIn();
+    void callbackHeadphone();
+    bool continuePlayMovie() const { return m_continuePlayMovie; }
+    bool isPlayingMovie() const { return m_playMovie; }
+    bool stopingPlayMovie() const { return m_stopingPlayMovie; }
+    bool prePlayMovie() const { return m_prePlayMovie; }
+    const std::shared_ptr<XMLNode>& movieAnimation() const { return m_animation; }
+    const std::shared_ptr<XMLNode>& continuePlayMovieNode() const { return m_continuePlayMovieNode; }
+    // The tool menu while a movie plays (the tool menu's own work fills these in).
+    void hideMenu();
+    void setMenuHidden(bool hidden);
 
 private:
     // The view engine reads and writes the controller's state directly.

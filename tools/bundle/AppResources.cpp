@@ -7,11 +7,13 @@
 #include "PngFile.h"
 #include "Pose.h"
 #include "RayCaster.h"
+#include "MovieEncoder.h"
 #include "WavFile.h"
 
 #include <cairo.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -29,6 +31,28 @@ std::string writeOrientationFigure(std::string const& folder, std::string const&
     std::string error = writePng((std::filesystem::path(folder) / (name + ".png")).string(), surface);
     cairo_surface_destroy(surface);
     return error;
+}
+
+}
+
+namespace {
+
+// Files for the players' tests: a clip with a sound track, a damaged MP4 (the
+// first half of a clip: its index, written last, is missing) and a file named
+// like a sound that holds text.
+std::string writeMediaFixtures(std::string const& folder)
+{
+    std::filesystem::create_directories(folder);
+    if (std::string error = writeMovie(folder + "/clip_with_audio.mp4", "Sound", 160, 210, 10, 2, 440); !error.empty())
+        return error;
+    std::string whole = folder + "/damaged_source.mp4";
+    if (std::string error = writeMovie(whole, "Damaged", 160, 210, 10, 3); !error.empty())
+        return error;
+    std::filesystem::resize_file(whole, std::filesystem::file_size(whole) / 2);
+    std::filesystem::rename(whole, folder + "/damaged.mp4");
+    std::ofstream text(folder + "/not_audio.wav");
+    text << "This file is text, not sound.\n";
+    return text ? std::string() : "cannot write " + folder + "/not_audio.wav";
 }
 
 }
@@ -51,5 +75,6 @@ std::vector<ResourceJob> appResourceJobs(bool area, PartSpec const& root, PartTr
     jobs.push_back([](std::string const& folder) { return writeWav(folder + "/Wrong.wav", toneSequence({ 330, 220 }, 0.18, 22050), 22050); });
     if (area)
         jobs.push_back([&root, &tree](std::string const& folder) { return writeFastNavigation(folder, root, tree); });
+    jobs.push_back([](std::string const& folder) { return writeMediaFixtures(folder + "/fixtures"); });
     return jobs;
 }

@@ -88,7 +88,78 @@ struct Encoder {
 
 }
 
-std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds)
+namespace {
+
+// A steady sine tone as an AAC track: the stream is added before the header,
+// its packets after the video's (the muxer interleaves them).
+struct ToneTrack {
+    AVCodecContext* context { nullptr };
+    AVStream* stream { nullptr };
+
+    ~ToneTrack() { avcodec_free_context(&context); }
+
+    bool open(AVFormatContext* format)
+    {
+        AVCodec const* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec)
+            return false;
+        stream = avformat_new_stream(format, nullptr);
+        context = avcodec_alloc_context3(codec);
+        context->sample_rate = 22050;
+        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+        av_channel_layout_copy(&context->ch_layout, &mono);
+        context->bit_rate = 48000;
+        context->time_base = { 1, context->sample_rate };
+        context->flags |= AV_CODEC_FLAG_BITEXACT;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(context, codec, nullptr) < 0 || avcodec_parameters_from_context(stream->codecpar, context) < 0)
+            return false;
+        stream->time_base = context->time_base;
+        return true;
+    }
+
+    bool write(AVFormatContext* format, double seconds, double hertz)
+    {
+        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = av_packet_alloc();
+        long total = std::lround(seconds * context->sample_rate);
+        auto drain = [&](AVFrame* input) {
+            if (avcodec_send_frame(context, input) < 0)
+                return false;
+            while (avcodec_receive_packet(context, packet) == 0) {
+                av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+                packet->stream_index = stream->index;
+                if (av_interleaved_write_frame(format, packet) < 0)
+                    return false;
+            }
+            return true;
+        };
+        bool ok = true;
+        for (long at = 0; ok && at < total; at += context->frame_size) {
+            frame->nb_samples = context->frame_size;
+            frame->format = context->sample_fmt;
+            av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
+            frame->sample_rate = context->sample_rate;
+            ok = av_frame_get_buffer(frame, 0) >= 0;
+            float* samples = ok ? reinterpret_cast<float*>(frame->data[0]) : nullptr;
+            for (int i = 0; ok && i < frame->nb_samples; ++i)
+                samples[i] = at + i < total ? static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * hertz * double(at + i) / context->sample_rate)) : 0.0f;
+            frame->pts = at;
+            ok = ok && drain(frame);
+            av_frame_unref(frame);
+        }
+        ok = ok && drain(nullptr);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        return ok;
+    }
+};
+
+}
+
+std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds, double toneHertz)
 {
     Encoder encoder;
     if (avformat_alloc_output_context2(&encoder.format, nullptr, "mp4", path.c_str()) < 0)
@@ -116,6 +187,9 @@ std::string writeMovie(std::string const& path, std::string const& title, int wi
     avcodec_parameters_from_context(encoder.stream->codecpar, context);
     encoder.stream->time_base = context->time_base;
     encoder.format->flags |= AVFMT_FLAG_BITEXACT;
+    ToneTrack tone;
+    if (toneHertz > 0 && !tone.open(encoder.format))
+        return path + ": no aac encoder";
     if (avio_open(&encoder.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
         return "cannot create " + path;
     if (avformat_write_header(encoder.format, nullptr) < 0)
@@ -143,6 +217,8 @@ std::string writeMovie(std::string const& path, std::string const& title, int wi
     cairo_surface_destroy(surface);
     if (!ok || !encoder.drain(true))
         return path + ": encoding failed";
+    if (toneHertz > 0 && !tone.write(encoder.format, seconds, toneHertz))
+        return path + ": encoding the sound failed";
     if (av_write_trailer(encoder.format) < 0)
         return path + ": cannot finish the file";
     return {};

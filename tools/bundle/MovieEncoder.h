@@ -5,4 +5,5 @@
 // Writes a short MP4 clip (MPEG-4 part 2 video, no sound) of a titled card
 // with a sweeping hand and a running time, so a player's position and
 // looping can be seen. Encoded bit-exact: equal inputs give equal files.
-std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds);
+// With `toneHertz` above 0 the clip also gets a sound track (AAC) of a steady tone.
+std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds, double toneHertz = 0);

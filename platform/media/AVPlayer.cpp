@@ -1,0 +1,294 @@
+#include "platform/media/AVPlayer.h"
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/media/AVPlayerItem.h"
+#include "platform/media/AVPlayerLayer.h"
+#include "platform/media/MovieDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Times within this of the end count as the end (decimal clock steps).
+constexpr double kEndSlack = 1e-6;
+}
+
+struct AVPlayer::TimeObserver : public NSObject {
+    double interval { 0.1 };
+    std::function<void(CMTime)> block;
+    NSRunLoop::TaskId task { 0 };
+};
+
+AVPlayer::~AVPlayer()
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (tickTask_)
+        loop.cancelTask(tickTask_);
+    for (auto& observer : timeObservers_)
+        if (observer->task)
+            loop.cancelTask(observer->task);
+    for (AVPlayerLayer* layer : layers_)
+        layer->playerWentAway(this);
+    if (item_)
+        item_->attachToPlayer(nullptr);
+}
+
+std::shared_ptr<AVPlayer> AVPlayer::playerWithPlayerItem(const std::shared_ptr<AVPlayerItem>& item)
+{
+    auto player = alloc<AVPlayer>();
+    player->replaceCurrentItemWithPlayerItem(item);
+    return player;
+}
+
+std::shared_ptr<AVPlayer> AVPlayer::playerWithURL(const std::shared_ptr<NSURL>& url)
+{
+    return playerWithPlayerItem(AVPlayerItem::playerItemWithURL(url));
+}
+
+bool AVPlayer::running() const
+{
+    return rate_ != 0 && item_ && item_->status() == AVPlayerItemStatusReadyToPlay;
+}
+
+double AVPlayer::itemSeconds() const
+{
+    return item_ && item_->status() == AVPlayerItemStatusReadyToPlay ? item_->seconds_ : 0;
+}
+
+double AVPlayer::currentSeconds() const
+{
+    if (!item_)
+        return 0;
+    double time = anchorTime_;
+    if (running())
+        time += (NSRunLoop::mainRunLoop().now() - anchorClock_) * rate_;
+    double end = itemSeconds();
+    return std::clamp(time, 0.0, end > 0 ? end : std::max(0.0, time));
+}
+
+CMTime AVPlayer::currentTime() const
+{
+    if (!item_)
+        return kCMTimeZero;
+    return CMTimeMakeWithSeconds(currentSeconds(), NSEC_PER_SEC_TIMESCALE);
+}
+
+void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerItem>& item)
+{
+    if (item == item_)
+        return;
+    if (tickTask_)
+        NSRunLoop::mainRunLoop().cancelTask(tickTask_);
+    tickTask_ = 0;
+    if (item_ && item_->player_ == this)
+        item_->attachToPlayer(nullptr);
+    item_ = item;
+    anchorTime_ = 0;
+    anchorClock_ = NSRunLoop::mainRunLoop().now();
+    endReported_ = false;
+    if (item_) {
+        item_->attachToPlayer(this);
+        if (item_->status() == AVPlayerItemStatusReadyToPlay)
+            itemStatusChanged(item_.get());
+    }
+    if (!item_)
+        for (AVPlayerLayer* layer : layers_)
+            layer->showPicture(nullptr);
+    didChangeValueForKey("currentItem");
+}
+
+void AVPlayer::itemStatusChanged(AVPlayerItem* item)
+{
+    if (item != item_.get() || item->status() != AVPlayerItemStatusReadyToPlay)
+        return;
+    // Time starts running now that there is something to show.
+    anchorClock_ = NSRunLoop::mainRunLoop().now();
+    item_->decoder_->seek(anchorTime_);
+    showFrame();
+    if (running()) {
+        scheduleTick(0);
+        for (auto& observer : timeObservers_)
+            scheduleObserver(observer);
+    }
+    NSNotificationCenter::defaultCenter().postNotificationName(MPMediaPlaybackIsPreparedToPlayDidChangeNotification, self<AVPlayer>());
+}
+
+void AVPlayer::setRate(float rate)
+{
+    if (rate == rate_)
+        return;
+    anchorTime_ = currentSeconds();
+    anchorClock_ = NSRunLoop::mainRunLoop().now();
+    rate_ = rate;
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (running()) {
+        // Playing on from the very end (action at end "none") reports the end again.
+        scheduleTick(0);
+        for (auto& observer : timeObservers_)
+            if (!observer->task)
+                scheduleObserver(observer);
+    } else {
+        if (tickTask_)
+            loop.cancelTask(tickTask_);
+        tickTask_ = 0;
+        for (auto& observer : timeObservers_) {
+            if (observer->task)
+                loop.cancelTask(observer->task);
+            observer->task = 0;
+        }
+    }
+    didChangeValueForKey("rate");
+}
+
+void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
+{
+    if (!item_ || !CMTIME_IS_VALID(time))
+        return;
+    double seconds = CMTimeGetSeconds(time);
+    if (!std::isfinite(seconds))
+        return;
+    double end = itemSeconds();
+    anchorTime_ = std::max(0.0, end > 0 ? std::min(seconds, end) : seconds);
+    anchorClock_ = NSRunLoop::mainRunLoop().now();
+    if (anchorTime_ < end - kEndSlack)
+        endReported_ = false;
+    if (item_->status() != AVPlayerItemStatusReadyToPlay)
+        return;
+    item_->decoder_->seek(anchorTime_);
+    showFrame();
+    if (running() || !NSRunLoop::mainRunLoop().usesVirtualClock())
+        scheduleTick(0);
+    std::weak_ptr<AVPlayer> weak = self<AVPlayer>();
+    NSRunLoop::mainRunLoop().post([weak] {
+        if (auto player = weak.lock())
+            player->fireTimeObservers();
+    });
+}
+
+void AVPlayer::scheduleTick(double delay)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (tickTask_)
+        loop.cancelTask(tickTask_);
+    std::weak_ptr<AVPlayer> weak = self<AVPlayer>();
+    tickTask_ = loop.dispatchAfter(delay, [weak] {
+        if (auto player = weak.lock()) {
+            player->tickTask_ = 0;
+            player->tick();
+        }
+    });
+}
+
+void AVPlayer::tick()
+{
+    if (!item_ || item_->status() != AVPlayerItemStatusReadyToPlay)
+        return;
+    bool late = false;
+    double nextFrame = -1;
+    {
+        double time = currentSeconds();
+        bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
+        CGImageRef picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
+        if (late)
+            ++lateFrames_;
+        ++shownFrames_;
+        for (AVPlayerLayer* layer : layers_)
+            layer->showPicture(picture);
+    }
+    if (!running()) {
+        // A seek while paused on the real clock: try again until its frame is there.
+        if (late)
+            scheduleTick(0.01);
+        return;
+    }
+    double time = currentSeconds();
+    double end = itemSeconds();
+    if (time >= end - kEndSlack) {
+        if (endReported_)
+            return;
+        endReported_ = true;
+        if (actionAtItemEnd_ == AVPlayerActionAtItemEndPause)
+            setRate(0);
+        auto item = item_;
+        NSNotificationCenter::defaultCenter().postNotificationName(AVPlayerItemDidPlayToEndTimeNotification, item);
+        return;
+    }
+    // Next: the start of the next frame, or the end, whichever comes first.
+    // When the decoder is behind, look again after one frame's length.
+    if (nextFrame <= time)
+        nextFrame = time + 1 / std::max(1.0, item_->frameRate_);
+    double target = std::min(nextFrame, end);
+    scheduleTick(std::max(0.0, (target - time) / std::fabs(rate_)));
+}
+
+void AVPlayer::showFrame()
+{
+    if (!item_ || item_->status() != AVPlayerItemStatusReadyToPlay)
+        return;
+    bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
+    CGImageRef picture = item_->decoder_->frameAt(currentSeconds(), wait);
+    for (AVPlayerLayer* layer : layers_)
+        layer->showPicture(picture);
+}
+
+std::shared_ptr<NSObject> AVPlayer::addPeriodicTimeObserverForInterval(CMTime interval, std::function<void(CMTime)> block)
+{
+    auto observer = alloc<TimeObserver>();
+    double seconds = CMTimeGetSeconds(interval);
+    observer->interval = std::isfinite(seconds) && seconds > 0 ? seconds : 0.1;
+    observer->block = std::move(block);
+    timeObservers_.push_back(observer);
+    if (running())
+        scheduleObserver(observer);
+    return observer;
+}
+
+void AVPlayer::removeTimeObserver(const std::shared_ptr<NSObject>& token)
+{
+    auto found = std::find_if(timeObservers_.begin(), timeObservers_.end(), [&](const auto& observer) { return observer == token; });
+    if (found == timeObservers_.end())
+        return;
+    if ((*found)->task)
+        NSRunLoop::mainRunLoop().cancelTask((*found)->task);
+    timeObservers_.erase(found);
+}
+
+void AVPlayer::scheduleObserver(const std::shared_ptr<TimeObserver>& observer)
+{
+    std::weak_ptr<AVPlayer> weakPlayer = self<AVPlayer>();
+    std::weak_ptr<TimeObserver> weakObserver = observer;
+    observer->task = NSRunLoop::mainRunLoop().dispatchAfter(observer->interval, [weakPlayer, weakObserver] {
+        auto player = weakPlayer.lock();
+        auto observer = weakObserver.lock();
+        if (!player || !observer)
+            return;
+        observer->task = 0;
+        if (!player->running())
+            return;
+        // Reschedule first: the block may remove this observer.
+        player->scheduleObserver(observer);
+        auto block = observer->block;
+        if (block)
+            block(player->currentTime());
+    });
+}
+
+void AVPlayer::fireTimeObservers()
+{
+    auto observers = timeObservers_;
+    for (auto& observer : observers)
+        if (observer->block && std::find(timeObservers_.begin(), timeObservers_.end(), observer) != timeObservers_.end())
+            observer->block(currentTime());
+}
+
+void AVPlayer::addLayer(AVPlayerLayer* layer)
+{
+    if (std::find(layers_.begin(), layers_.end(), layer) == layers_.end())
+        layers_.push_back(layer);
+    showFrame();
+}
+
+void AVPlayer::removeLayer(AVPlayerLayer* layer)
+{
+    std::erase(layers_, layer);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/media/CMTime.h"
+#include "platform/media/KeyValueObserving.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AVPlayerItem;
+class AVPlayerLayer;
+class NSURL;
+
+enum AVPlayerActionAtItemEnd {
+    AVPlayerActionAtItemEndAdvance = 0,
+    AVPlayerActionAtItemEndPause = 1,
+    AVPlayerActionAtItemEndNone = 2,
+};
+
+// Posted (object: the player) once the player's item is ready and its first
+// picture can be shown.
+inline constexpr const char* MPMediaPlaybackIsPreparedToPlayDidChangeNotification = "MPMediaPlaybackIsPreparedToPlayDidChangeNotification";
+
+// Plays one item. Time follows the run loop's clock at the player's rate (so
+// under the tests' virtual clock a movie steps with the clock); decoding runs
+// on the item's own thread, and the pictures reach the player's layers on the
+// main run loop, one per frame of the video.
+class AVPlayer : public NSObject, public KeyValueObservable {
+public:
+    ~AVPlayer() override;
+    static std::shared_ptr<AVPlayer> playerWithPlayerItem(const std::shared_ptr<AVPlayerItem>& item);
+    static std::shared_ptr<AVPlayer> playerWithURL(const std::shared_ptr<NSURL>& url);
+
+    const std::shared_ptr<AVPlayerItem>& currentItem() const { return item_; }
+    // Null stops showing anything; observe "currentItem".
+    void replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerItem>& item);
+
+    float rate() const { return rate_; }
+    // Observe "rate". Time runs from where it stands at the new rate.
+    void setRate(float rate);
+    void play() { setRate(1); }
+    void pause() { setRate(0); }
+
+    AVPlayerActionAtItemEnd actionAtItemEnd() const { return actionAtItemEnd_; }
+    void setActionAtItemEnd(AVPlayerActionAtItemEnd action) { actionAtItemEnd_ = action; }
+
+    CMTime currentTime() const;
+    // Tolerances are accepted for the phone's signature; every seek is exact.
+    void seekToTime(CMTime time, CMTime toleranceBefore, CMTime toleranceAfter);
+    void seekToTime(CMTime time) { seekToTime(time, kCMTimeZero, kCMTimeZero); }
+
+    // addPeriodicTimeObserverForInterval:queue:main usingBlock: - called on the
+    // main run loop every `interval` while time runs, and after each seek.
+    // Keep the token; removeTimeObserver ends it.
+    std::shared_ptr<NSObject> addPeriodicTimeObserverForInterval(CMTime interval, std::function<void(CMTime)> block);
+    void removeTimeObserver(const std::shared_ptr<NSObject>& token);
+
+    // The layers showing this player (AVPlayerLayer registers itself).
+    void addLayer(AVPlayerLayer* layer);
+    void removeLayer(AVPlayerLayer* layer);
+
+    // Pictures shown whose frame was not decoded in time (real clock only).
+    uint64_t lateFrames() const { return lateFrames_; }
+    uint64_t shownFrames() const { return shownFrames_; }
+
+private:
+    friend class AVPlayerItem;
+    struct TimeObserver;
+    void itemStatusChanged(AVPlayerItem* item);
+    double itemSeconds() const;
+    double currentSeconds() const;
+    void scheduleTick(double delay);
+    void tick();
+    void showFrame();
+    void fireTimeObservers();
+    void scheduleObserver(const std::shared_ptr<TimeObserver>& observer);
+    bool running() const;
+
+    std::shared_ptr<AVPlayerItem> item_;
+    float rate_ { 0 };
+    AVPlayerActionAtItemEnd actionAtItemEnd_ { AVPlayerActionAtItemEndPause };
+    double anchorTime_ { 0 };  // item seconds at anchorClock_
+    double anchorClock_ { 0 };
+    bool endReported_ { false };
+    NSRunLoop::TaskId tickTask_ { 0 };
+    std::vector<AVPlayerLayer*> layers_;
+    std::vector<std::shared_ptr<TimeObserver>> timeObservers_;
+    uint64_t lateFrames_ { 0 };
+    uint64_t shownFrames_ { 0 };
+};

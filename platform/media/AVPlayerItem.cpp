@@ -1,0 +1,76 @@
+#include "platform/media/AVPlayerItem.h"
+
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/media/AVPlayer.h"
+#include "platform/media/MovieDecoder.h"
+
+std::shared_ptr<AVPlayerItem> AVPlayerItem::playerItemWithAsset(const std::shared_ptr<AVAsset>& asset)
+{
+    auto item = alloc<AVPlayerItem>();
+    item->asset_ = asset;
+    return item;
+}
+
+std::shared_ptr<AVPlayerItem> AVPlayerItem::playerItemWithURL(const std::shared_ptr<NSURL>& url)
+{
+    return playerItemWithAsset(AVURLAsset::URLAssetWithURL(url));
+}
+
+CMTime AVPlayerItem::duration() const
+{
+    if (status_ != AVPlayerItemStatusReadyToPlay)
+        return kCMTimeInvalid;
+    return asset_->duration();
+}
+
+CMTime AVPlayerItem::currentTime() const
+{
+    if (!player_)
+        return kCMTimeZero;
+    return player_->currentTime();
+}
+
+void AVPlayerItem::seekToTime(CMTime time)
+{
+    if (player_)
+        player_->seekToTime(time, kCMTimeZero, kCMTimeZero);
+}
+
+void AVPlayerItem::attachToPlayer(AVPlayer* player)
+{
+    player_ = player;
+    if (!player || preparing_ || status_ != AVPlayerItemStatusUnknown)
+        return;
+    preparing_ = true;
+    // Like the phone, the status changes on a later turn, never inside the
+    // call that handed the item over.
+    std::weak_ptr<AVPlayerItem> weak = self<AVPlayerItem>();
+    NSRunLoop::mainRunLoop().post([weak] {
+        if (auto item = weak.lock())
+            item->prepare();
+    });
+}
+
+void AVPlayerItem::prepare()
+{
+    NSError error;
+    std::vector<AVAssetSegment> segments;
+    if (asset_ && asset_->statusOfValueForKey("tracks", &error) == AVKeyValueStatusLoaded) {
+        segments = asset_->segments();
+        seconds_ = CMTimeGetSeconds(asset_->duration());
+        frameRate_ = asset_->frameRate();
+    }
+    auto decoder = std::make_unique<MovieDecoder>(segments);
+    if (error.localizedDescription.empty() && decoder->start(&error)) {
+        decoder_ = std::move(decoder);
+        status_ = AVPlayerItemStatusReadyToPlay;
+    } else {
+        if (error.localizedDescription.empty())
+            error = NSError { "AVFoundationErrorDomain", -11800, "The operation could not be completed", "The item cannot be played." };
+        error_ = error;
+        status_ = AVPlayerItemStatusFailed;
+    }
+    didChangeValueForKey("status");
+    if (player_)
+        player_->itemStatusChanged(this);
+}

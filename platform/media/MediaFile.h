@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/graphics/CGImage.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class NSURL;
+struct NSError;
+
+// One opened media file, read with FFmpeg. Only two kinds of address open: a
+// file URL (read through FFmpeg's file protocol and nothing else) and an http
+// or https URL (FFmpeg's web protocols only); FFmpeg can reach many more
+// places, and content must not steer it there. Not thread-safe: one thread
+// uses one file at a time.
+class MediaFile {
+public:
+    struct VideoFrame {
+        double time { 0 }; // seconds from the start of the file
+        CGImageRef image;
+    };
+
+    // Null, with the reason in `error`, when the address is refused or the
+    // file is not a media file FFmpeg can read.
+    static std::unique_ptr<MediaFile> open(const NSURL& url, NSError* error);
+    ~MediaFile();
+    MediaFile(const MediaFile&) = delete;
+    MediaFile& operator=(const MediaFile&) = delete;
+
+    double duration() const { return duration_; }
+    bool hasVideo() const { return videoStream_ >= 0; }
+    bool hasAudio() const { return audioStream_ >= 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Frames per second of the video (25 when the file does not say).
+    double frameRate() const { return frameRate_; }
+    // The container's "title" tag, empty when none.
+    const std::string& title() const { return title_; }
+
+    // Video, decoded to opaque ARGB32 pictures at the video's own size.
+    // Positions the file so that the next frame returned is the one showing at
+    // `seconds` (the last frame starting at or before it): zero tolerance.
+    bool seek(double seconds);
+    // The next frame in order; nullopt at the end or when decoding fails.
+    std::optional<VideoFrame> nextVideoFrame();
+    bool decodeFailed() const { return decodeFailed_; }
+
+    // The whole audio track as interleaved 16-bit stereo at `sampleRate`.
+    bool decodeAllAudio(int sampleRate, std::vector<int16_t>& samples);
+
+private:
+    struct Impl;
+    MediaFile();
+    std::optional<VideoFrame> decodeOne();
+
+    std::unique_ptr<Impl> impl_;
+    int videoStream_ { -1 };
+    int audioStream_ { -1 };
+    int width_ { 0 };
+    int height_ { 0 };
+    double duration_ { 0 };
+    double frameRate_ { 25 };
+    std::string title_;
+    bool decodeFailed_ { false };
+    std::optional<VideoFrame> pending_;
+    std::optional<VideoFrame> lookahead_;
+};
+
+// The path of a media resource named by the content, inside `folder`; empty
+// when the name is absolute or climbs out with "..", so content cannot point
+// the players at files outside the bundle.
+std::string confinedMediaPath(const std::string& folder, const std::string& name);

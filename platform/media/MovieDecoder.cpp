@@ -1,0 +1,184 @@
+#include "platform/media/MovieDecoder.h"
+
+#include "platform/foundation/NSURL.h"
+#include "platform/media/MediaFile.h"
+
+#include <cmath>
+
+namespace {
+// A frame that starts within this of a boundary belongs to the later side:
+// times reach us through decimal clock steps and float seconds.
+constexpr double kSlack = 5e-7;
+}
+
+MovieDecoder::MovieDecoder(std::vector<AVAssetSegment> segments)
+    : segments_(std::move(segments))
+{
+    double start = 0;
+    for (const AVAssetSegment& segment : segments_) {
+        segmentStarts_.push_back(start);
+        start += segment.length;
+    }
+}
+
+MovieDecoder::~MovieDecoder()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool MovieDecoder::openSegment(size_t index)
+{
+    const std::shared_ptr<NSURL>& url = segments_[index].url;
+    segment_ = index;
+    if (file_ && fileURL_ && url && fileURL_->isEqual(*url))
+        return true;
+    file_.reset();
+    fileURL_ = url;
+    file_ = url ? MediaFile::open(*url, nullptr) : nullptr;
+    return file_ && file_->hasVideo();
+}
+
+bool MovieDecoder::start(NSError* error)
+{
+    if (segments_.empty()) {
+        NSError::set(error, "AVFoundationErrorDomain", -11800, "The item has nothing to play.");
+        return false;
+    }
+    if (!openSegment(0)) {
+        const std::shared_ptr<NSURL>& url = segments_[0].url;
+        if (url)
+            MediaFile::open(*url, error);
+        if (error && error->localizedDescription.empty())
+            NSError::set(error, "AVFoundationErrorDomain", -11828, "The file has no picture to show.");
+        return false;
+    }
+    worker_ = std::thread([this] { run(); });
+    return true;
+}
+
+void MovieDecoder::seek(double seconds)
+{
+    {
+        std::lock_guard lock(mutex_);
+        seekTarget_ = std::max(0.0, seconds);
+        seekPending_ = true;
+        ++generation_;
+        frames_.clear();
+        endOfStream_ = false;
+    }
+    changed_.notify_all();
+}
+
+bool MovieDecoder::failed() const
+{
+    std::lock_guard lock(mutex_);
+    return failed_;
+}
+
+CGImageRef MovieDecoder::frameAt(double seconds, bool wait, bool* late, double* nextTime)
+{
+    std::unique_lock lock(mutex_);
+    bool behind = false;
+    while (true) {
+        while (frames_.size() >= 2 && frames_[1].time <= seconds + kSlack)
+            frames_.pop_front();
+        changed_.notify_all();
+        // Sure of the frame when a later one is queued, or nothing more comes.
+        bool settled = !seekPending_ && ((frames_.size() >= 2) || endOfStream_ || failed_);
+        if (settled || stopping_)
+            break;
+        behind = true;
+        if (!wait)
+            break;
+        changed_.wait(lock);
+    }
+    if (late)
+        *late = behind && !(frames_.size() == 1 && frames_[0].time <= seconds + kSlack);
+    if (nextTime)
+        *nextTime = frames_.size() >= 2 ? frames_[1].time : -1;
+    if (frames_.empty())
+        return nullptr;
+    return frames_.front().image;
+}
+
+void MovieDecoder::run()
+{
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (seekPending_) {
+            double target = seekTarget_;
+            seekPending_ = false;
+            if (!positionAt(target, lock))
+                failed_ = true;
+            changed_.notify_all();
+            continue;
+        }
+        if (endOfStream_ || failed_ || frames_.size() >= kCapacity) {
+            changed_.wait(lock);
+            continue;
+        }
+        if (!decodeNext(lock))
+            endOfStream_ = true;
+        changed_.notify_all();
+    }
+}
+
+// Called with the lock held; decodes without it.
+bool MovieDecoder::positionAt(double seconds, std::unique_lock<std::mutex>& lock)
+{
+    uint64_t generation = generation_;
+    size_t index = 0;
+    while (index + 1 < segments_.size() && segmentStarts_[index + 1] <= seconds + kSlack)
+        ++index;
+    double local = segments_[index].sourceStart + std::max(0.0, seconds - segmentStarts_[index]);
+    lock.unlock();
+    bool ok = openSegment(index) && file_->seek(local);
+    lock.lock();
+    if (generation != generation_)
+        return true; // a newer seek came in meanwhile; it runs next
+    if (!ok)
+        return false;
+    return decodeNext(lock) || (endOfStream_ = true, true);
+}
+
+bool MovieDecoder::decodeNext(std::unique_lock<std::mutex>& lock)
+{
+    uint64_t generation = generation_;
+    lock.unlock();
+    std::optional<MediaFile::VideoFrame> frame;
+    double itemTime = 0;
+    bool ok = true;
+    while (ok) {
+        const AVAssetSegment& segment = segments_[segment_];
+        frame = file_ ? file_->nextVideoFrame() : std::nullopt;
+        if (frame && frame->time < segment.sourceStart + segment.length - kSlack) {
+            itemTime = segmentStarts_[segment_] + std::max(0.0, frame->time - segment.sourceStart);
+            break;
+        }
+        frame.reset();
+        if (file_ && file_->decodeFailed()) {
+            ok = false;
+            break;
+        }
+        // This segment is done: on to the next one's start.
+        if (segment_ + 1 >= segments_.size()) {
+            ok = false;
+            break;
+        }
+        size_t next = segment_ + 1;
+        ok = openSegment(next) && file_->seek(segments_[next].sourceStart);
+    }
+    lock.lock();
+    if (generation != generation_)
+        return true; // dropped: a seek replaced what we decoded
+    if (!frame)
+        return false;
+    frames_.push_back(Frame { itemTime, std::move(frame->image) });
+    return true;
+}

@@ -1,0 +1,261 @@
+#include "BareDecode.h"
+#include "MediaFixture.h"
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/media/AVAssetImageGenerator.h"
+#include "platform/media/AVMutableComposition.h"
+#include "platform/media/AVPlayer.h"
+#include "platform/media/AVPlayerItem.h"
+#include "platform/media/AVPlayerLayer.h"
+#include "platform/media/MediaFile.h"
+
+namespace {
+
+// A player showing one item in a layer, counting the item's end reports.
+struct Playback {
+    std::shared_ptr<AVPlayerItem> item;
+    std::shared_ptr<AVPlayer> player;
+    std::shared_ptr<AVPlayerLayer> layer;
+    std::shared_ptr<NSObject> endToken;
+    int ends { 0 };
+
+    explicit Playback(const std::shared_ptr<AVAsset>& asset)
+    {
+        item = AVPlayerItem::playerItemWithAsset(asset);
+        player = AVPlayer::playerWithPlayerItem(item);
+        layer = AVPlayerLayer::playerLayerWithPlayer(player);
+        endToken = NSNotificationCenter::defaultCenter().addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, item.get(),
+            [this](const NSNotification&) { ++ends; });
+        NSRunLoop::mainRunLoop().runUntilIdle();
+    }
+    ~Playback() { NSNotificationCenter::defaultCenter().removeObserver(endToken.get()); }
+    double seconds() const { return CMTimeGetSeconds(player->currentTime()); }
+};
+
+std::shared_ptr<AVMutableComposition> looped(const std::shared_ptr<AVAsset>& asset, int copies)
+{
+    auto composition = AVMutableComposition::composition();
+    CMTimeRange range = CMTimeRangeMake(CMTimeMake(0, 600), asset->duration());
+    for (int i = 0; i < copies; ++i)
+        EXPECT_TRUE(composition->insertTimeRange(range, asset, composition->duration(), nullptr));
+    return composition;
+}
+
+}
+
+TEST_F(MediaTest, AssetsTellTheirLengthTracksAndWhetherTheyPlay)
+{
+    struct Case {
+        const char* file;
+        bool loads;
+        double seconds;
+        size_t video;
+        size_t audio;
+    };
+    for (const Case& c : {
+             Case { "movies/mv2.mp4", true, 3.0, 1, 0 },
+             Case { "movies/mv10.mp4", true, 8.0, 1, 0 },
+             Case { "fixtures/clip_with_audio.mp4", true, 2.05, 1, 1 }, // the sound encoder's priming samples
+             Case { "Right.wav", true, 0.24, 0, 1 },
+             Case { "fixtures/damaged.mp4", false, 0, 0, 0 },
+             Case { "fixtures/not_audio.wav", false, 0, 0, 0 },
+             Case { "movies/missing.mp4", false, 0, 0, 0 },
+         }) {
+        SCOPED_TRACE(c.file);
+        auto asset = AVURLAsset::URLAssetWithURL(bundleURL(c.file));
+        NSError error;
+        EXPECT_EQ(asset->statusOfValueForKey("tracks", &error), c.loads ? AVKeyValueStatusLoaded : AVKeyValueStatusFailed);
+        EXPECT_EQ(asset->isPlayable(), c.loads);
+        EXPECT_EQ(error.localizedFailureReason.empty(), c.loads);
+        if (c.loads)
+            EXPECT_NEAR(CMTimeGetSeconds(asset->duration()), c.seconds, 0.03);
+        else
+            EXPECT_FALSE(CMTIME_IS_VALID(asset->duration()));
+        EXPECT_EQ(asset->tracksWithMediaType(AVMediaTypeVideo).size(), c.video);
+        EXPECT_EQ(asset->tracksWithMediaType(AVMediaTypeAudio).size(), c.audio);
+    }
+}
+
+TEST_F(MediaTest, OnlyFileAndWebAddressesOpenAndContentNamesStayInTheBundle)
+{
+    for (const char* address : { "ftp://127.0.0.1/movie.mp4", "mailto:someone@example.org", "tel:123" }) {
+        SCOPED_TRACE(address);
+        NSError error;
+        EXPECT_EQ(MediaFile::open(*NSURL::URLWithString(address), &error), nullptr);
+        EXPECT_FALSE(error.localizedFailureReason.empty());
+    }
+    // A file name that looks like another protocol stays a file name.
+    NSError error;
+    EXPECT_EQ(MediaFile::open(*NSURL::fileURLWithPath("/tmp/concat:a.mp4|b.mp4"), &error), nullptr);
+
+    struct Case {
+        const char* name;
+        const char* path;
+    };
+    for (const Case& c : { Case { "movies/mv2.mp4", "/b/movies/mv2.mp4" }, Case { "mv..2.mp4", "/b/mv..2.mp4" }, Case { "../etc/passwd", "" },
+             Case { "movies/../../x.mp4", "" }, Case { "movies/..", "" }, Case { "/etc/passwd", "" }, Case { "", "" } }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(confinedMediaPath("/b", c.name), c.path);
+    }
+}
+
+TEST_F(MediaTest, ThePlayerShowsTheFramesABareDecodeGivesAtEachTime)
+{
+    BareMovie bare = decodeWholeMovie(bundleFile("movies/mv10.mp4"));
+    ASSERT_GT(bare.frames.size(), 70u);
+    Playback playback(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv10.mp4")));
+    ASSERT_EQ(playback.item->status(), AVPlayerItemStatusReadyToPlay);
+    EXPECT_NEAR(CMTimeGetSeconds(playback.item->duration()), 8.0, 0.03);
+    EXPECT_TRUE(samePicture(playback.layer->contents(), bare.frameAt(0), bare.width, bare.height));
+
+    playback.player->play();
+    double shown = 0;
+    for (double at : { 0.05, 0.1, 0.25, 1.0, 2.55, 4.4, 7.95 }) {
+        SCOPED_TRACE(at);
+        advance(at - shown);
+        shown = at;
+        EXPECT_NEAR(playback.seconds(), at, 1e-6);
+        EXPECT_TRUE(samePicture(playback.layer->contents(), bare.frameAt(at), bare.width, bare.height));
+    }
+    EXPECT_EQ(playback.ends, 0);
+}
+
+TEST_F(MediaTest, SeekingIsExactAndAPausedPlayerStandsStill)
+{
+    BareMovie bare = decodeWholeMovie(bundleFile("movies/mv10.mp4"));
+    Playback playback(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv10.mp4")));
+    for (double at : { 4.35, 0.0, 7.99, 2.0 }) {
+        SCOPED_TRACE(at);
+        playback.player->seekToTime(CMTimeMakeWithSeconds(at, NSEC_PER_SEC_TIMESCALE), kCMTimeZero, kCMTimeZero);
+        advance(1);
+        EXPECT_NEAR(playback.seconds(), at, 1e-6);
+        EXPECT_TRUE(samePicture(playback.layer->contents(), bare.frameAt(at), bare.width, bare.height));
+    }
+    // Seeking past the end lands on the end.
+    playback.player->seekToTime(CMTimeMakeWithSeconds(20, 600));
+    EXPECT_NEAR(playback.seconds(), 8.0, 0.03);
+}
+
+TEST_F(MediaTest, AClipLongerThanItsPlayReportsItsEndOnce)
+{
+    Playback playback(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv10.mp4")));
+    playback.player->play();
+    advance(7.9);
+    EXPECT_EQ(playback.ends, 0);
+    advance(0.2);
+    EXPECT_EQ(playback.ends, 1);
+    EXPECT_EQ(playback.player->rate(), 0) << "the default action at the end pauses";
+    advance(5);
+    EXPECT_EQ(playback.ends, 1);
+}
+
+TEST_F(MediaTest, AShortClipRepeatedTwentySixTimesPlaysSeventyEightSecondsAndLoopsBySeekingToZero)
+{
+    auto clip = AVURLAsset::URLAssetWithURL(bundleURL("movies/mv2.mp4"));
+    BareMovie bare = decodeWholeMovie(bundleFile("movies/mv2.mp4"));
+    Playback playback(looped(clip, 26));
+    EXPECT_NEAR(CMTimeGetSeconds(playback.item->duration()), 78.0, 0.1);
+    playback.player->setActionAtItemEnd(AVPlayerActionAtItemEndNone);
+    std::weak_ptr<AVPlayerItem> item = playback.item;
+    auto loop = NSNotificationCenter::defaultCenter().addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, playback.item.get(),
+        [item](const NSNotification&) { item.lock()->seekToTime(kCMTimeZero); });
+    playback.player->play();
+
+    // Each copy shows the clip's own frames from its start again.
+    advance(3.05);
+    EXPECT_TRUE(samePicture(playback.layer->contents(), bare.frameAt(0.05), bare.width, bare.height));
+    advance(74.9);
+    EXPECT_EQ(playback.ends, 0);
+    EXPECT_TRUE(samePicture(playback.layer->contents(), bare.frameAt(2.95), bare.width, bare.height));
+    advance(0.1);
+    EXPECT_EQ(playback.ends, 1);
+    EXPECT_LT(playback.seconds(), 0.1) << "seeking to zero starts it again";
+    EXPECT_EQ(playback.player->rate(), 1);
+    advance(1.0);
+    EXPECT_TRUE(samePicture(playback.layer->contents(), bare.frameAt(playback.seconds()), bare.width, bare.height));
+    NSNotificationCenter::defaultCenter().removeObserver(loop.get());
+}
+
+TEST_F(MediaTest, ACompositionTakesNoRangeFromAnUnreadableAsset)
+{
+    auto composition = AVMutableComposition::composition();
+    auto damaged = AVURLAsset::URLAssetWithURL(bundleURL("fixtures/damaged.mp4"));
+    NSError error;
+    EXPECT_FALSE(composition->insertTimeRange(CMTimeRangeMake(kCMTimeZero, CMTimeMake(600, 600)), damaged, kCMTimeZero, &error));
+    EXPECT_FALSE(error.localizedFailureReason.empty() && error.localizedDescription.empty());
+    EXPECT_FALSE(composition->isPlayable());
+    // Prepared anyway, an empty composition fails its item instead of hanging.
+    Playback playback(composition);
+    EXPECT_EQ(playback.item->status(), AVPlayerItemStatusFailed);
+}
+
+TEST_F(MediaTest, DamagedMissingAndNonMovieFilesFailTheirItem)
+{
+    for (const char* file : { "fixtures/damaged.mp4", "movies/missing.mp4", "fixtures/not_audio.wav", "Right.wav" }) {
+        SCOPED_TRACE(file);
+        int statusChanges = 0;
+        auto item = AVPlayerItem::playerItemWithURL(bundleURL(file));
+        auto token = item->addObserver("status", [&] { ++statusChanges; });
+        auto player = AVPlayer::playerWithPlayerItem(item);
+        EXPECT_EQ(item->status(), AVPlayerItemStatusUnknown) << "the status changes on a later turn";
+        loop().runUntilIdle();
+        EXPECT_EQ(item->status(), AVPlayerItemStatusFailed);
+        ASSERT_TRUE(item->error().has_value());
+        EXPECT_FALSE(item->error()->localizedDescription.empty());
+        EXPECT_EQ(statusChanges, 1);
+        player->play();
+        advance(1);
+        EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 0);
+        item->removeObserver(token);
+    }
+}
+
+TEST_F(MediaTest, PeriodicObserversFollowTheClockWhilePlayingAndStopWhenRemoved)
+{
+    Playback playback(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv10.mp4")));
+    std::vector<double> times;
+    auto token = playback.player->addPeriodicTimeObserverForInterval(CMTimeMakeWithSeconds(0.5, NSEC_PER_SEC_TIMESCALE),
+        [&](CMTime time) { times.push_back(CMTimeGetSeconds(time)); });
+    advance(1);
+    EXPECT_TRUE(times.empty()) << "no calls while paused";
+    playback.player->play();
+    advance(1.2);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], 0.5, 1e-6);
+    EXPECT_NEAR(times[1], 1.0, 1e-6);
+    playback.player->removeTimeObserver(token);
+    advance(2);
+    EXPECT_EQ(times.size(), 2u);
+}
+
+TEST_F(MediaTest, ThePreparedToPlayNotificationNamesItsPlayer)
+{
+    std::vector<NSObject*> senders;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForName(MPMediaPlaybackIsPreparedToPlayDidChangeNotification, nullptr,
+        [&](const NSNotification& n) { senders.push_back(n.object.get()); });
+    Playback first(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv2.mp4")));
+    Playback second(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv10.mp4")));
+    EXPECT_EQ(senders, (std::vector<NSObject*> { first.player.get(), second.player.get() }));
+    NSNotificationCenter::defaultCenter().removeObserver(token.get());
+}
+
+TEST_F(MediaTest, TheFrameGrabberGivesTheExactFrameOfAFileOrAComposition)
+{
+    BareMovie bare = decodeWholeMovie(bundleFile("movies/mv2.mp4"));
+    auto clip = AVURLAsset::URLAssetWithURL(bundleURL("movies/mv2.mp4"));
+    struct Case {
+        std::shared_ptr<AVAsset> asset;
+        double at;
+        double inClip;
+    };
+    for (const Case& c : { Case { clip, 1.25, 1.25 }, Case { looped(clip, 3), 4.55, 1.55 }, Case { looped(clip, 3), 0, 0 } }) {
+        SCOPED_TRACE(c.at);
+        auto generator = AVAssetImageGenerator::assetImageGeneratorWithAsset(c.asset);
+        CGImageRef picture = generator->copyCGImageAtTime(CMTimeMakeWithSeconds(c.at, 600), nullptr, nullptr);
+        EXPECT_TRUE(samePicture(picture, bare.frameAt(c.inClip), bare.width, bare.height));
+    }
+    NSError error;
+    auto broken = AVAssetImageGenerator::assetImageGeneratorWithAsset(AVURLAsset::URLAssetWithURL(bundleURL("fixtures/damaged.mp4")));
+    EXPECT_EQ(broken->copyCGImageAtTime(kCMTimeZero, nullptr, &error), nullptr);
+}

@@ -1,0 +1,177 @@
+#include "PinsMediaTest.h"
+
+#include "pins/AVPlayerPlaybackView.h"
+#include "pins/AVPlayerPlaybackViewController.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/media/AVPlayer.h"
+#include "platform/media/AVPlayerItem.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIBarButtonItem.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/UISlider.h"
+
+namespace {
+
+struct EndListener : NSObject, AVPlayerPlaybackDelegate {
+    void endPlaybackMovie(NSObject* object) override
+    {
+        ++ends;
+        lastObject = object;
+    }
+    int ends { 0 };
+    NSObject* lastObject { reinterpret_cast<NSObject*>(1) };
+};
+
+struct MoviePlayerTest : PinsMediaTest {
+    std::shared_ptr<AVPlayerPlaybackViewController> open(const std::string& file)
+    {
+        auto player = alloc_init<AVPlayerPlaybackViewController>();
+        host->window().addSubview(player->view());
+        player->setURL(NSURL::fileURLWithPath(bundleFile(file)));
+        player->setDelegate(listener);
+        return player;
+    }
+    double seconds(const AVPlayerPlaybackViewController& player) { return CMTimeGetSeconds(player.player()->currentTime()); }
+
+    std::shared_ptr<EndListener> listener = alloc<EndListener>();
+};
+
+}
+
+TEST_F(MoviePlayerTest, AShortClipLoopsAsTwentySixCopiesAndStartsAgainWithoutTellingTheDelegate)
+{
+    auto player = open("movies/mv2.mp4");
+    EXPECT_TRUE(player->loop());
+    EXPECT_TRUE(player->inPrepair());
+    host->runLoop();
+    EXPECT_FALSE(player->inPrepair());
+    EXPECT_NEAR(CMTimeGetSeconds(player->playerItemDuration()), 78.0, 0.01);
+    player->play();
+    host->advance(77.9);
+    EXPECT_NEAR(seconds(*player), 77.9, 1e-6);
+    host->advance(0.2);
+    EXPECT_LT(seconds(*player), 0.2) << "started again from the beginning";
+    EXPECT_TRUE(player->isPlaying());
+    host->advance(80);
+    EXPECT_EQ(listener->ends, 0);
+}
+
+TEST_F(MoviePlayerTest, ALongerClipPlaysOnceThenTellsTheDelegateWithNil)
+{
+    auto player = open("movies/mv10.mp4");
+    EXPECT_FALSE(player->loop());
+    host->runLoop();
+    EXPECT_NEAR(CMTimeGetSeconds(player->playerItemDuration()), 8.0, 0.01);
+    player->play();
+    host->advance(7.95);
+    EXPECT_EQ(listener->ends, 0);
+    host->advance(0.1);
+    EXPECT_EQ(listener->ends, 1);
+    EXPECT_EQ(listener->lastObject, nullptr);
+    EXPECT_FALSE(player->isPlaying());
+    host->advance(10);
+    EXPECT_EQ(listener->ends, 1);
+}
+
+TEST_F(MoviePlayerTest, BeforeTheItemIsReadyTheScrubberOnlyGetsItsMinimum)
+{
+    auto player = open("movies/mv10.mp4");
+    auto url = player->URL();
+    player->mScrubber()->setMinimumValue(0.5);
+    player->mScrubber()->setValue(0.7);
+    player->syncScrubber();
+    EXPECT_TRUE(player->inPrepair());
+    EXPECT_EQ(player->mScrubber()->minimumValue(), 0.0f);
+    EXPECT_EQ(player->mScrubber()->value(), 0.7f);
+    EXPECT_FALSE(player->mPlayButton()->isEnabled());
+
+    // The very same address object again changes nothing.
+    auto item = player->mPlayerItem();
+    player->setURL(url);
+    EXPECT_EQ(player->mPlayerItem(), item);
+    host->runLoop();
+    EXPECT_TRUE(player->mPlayButton()->isEnabled());
+    EXPECT_EQ(player->title(), "mv10.mp4");
+}
+
+TEST_F(MoviePlayerTest, ScrubbingSavesTheRateSeeksAndRestoresIt)
+{
+    auto player = open("movies/mv10.mp4");
+    host->runLoop();
+    UISlider* scrubber = player->mScrubber().get();
+    player->play();
+    host->advance(1);
+    player->beginScrubbing(scrubber);
+    EXPECT_EQ(player->player()->rate(), 0.0f);
+    EXPECT_TRUE(player->isPlaying()) << "a playing movie counts as playing while scrubbed";
+    EXPECT_TRUE(player->isScrubbing());
+    scrubber->setValue(0.5);
+    player->scrub(scrubber);
+    EXPECT_NEAR(seconds(*player), 4.0, 1e-6);
+    host->advance(2);
+    EXPECT_NEAR(seconds(*player), 4.0, 1e-6) << "held still while the finger is down";
+    player->endScrubbing(scrubber);
+    EXPECT_EQ(player->player()->rate(), 1.0f);
+    EXPECT_FALSE(player->isScrubbing());
+    host->advance(1);
+    EXPECT_NEAR(seconds(*player), 5.0, 1e-6);
+    EXPECT_NEAR(scrubber->value(), 5.0 / 8.0, 0.01) << "the periodic observer moves the slider again";
+
+    // A paused movie stays paused after scrubbing.
+    player->pause();
+    player->beginScrubbing(scrubber);
+    EXPECT_FALSE(player->isPlaying());
+    scrubber->setValue(0.25);
+    player->scrub(scrubber);
+    player->endScrubbing(scrubber);
+    EXPECT_EQ(player->player()->rate(), 0.0f);
+    EXPECT_NEAR(seconds(*player), 2.0, 1e-6);
+}
+
+TEST_F(MoviePlayerTest, TheScreenshotIsTheFrameOnShow)
+{
+    auto player = open("movies/mv10.mp4");
+    host->runLoop();
+    player->play();
+    host->advance(2.5);
+    CGImageRef shot = player->screenshot();
+    ASSERT_TRUE(shot);
+    const auto& shown = player->mPlaybackView()->playerLayer().contents();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shot->pixelAt(80, 200), shown->pixelAt(80, 200));
+    EXPECT_EQ(shot->pixelAt(20, 10), shown->pixelAt(20, 10));
+
+    auto empty = alloc_init<AVPlayerPlaybackViewController>();
+    EXPECT_EQ(empty->screenshot(), nullptr);
+}
+
+TEST_F(MoviePlayerTest, StopOnADelegateThatDoesNotAnswerOnlyPauses)
+{
+    auto player = open("movies/mv10.mp4");
+    player->setDelegate(alloc<NSObject>());
+    host->runLoop();
+    player->play();
+    host->advance(1);
+    player->stop();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(listener->ends, 0);
+}
+
+TEST_F(MoviePlayerTest, AFileThatCannotBePreparedShowsOneAlertAndNeverStarts)
+{
+    for (const char* file : { "fixtures/damaged.mp4", "movies/missing.mp4" }) {
+        SCOPED_TRACE(file);
+        auto player = open(file);
+        host->runLoop();
+        auto alerts = UIAlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_FALSE(alerts[0]->title().empty());
+        EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
+        EXPECT_TRUE(player->inPrepair());
+        EXPECT_TRUE(player->failedToPrepare());
+        player->play();
+        host->advance(2);
+        EXPECT_EQ(listener->ends, 0);
+        UIAlertView::discardVisibleAlerts();
+    }
+}
