@@ -150,7 +150,14 @@ void DownloadOperation::connection(NSURLConnection*, const Data& didReceiveData)
     m_didDownloadBytes += static_cast<int64_t>(didReceiveData.size());
     if (m_downFile)
         m_downFile->writeData(std::string_view(reinterpret_cast<const char*>(didReceiveData.data()), didReceiveData.size()));
-    postNotificationName(downloadOperationDidRecieveDataNotification);
+    // Progress is posted again only once the main thread has taken the last
+    // one: a fast transfer does not queue a notification per piece.
+    if (!m_dataNotificationPending.exchange(true)) {
+        NSRunLoop::mainRunLoop().post([operation = self<DownloadOperation>()] {
+            operation->m_dataNotificationPending = false;
+            NSNotificationCenter::defaultCenter().postNotificationName(downloadOperationDidRecieveDataNotification, operation);
+        });
+    }
 }
 
 void DownloadOperation::connection(NSURLConnection*, const NSError& didFailWithError)

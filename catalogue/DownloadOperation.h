@@ -83,5 +83,6 @@ private:
     // A resume answered 416 for a file that is already whole: the failure the
     // connection reports next is the end of a finished download.
     bool m_alreadyWhole { false };
+    std::atomic<bool> m_dataNotificationPending { false };
     std::optional<NSError> m_failure;
 };

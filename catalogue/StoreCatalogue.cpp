@@ -2,6 +2,9 @@
 // start into "apps_d.xml", and only a copy that arrived whole and reads as a
 // feed replaces the kept "apps.xml", so an error page or a cut transfer never
 // takes the place of the last good catalogue.
+#include "app/AppDelegate_Pad.h"
+#include "catalogue/ContentScreenView.h"
+#include "catalogue/ContentScreen_Pad.h"
 #include "catalogue/DownloadOperation.h"
 #include "catalogue/DownloadWizard.h"
 #include "catalogue/XMLContentScreenParser.h"
@@ -118,4 +121,10 @@ void Store::parseContentScreenXMLDidEnd(bool parsed)
         m_helpData.clear();
         m_memoryWarningData.clear();
     }
+    auto delegate = std::dynamic_pointer_cast<AppDelegate_Pad>(UIApplication::sharedApplication()->delegate());
+    if (!delegate || !delegate->contentScreen())
+        return;
+    delegate->contentScreen()->setContent();
+    if (auto view = delegate->contentScreen()->viewContent())
+        view->setIndicatorAlpha(0);
 }

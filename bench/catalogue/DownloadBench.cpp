@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +31,10 @@ public:
         for (size_t i = 0; i < body_.size(); ++i)
             body_[i] = static_cast<char>((i * 2654435761u) >> 13);
         server_.Get("/big.bin", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content(body_, "application/octet-stream");
+            response.set_content_provider(body_.size(), "application/octet-stream", [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                sink.write(body_.data() + offset, std::min(length, size_t(1) << 20));
+                return true;
+            });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -112,9 +116,17 @@ void Download50MB(benchmark::State& state)
     const std::string url = server().url();
     double operation = 0;
     double bare = 0;
+    double bestOperation = 1e9;
+    double bestBare = 1e9;
+    // Both in the same iterations, one after the other, so a busy machine
+    // slows them alike; the best of each is the figure least touched by load.
     for (auto _ : state) {
-        bare += secondsOf([&] { bareTransfer(url, target("bare.bin")); });
-        operation += secondsOf([&] { operationTransfer(url, target("operation.bin")); });
+        double one = secondsOf([&] { bareTransfer(url, target("bare.bin")); });
+        double other = secondsOf([&] { operationTransfer(url, target("operation.bin")); });
+        bare += one;
+        operation += other;
+        bestBare = std::min(bestBare, one);
+        bestOperation = std::min(bestOperation, other);
     }
     if (std::filesystem::file_size(target("operation.bin")) != fileSize)
         throw std::runtime_error("the operation's file is not whole");
@@ -122,8 +134,9 @@ void Download50MB(benchmark::State& state)
     state.counters["operation_ms"] = operation / iterations * 1e3;
     state.counters["bare_ms"] = bare / iterations * 1e3;
     state.counters["ratio"] = operation / bare;
+    state.counters["best_ratio"] = bestOperation / bestBare;
 }
 
-BENCHMARK(Download50MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Download50MB)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
