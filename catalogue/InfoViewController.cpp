@@ -7,6 +7,7 @@
 #include "content/Store.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/quartz/CALayer.h"
@@ -47,15 +48,19 @@ void InfoViewController::buildInformationView()
 {
     auto panel = alloc_init<UIView>(&UIView::initWithFrame, CGRect { { 0, 0 }, { panelWidth, panelHeight } });
     auto title = alloc_init<UILabel>(&UILabel::initWithFrame, CGRect { { 20, 20 }, { panelWidth - 40, 30 } });
-    title->setText(Store::getAppName());
+    std::string name = Store::getAppName();
+    title->setText(name.empty() ? std::string("Velmora") : name);
     title->setFont(UIFont::boldSystemFontOfSize(22));
     title->setTextColor(UIColor::whiteColor());
     title->setBackgroundColor(UIColor::clearColor());
     panel->addSubview(title);
-    auto about = alloc_init<UILabel>(&UILabel::initWithFrame, CGRect { { 20, 60 }, { panelWidth - 40, 340 } });
-    about->setText(NSLocalizedString("An interactive atlas of anatomy: spin the organ between its views, zoom in and walk down into its parts and layers."));
+    std::string text = NSLocalizedString("An interactive atlas of anatomy: spin the organ between its views, zoom in and walk down into its parts and layers.");
+    auto font = UIFont::systemFontOfSize(14);
+    CGSize fitted = sizeWithFont(text, font, CGSize { panelWidth - 40, 340 }, NSLineBreakByWordWrapping);
+    auto about = alloc_init<UILabel>(&UILabel::initWithFrame, CGRect { { 20, 60 }, { panelWidth - 40, fitted.height } });
+    about->setText(text);
     about->setNumberOfLines(0);
-    about->setFont(UIFont::systemFontOfSize(14));
+    about->setFont(font);
     about->setTextColor(UIColor::whiteColor());
     about->setBackgroundColor(UIColor::clearColor());
     panel->addSubview(about);
