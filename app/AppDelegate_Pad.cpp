@@ -3,6 +3,7 @@
 #include "app/MainViewController_Pad.h"
 #include "app/RateItAlert.h"
 #include "app/SplashController_Pad.h"
+#include "catalogue/ContentScreen_Pad.h"
 #include "content/Store.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/categories/UIImageViewAdditional.h"
@@ -190,7 +191,7 @@ void AppDelegate_Pad::clickedButtonAtIndex(UIAlertView* alert, long buttonIndex)
 
 void AppDelegate_Pad::allocContentScreen()
 {
-    // The other-products screen arrives with the catalogue.
+    m_contentScreen = alloc_init<ContentScreen_Pad>();
 }
 
 void AppDelegate_Pad::releaseContentScreen()

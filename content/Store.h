@@ -87,9 +87,22 @@ public:
     // The main view shows a coloured layer.
     bool isColored() const;
 
-    // Catalogue download (owned by the catalogue; started at the end of parsing
-    // and when the network comes back with a download owed).
+    // Whether a catalogue has been read: the lists are nil before the first
+    // fetch outcome and after a feed that could not be parsed.
+    bool hasApps3DData() const { return m_hasApps3DData; }
+
+    // The catalogue feed (defined by the catalogue: it drives the downloads and
+    // the screens above the model). Started at the end of parsing and when the
+    // network comes back with a download owed.
     void downloadingRemoteXMLThread();
+    void downloadingRemoteXML();
+    void doDidSucceed(const NSNotification& notification);
+    void doDidFail(const NSNotification& notification);
+    void parseContentScreenXML();
+    void parseContentScreenXMLDidEnd(bool parsed);
+    // The language whose help movies are read: "fr" or "de" when it is the
+    // first preferred language, else "en".
+    static std::string catalogueLanguage();
 
     // Part kinds, read from the header text.
     static bool isLayer(const Node& node);
@@ -170,6 +183,7 @@ private:
     Array m_apps3DData;
     Array m_helpData;
     Dictionary m_memoryWarningData;
+    bool m_hasApps3DData { false };
     std::map<std::string, std::string> m_globalSettingsData;
     std::optional<ContentError> m_contentError;
     bool m_parserObserved { false };

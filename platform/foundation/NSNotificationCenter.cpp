@@ -16,6 +16,10 @@ void NSNotificationCenter::add(const std::shared_ptr<NSObject>& observer, std::s
     registration->observerIdentity = observer.get();
     registration->name = std::move(name);
     registration->object = object;
+    if (object) {
+        registration->objectAlive = object->weak_from_this();
+        registration->objectTracked = !registration->objectAlive.expired();
+    }
     registration->block = std::move(block);
     std::lock_guard lock(mutex_);
     registrations_.push_back(std::move(registration));
@@ -59,7 +63,7 @@ void NSNotificationCenter::postNotification(const NSNotification& notification)
     {
         std::lock_guard lock(mutex_);
         std::erase_if(registrations_, [](const std::shared_ptr<Registration>& registration) {
-            return registration->observer.expired();
+            return registration->observer.expired() || (registration->objectTracked && registration->objectAlive.expired());
         });
         for (auto& registration : registrations_) {
             if (!registration->name.empty() && registration->name != notification.name)

@@ -13,7 +13,8 @@
 
 // Notifications are delivered synchronously on the posting thread, in the
 // order the observers were added. Observers are held weakly (one that has gone
-// is skipped and forgotten). Removing an observer, from any thread or from
+// is skipped and forgotten). An observation of one sender ends when that
+// sender goes (when it lived in a shared_ptr). Removing an observer, from any thread or from
 // inside a delivery, stops every delivery to it that has not started yet.
 //
 //   center.addObserver(self<Panel>(), &Panel::languageChanged, "LanguageChanged");
@@ -62,6 +63,10 @@ private:
         const NSObject* observerIdentity { nullptr };
         std::string name;
         const NSObject* object { nullptr };
+        // The sender as it was when observed: once it has gone, another object
+        // made at its address must not reach this observer.
+        std::weak_ptr<const NSObject> objectAlive;
+        bool objectTracked { false };
         Block block;
         std::atomic<bool> removed { false };
     };

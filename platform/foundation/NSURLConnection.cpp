@@ -6,6 +6,7 @@
 #include "platform/foundation/NSURLConnectionDelegate.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 struct NSURLConnection::Transfer {
@@ -13,6 +14,11 @@ struct NSURLConnection::Transfer {
     bool started { false };
     bool onMainLoop { false };
     std::weak_ptr<NSRunLoop> loop;
+    // Body bytes that arrived while the last piece still waited for the
+    // loop: they join it, so a loop that lags takes one message, not one per
+    // network read.
+    std::mutex pendingMutex;
+    std::shared_ptr<Data> pendingBody;
 
     void post(std::function<void()> task) const
     {
@@ -59,9 +65,24 @@ void NSURLConnection::start()
             NSURLResponseRef answer = std::move(response);
             self->deliver([self, answer](NSURLConnectionDelegate& d) { d.connection(self.get(), answer); }, false);
         };
-        callbacks.data = [self](const uint8_t* bytes, size_t length) {
-            Data chunk(bytes, bytes + length);
-            self->deliver([self, chunk = std::move(chunk)](NSURLConnectionDelegate& d) { d.connection(self.get(), chunk); }, false);
+        callbacks.data = [self, transfer](const uint8_t* bytes, size_t length) {
+            {
+                std::lock_guard lock(transfer->pendingMutex);
+                if (transfer->pendingBody) {
+                    transfer->pendingBody->insert(transfer->pendingBody->end(), bytes, bytes + length);
+                    return;
+                }
+                transfer->pendingBody = std::make_shared<Data>(bytes, bytes + length);
+            }
+            self->deliver([self, transfer](NSURLConnectionDelegate& d) {
+                std::shared_ptr<Data> body;
+                {
+                    std::lock_guard lock(transfer->pendingMutex);
+                    body = std::move(transfer->pendingBody);
+                }
+                if (body)
+                    d.connection(self.get(), *body);
+            }, false);
         };
         auto error = CurlTransfer::perform(*request, callbacks, transfer->cancelled);
         if (error)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
 
 namespace {
@@ -110,6 +111,28 @@ TEST_F(NotificationCenter, ObserverThatHasGoneIsSkipped)
     center().removeObserver(token.get());
     center().postNotificationName("A");
     EXPECT_EQ(blockCalls, 1);
+}
+
+// Makes every sender in the same storage, so the next sender lives at the
+// address of the one that has gone (what the heap often does once an object
+// made apart from its count block is freed).
+std::shared_ptr<NSObject> senderInTheSameSlot()
+{
+    alignas(NSObject) static unsigned char slot[sizeof(NSObject)];
+    return std::shared_ptr<NSObject>(new (slot) NSObject(), [](NSObject* object) { object->~NSObject(); });
+}
+
+TEST_F(NotificationCenter, ObservationOfOneSenderEndsWhenTheSenderGoes)
+{
+    auto watcher = listener();
+    auto first = senderInTheSameSlot();
+    const NSObject* firstAddress = first.get();
+    center().addObserver(watcher, &Listener::poked, "Done", first.get());
+    first.reset();
+    auto second = senderInTheSameSlot();
+    ASSERT_EQ(second.get(), firstAddress);
+    center().postNotificationName("Done", second);
+    EXPECT_EQ(watcher->pokes_, 0);
 }
 
 TEST_F(NotificationCenter, DeliveryHappensOnThePostingThread)

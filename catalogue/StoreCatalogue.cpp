@@ -1,0 +1,130 @@
+// The store's part of the remote catalogue: the feed is fetched at every
+// start into "apps_d.xml", and only a copy that arrived whole and reads as a
+// feed replaces the kept "apps.xml", so an error page or a cut transfer never
+// takes the place of the last good catalogue.
+#include "app/AppDelegate_Pad.h"
+#include "catalogue/ContentScreenView.h"
+#include "catalogue/ContentScreen_Pad.h"
+#include "catalogue/DownloadOperation.h"
+#include "catalogue/DownloadWizard.h"
+#include "catalogue/XMLContentScreenParser.h"
+#include "content/Store.h"
+#include "content/UserFiles.h"
+#include "kit/utils/Utils.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/uikit/UIApplication.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string downloadedFeedPath() { return stringByAppendingPathComponent(Utils::cacheDirectory(), "apps_d.xml"); }
+std::string keptFeedPath() { return stringByAppendingPathComponent(Utils::cacheDirectory(), "apps.xml"); }
+
+// The feed's three containers, read from one file; nothing when it does not parse.
+struct CatalogueRead {
+    Array apps3DData;
+    Array helpData;
+    Dictionary memoryWarningData;
+};
+
+std::optional<CatalogueRead> readFeed(const std::shared_ptr<NSObject>& delegate, const std::string& path)
+{
+    auto parser = alloc_init<XMLContentScreenParser>();
+    parser->setLang(Store::catalogueLanguage());
+    bool parsed = false;
+    parser->setDelegate(delegate, [&parsed](bool ok) { parsed = ok; });
+    parser->parseXMLFileAtUrl(path);
+    if (!parsed)
+        return std::nullopt;
+    return CatalogueRead { std::move(parser->apps3DData()), std::move(parser->helpData()), std::move(parser->memoryWarningData()) };
+}
+
+// Copies through a temporary name, so the kept copy is never half written.
+bool keepFeed(const std::string& from, const std::string& to)
+{
+    auto& files = NSFileManager::defaultManager();
+    std::string temporary = to + ".tmp";
+    files.removeItemAtPath(temporary);
+    if (!files.copyItemAtPath(from, temporary))
+        return false;
+    return std::rename(temporary.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+std::string Store::catalogueLanguage()
+{
+    std::string language = firstPreferredLanguage();
+    return language == "fr" || language == "de" ? language : "en";
+}
+
+void Store::downloadingRemoteXMLThread()
+{
+    downloadingRemoteXML();
+}
+
+void Store::downloadingRemoteXML()
+{
+    auto& files = NSFileManager::defaultManager();
+    files.createDirectoryAtPath(Utils::cacheDirectory(), true);
+    files.removeItemAtPath(downloadedFeedPath());
+    auto operation = DownloadWizard::downloadDataAtURL(setting("link_appscreeen").value_or(""), downloadedFeedPath(), false);
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(self<Store>(), &Store::doDidFail, downloadOperationDidFailNotification, operation.get());
+    center.addObserver(self<Store>(), &Store::doDidSucceed, downloadOperationDidSucceedNotification, operation.get());
+    DownloadWizard::queueOperation(operation);
+}
+
+void Store::doDidSucceed(const NSNotification&)
+{
+    auto fresh = readFeed(self<Store>(), downloadedFeedPath());
+    if (!fresh || !keepFeed(downloadedFeedPath(), keptFeedPath())) {
+        // Whatever arrived is not a feed: the last good copy stays in use.
+        parseContentScreenXML();
+        return;
+    }
+    m_apps3DData = std::move(fresh->apps3DData);
+    m_helpData = std::move(fresh->helpData);
+    m_memoryWarningData = std::move(fresh->memoryWarningData);
+    parseContentScreenXMLDidEnd(true);
+}
+
+void Store::doDidFail(const NSNotification&)
+{
+    if (NSFileManager::defaultManager().fileExistsAtPath(keptFeedPath()))
+        parseContentScreenXML();
+    else
+        m_isNeedToDownloadContentScreenXML = true;
+}
+
+void Store::parseContentScreenXML()
+{
+    if (!NSFileManager::defaultManager().fileExistsAtPath(keptFeedPath()))
+        return;
+    auto kept = readFeed(self<Store>(), keptFeedPath());
+    if (kept) {
+        m_apps3DData = std::move(kept->apps3DData);
+        m_helpData = std::move(kept->helpData);
+        m_memoryWarningData = std::move(kept->memoryWarningData);
+    }
+    parseContentScreenXMLDidEnd(kept.has_value());
+}
+
+void Store::parseContentScreenXMLDidEnd(bool parsed)
+{
+    m_hasApps3DData = parsed;
+    if (!parsed) {
+        m_apps3DData.clear();
+        m_helpData.clear();
+        m_memoryWarningData.clear();
+    }
+    auto delegate = std::dynamic_pointer_cast<AppDelegate_Pad>(UIApplication::sharedApplication()->delegate());
+    if (!delegate || !delegate->contentScreen())
+        return;
+    delegate->contentScreen()->setContent();
+    if (auto view = delegate->contentScreen()->viewContent())
+        view->setIndicatorAlpha(0);
+}

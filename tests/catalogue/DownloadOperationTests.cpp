@@ -1,0 +1,202 @@
+#include "DownloadHelpers.h"
+#include "FileServer.h"
+
+#include "catalogue/DownloadOperation.h"
+#include "catalogue/DownloadWizard.h"
+#include "support/TemporaryAppHome.h"
+#include "support/VirtualClockTest.h"
+
+#include <filesystem>
+
+namespace {
+
+class Downloads : public VirtualClockTest {
+protected:
+    // Queues the operation and turns the main loop until it has reported.
+    void run(const std::shared_ptr<DownloadOperation>& operation, DownloadWatch& watch)
+    {
+        DownloadWizard::queueOperation(operation);
+        ASSERT_TRUE(loop().runUntil([&] { return watch.ended(); }, 20));
+    }
+    std::string path(const std::string& name) { return home_.file(name); }
+
+    TemporaryAppHome home_;
+    FileServer server_;
+};
+
+TEST_F(Downloads, CutDownloadResumesWithOnlyTheMissingBytes)
+{
+    const std::string body = patternedBody(300 * 1000);
+    server_.addFile("/atlas.bin", body);
+    server_.cutNextAnswer("/atlas.bin", 100 * 1000);
+
+    auto first = DownloadWizard::downloadDataAtURL(server_.url("/atlas.bin"), path("atlas.bin"));
+    DownloadWatch firstWatch(first);
+    run(first, firstWatch);
+    EXPECT_EQ(firstWatch.failed(), 1);
+    EXPECT_EQ(firstWatch.succeeded(), 0);
+    ASSERT_TRUE(first->failure().has_value());
+    std::string partial = fileContents(path("atlas.bin"));
+    ASSERT_EQ(partial.size(), 100u * 1000);
+    EXPECT_EQ(partial, body.substr(0, partial.size()));
+
+    auto second = DownloadWizard::downloadDataAtURL(server_.url("/atlas.bin"), path("atlas.bin"));
+    DownloadWatch secondWatch(second);
+    run(second, secondWatch);
+    EXPECT_EQ(secondWatch.succeeded(), 1);
+    EXPECT_EQ(server_.lastRange("/atlas.bin"), "bytes=100000-");
+    EXPECT_EQ(server_.bytesSent("/atlas.bin"), static_cast<int64_t>(body.size()));
+    EXPECT_EQ(second->willDownloadBytes(), static_cast<int64_t>(body.size()));
+    EXPECT_EQ(second->didDownloadBytes(), static_cast<int64_t>(body.size()));
+    EXPECT_TRUE(fileContents(path("atlas.bin")) == body);
+}
+
+// What the file holds and how the download ends, for the ways a server answers.
+struct ServerCase {
+    const char* name;
+    FileServer::File file;
+    std::optional<std::string> fileBefore; // nothing: no file before
+    bool append;
+    bool succeeds;
+    std::function<std::string(const std::string& body)> fileAfter;
+    int64_t willDownloadBytes;
+};
+
+std::string wholeBody(const std::string& body) { return body; }
+
+std::vector<ServerCase> serverCases()
+{
+    const std::string body = patternedBody(20000);
+    auto file = [&](auto change) {
+        FileServer::File f;
+        f.body = body;
+        change(f);
+        return f;
+    };
+    auto same = [](FileServer::File&) { };
+    return {
+        { "ResumeAppendsTheRest", file(same), body.substr(0, 1500), true, true, wholeBody, 20000 },
+        { "ServerIgnoringTheRangeReplacesThePartialFile", file([](auto& f) { f.ignoresRange = true; }), body.substr(0, 1500), true, true, wholeBody, 20000 },
+        { "AlreadyWholeFileAnswered416IsFinished", file(same), body, true, true, wholeBody, 20000 },
+        { "FileLongerThanTheServersStays416Failure", file(same), body + "extra", true, false, [](const std::string& b) { return b + "extra"; }, 0 },
+        { "AppendCreatesAMissingFile", file(same), std::nullopt, true, true, wholeBody, 20000 },
+        { "FreshDownloadTruncatesAnOldFile", file(same), std::string(50000, 'x'), false, true, wholeBody, 20000 },
+        { "ErrorPageIsAFailureAndNeverWritten", file([](auto& f) { f.status = 404; f.body = "<html>gone</html>"; }), std::nullopt, false, false, [](const std::string&) { return std::string(); }, 0 },
+        { "ErrorPageLeavesThePartialFileForLater", file([](auto& f) { f.status = 404; f.body = "<html>gone</html>"; }), body.substr(0, 1500), true, false, [](const std::string& b) { return b.substr(0, 1500); }, 0 },
+        { "DroppedConnectionFailsWithWhatArrived", file([](auto& f) { f.cutNextAfter = 7000; }), std::nullopt, false, false, [](const std::string& b) { return b.substr(0, 7000); }, 20000 },
+        { "IdentityTransferEncodingRunsToTheEnd", file([](auto& f) { f.headers = { { "Transfer-Encoding", "Identity" }, { "Connection", "close" } }; }), std::nullopt, false, true, wholeBody, 20000 },
+    };
+}
+
+class ServerAnswers
+    : public Downloads
+    , public ::testing::WithParamInterface<ServerCase> { };
+
+TEST_P(ServerAnswers, EndWithTheRightFile)
+{
+    const auto& c = GetParam();
+    const std::string body = patternedBody(20000);
+    server_.addFile("/feed.bin", c.file);
+    if (c.fileBefore)
+        writeFile(path("feed.bin"), *c.fileBefore);
+
+    auto operation = DownloadWizard::downloadDataAtURL(server_.url("/feed.bin"), path("feed.bin"), c.append);
+    DownloadWatch watch(operation);
+    run(operation, watch);
+
+    EXPECT_EQ(watch.succeeded(), c.succeeds ? 1 : 0);
+    EXPECT_EQ(watch.failed(), c.succeeds ? 0 : 1);
+    EXPECT_EQ(operation->failure().has_value(), !c.succeeds);
+    std::string expected = c.fileAfter(body);
+    std::string actual = fileContents(path("feed.bin"));
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_TRUE(actual == expected);
+    if (c.succeeds || c.willDownloadBytes)
+        EXPECT_EQ(operation->willDownloadBytes(), c.willDownloadBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, ServerAnswers, ::testing::ValuesIn(serverCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Downloads, ResumeAsksForTheRangeFromTheFilesLength)
+{
+    server_.addFile("/icon.png", patternedBody(4000));
+    writeFile(path("icon.png"), patternedBody(4000).substr(0, 1500));
+    auto operation = DownloadWizard::downloadDataAtURL(server_.url("/icon.png"), path("icon.png"));
+    DownloadWatch watch(operation);
+    run(operation, watch);
+    EXPECT_EQ(server_.lastRange("/icon.png"), "bytes=1500-");
+    EXPECT_EQ(server_.bytesSent("/icon.png"), 2500);
+
+    // An empty file asks for everything from the first byte.
+    writeFile(path("empty.png"), "");
+    auto fromStart = DownloadWizard::downloadDataAtURL(server_.url("/icon.png"), path("empty.png"));
+    DownloadWatch fromStartWatch(fromStart);
+    run(fromStart, fromStartWatch);
+    EXPECT_EQ(server_.lastRange("/icon.png"), "bytes=0-");
+    EXPECT_EQ(fromStartWatch.succeeded(), 1);
+}
+
+TEST_F(Downloads, UnopenableFileOrBadAddressFailsWithoutARequest)
+{
+    server_.addFile("/x", "abc");
+    auto noFolder = DownloadWizard::downloadDataAtURL(server_.url("/x"), path("missing-folder/x"), false);
+    DownloadWatch noFolderWatch(noFolder);
+    run(noFolder, noFolderWatch);
+    EXPECT_EQ(noFolderWatch.failed(), 1);
+    EXPECT_EQ(server_.requestCount("/x"), 0);
+
+    for (const char* address : { "not an address", "file:///etc/passwd", "javascript:alert(1)" }) {
+        auto operation = DownloadWizard::downloadDataAtURL(address, path("x"), false);
+        DownloadWatch watch(operation);
+        run(operation, watch);
+        EXPECT_EQ(watch.failed(), 1) << address;
+        EXPECT_EQ(fileContents(path("x")), "") << address;
+    }
+}
+
+TEST_F(Downloads, ForceStopPostsNothing)
+{
+    FileServer::File held;
+    held.body = "held";
+    held.holds = true;
+    server_.addFile("/held", held);
+    auto operation = DownloadWizard::downloadDataAtURL(server_.url("/held"), path("held"), false);
+    DownloadWatch watch(operation);
+    DownloadWizard::queueOperation(operation);
+    ASSERT_TRUE(loop().runUntil([&] { return server_.loopback().heldCount() == 1; }));
+    operation->forceStop();
+    server_.loopback().release();
+    ASSERT_TRUE(loop().runUntil([&] { return operation->isFinished(); }));
+    loop().runUntilIdle();
+    EXPECT_FALSE(watch.ended());
+}
+
+TEST_F(Downloads, AtMostTwoRunAtOnceAndTheRestWaitInOrder)
+{
+    FileServer::File held;
+    held.body = "held";
+    held.holds = true;
+    std::vector<std::shared_ptr<DownloadOperation>> operations;
+    std::vector<std::unique_ptr<DownloadWatch>> watches;
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "/held" + std::to_string(i);
+        server_.addFile(name, held);
+        operations.push_back(DownloadWizard::downloadDataAtURL(server_.url(name), path(name.substr(1)), false));
+        watches.push_back(std::make_unique<DownloadWatch>(operations.back()));
+        DownloadWizard::queueOperation(operations.back());
+    }
+    ASSERT_TRUE(loop().runUntil([&] { return server_.loopback().heldCount() == 2; }));
+    EXPECT_TRUE(operations[0]->isExecuting());
+    EXPECT_TRUE(operations[1]->isExecuting());
+    EXPECT_FALSE(operations[2]->isExecuting());
+    EXPECT_EQ(server_.requestCount("/held2"), 0);
+
+    server_.loopback().release();
+    ASSERT_TRUE(loop().runUntil([&] { return watches[0]->ended() && watches[1]->ended() && watches[2]->ended(); }, 20));
+    for (auto& watch : watches)
+        EXPECT_EQ(watch->succeeded(), 1);
+    EXPECT_EQ(fileContents(path("held2")), "held");
+}
+
+} // namespace
