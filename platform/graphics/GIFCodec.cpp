@@ -25,8 +25,6 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int wanted)
     return int(count);
 }
 
-constexpr int maxSide = 16384;
-
 }
 
 Decoded decodeGIF(const uint8_t* bytes, size_t size)
@@ -41,7 +39,7 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
         DGifCloseFile(gif, &closeError);
         return { nullptr, "GIF: " + why };
     };
-    if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > maxSide || gif->SHeight > maxSide)
+    if (gif->SWidth <= 0 || gif->SHeight <= 0 || !sizeAcceptable(size_t(gif->SWidth), size_t(gif->SHeight)))
         return fail("bad picture size");
     // A damaged later frame still leaves the first one usable.
     if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0)
