@@ -11,6 +11,9 @@
 #include "engine/MainInBetweenLoader.h"
 #include "platform/uikit/UIImageView.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 struct Quarter {
@@ -33,10 +36,29 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-UIImageRef resourceImage(const std::string& relative)
+std::string resourcePath(const std::string& relative)
 {
-    return UIImage::imageWithContentsOfFile(FramePictures::resourcesDirectory() + "/" + relative);
+    return FramePictures::resourcesDirectory() + "/" + relative;
 }
+
+// The bundle frame of a step between main views; nothing on a main view.
+std::optional<std::string> quarterFrame(const std::string& src, int step)
+{
+    step = (step % 36 + 36) % 36;
+    for (auto& quarter : kQuarters) {
+        int k = step - quarter.first;
+        if (k >= 1 && k <= 8) {
+            auto folder = folderOf(src);
+            auto base = (folder.empty() ? std::string() : folder + "/") + quarter.from;
+            return base + "/" + quarter.to + "_" + std::to_string(k) + "0.png";
+        }
+    }
+    return std::nullopt;
+}
+
+// How far from a main view a damaged view picture is replaced: the frames of
+// the two quarter turns beside it, nearest first.
+constexpr int kNearestFrameReach = 8;
 
 }
 
@@ -48,15 +70,20 @@ UIImageRef MainViewController_Pad::getImageWithIndex(int step) const
 UIImageRef MainViewController_Pad::getImageWithGlobalAndSrc(const std::string& src) const
 {
     int step = globalIndex;
-    for (auto& quarter : kQuarters) {
-        int k = step - quarter.first;
-        if (k >= 1 && k <= 8) {
-            auto folder = folderOf(src);
-            auto base = (folder.empty() ? std::string() : folder + "/") + quarter.from;
-            return resourceImage(base + "/" + quarter.to + "_" + std::to_string(k) + "0.png");
+    if (auto frame = quarterFrame(src, step))
+        return UIImage::imageWithContentsOfFile(resourcePath(*frame));
+    // On a main view the picture is the view's own. When it is damaged the
+    // user sees the nearest frame that loads rather than a black picture.
+    if (auto picture = FramePictures::loadPicture(resourcePath(src)))
+        return picture;
+    for (int distance = 1; distance <= kNearestFrameReach; ++distance) {
+        for (int neighbour : { step + distance, step - distance }) {
+            auto frame = quarterFrame(src, neighbour);
+            if (auto picture = frame ? UIImage::imageWithContentsOfFile(resourcePath(*frame)) : nullptr)
+                return picture;
         }
     }
-    return resourceImage(src);
+    return nullptr;
 }
 
 bool MainViewController_Pad::inMainView()

@@ -4,7 +4,7 @@
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
-#include "kit/categories/UIImageAdditional.h"
+#include "engine/FramePictures.h"
 
 void CUIImageView::initWithFrame(CGRect frame)
 {
@@ -40,6 +40,6 @@ void CUIImageView::setCurrentImageOf(const std::shared_ptr<XMLNode>& node)
         auto controller = MainViewController_Pad::fromStore();
         setImage(controller ? controller->getImageWithGlobalAndSrc(*src) : nullptr);
     } else {
-        setImage(imageFromResource(*src));
+        setImage(FramePictures::loadPicture(FramePictures::resourcesDirectory() + "/" + *src));
     }
 }

@@ -6,7 +6,12 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/UIImage.h"
 
+#include "platform/graphics/ImageCodec.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +39,14 @@ std::optional<std::string> viewSource(const std::shared_ptr<XMLNode>& layer, con
     if (!element)
         return std::nullopt;
     return element->getSrc();
+}
+
+// Frame 9 of a turn is the picture of the view it starts from (rather than
+// the one it ends at) for the first quarter turn, and for the turns from
+// Lateral when they go into memory.
+bool endPictureIsFrom(const std::string& from, const std::string& to, bool intoMemory)
+{
+    return (from == "Anterior" && to == "Lateral") || (from == "Lateral" && intoMemory);
 }
 
 }
@@ -68,8 +81,7 @@ std::optional<FramePictures::Frame> FramePictures::framePath(const std::optional
         frame.path = join(resources, numberedFrame(base, k));
         return frame;
     }
-    bool endsAtFrom = (from == "Anterior" && to == "Lateral") || (from == "Lateral" && intoMemory);
-    frame.path = join(resources, join(folder, (endsAtFrom ? from : to) + ".png"));
+    frame.path = join(resources, join(folder, (endPictureIsFrom(from, to, intoMemory) ? from : to) + ".png"));
     return frame;
 }
 
@@ -89,6 +101,54 @@ bool FramePictures::goesToFront(const std::string& from, const std::string& to, 
     if (k == 9)
         return (from == "Anterior" && to == "Lateral") || from == "Lateral";
     return reverseFolder;
+}
+
+std::vector<int> FramePictures::framesNearestTo(int k, const std::string& from, const std::string& to, bool forward, bool intoMemory)
+{
+    // Place on screen from the start of the turn (0) to its end (9). A forward
+    // folder holds the turn itself, frame 1 next to `from`; a reverse folder
+    // holds the turn back, frame 1 next to `to`.
+    auto place = [&](int frame) {
+        if (frame == 9)
+            return endPictureIsFrom(from, to, intoMemory) ? 0 : 9;
+        return forward ? frame : 9 - frame;
+    };
+    std::vector<int> frames { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    int origin = place(k);
+    std::stable_sort(frames.begin(), frames.end(), [&](int a, int b) {
+        int da = std::abs(place(a) - origin);
+        int db = std::abs(place(b) - origin);
+        return da != db ? da < db : place(a) < place(b);
+    });
+    return frames;
+}
+
+std::shared_ptr<UIImage> FramePictures::loadPicture(const std::string& path)
+{
+    if (auto picture = UIImage::imageWithContentsOfFile(path))
+        return picture;
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard lock(mutex);
+    if (reported.insert(path).second) {
+        // The decoder says why; it refuses absurd sizes from the header alone.
+        auto why = ImageCodec::decodeFile(path).error;
+        std::fprintf(stderr, "velmora: cannot show a picture: %s\n", why.empty() ? path.c_str() : why.c_str());
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIImage> FramePictures::loadNearestFrame(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory)
+{
+    auto wanted = framePath(layer, from, to, k, intoMemory);
+    if (!wanted)
+        return nullptr;
+    for (int frame : framesNearestTo(k, from, to, wanted->forward, intoMemory)) {
+        auto path = frame == k ? wanted : framePath(layer, from, to, frame, intoMemory);
+        if (auto picture = path ? loadPicture(path->path) : nullptr)
+            return picture;
+    }
+    return nullptr;
 }
 
 bool FramePictures::writePNGAtomically(const std::shared_ptr<UIImage>& image, const std::string& path)
@@ -114,9 +174,15 @@ bool FramePictures::writePNGAtomically(const std::shared_ptr<UIImage>& image, co
 
 std::shared_ptr<UIImage> FramePictures::Prefetch::take(int k)
 {
-    if (k < 1 || k > 9 || !m_frames[k - 1].valid())
+    if (k < 1 || k > 9)
         return nullptr;
-    return m_frames[k - 1].get();
+    for (int frame : m_nearest[k - 1]) {
+        if (!m_frames[frame - 1].valid())
+            continue;
+        if (auto picture = m_frames[frame - 1].get())
+            return picture;
+    }
+    return nullptr;
 }
 
 FramePictures::Prefetch FramePictures::prefetch(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to)
@@ -129,7 +195,7 @@ FramePictures::Prefetch FramePictures::prefetch(const std::optional<std::string>
     Prefetch prefetch;
     auto frames = std::make_shared<Prefetch::Frames>();
     for (int k = 1; k <= 9; ++k) {
-        prefetch.m_frames[k - 1] = frames->pictures[k - 1].get_future();
+        prefetch.m_frames[k - 1] = frames->pictures[k - 1].get_future().share();
         auto frame = framePath(src, from, to, k, true);
         if (!frame)
             continue;
@@ -137,10 +203,12 @@ FramePictures::Prefetch FramePictures::prefetch(const std::optional<std::string>
             prefetch.m_forward = frame->forward;
         frames->paths[k - 1] = frame->path;
     }
+    for (int k = 1; k <= 9; ++k)
+        prefetch.m_nearest[k - 1] = framesNearestTo(k, from, to, prefetch.m_forward, true);
     for (int decoder = 0; decoder < kDecoders; ++decoder) {
         prefetch.m_decoders.push_back(std::async(std::launch::async, [frames] {
             for (int i = frames->next++; i < 9; i = frames->next++)
-                frames->pictures[i].set_value(frames->paths[i].empty() ? nullptr : UIImage::imageWithContentsOfFile(frames->paths[i]));
+                frames->pictures[i].set_value(frames->paths[i].empty() ? nullptr : loadPicture(frames->paths[i]));
         }));
     }
     return prefetch;

@@ -33,6 +33,18 @@ public:
     static int cacheIndex(int k, bool forward);
     // Whether frame k is put at the front of its sequence rather than appended.
     static bool goesToFront(const std::string& from, const std::string& to, int k, bool reverseFolder);
+    // Frames 1..9 of one layer's turn, nearest to frame k first: nearness is
+    // the frames' distance on screen as the organ turns from `from` to `to`
+    // (the end picture, frame 9, stands beside frame 1 or frame 8).
+    static std::vector<int> framesNearestTo(int k, const std::string& from, const std::string& to, bool forward, bool intoMemory);
+
+    // A picture of the bundle or of the frame cache. One that is missing or
+    // cannot be decoded is reported on stderr, once per file, and answers
+    // nothing: the content is damaged, and the screen shows a neighbour.
+    static std::shared_ptr<UIImage> loadPicture(const std::string& path);
+    // Frame k of one layer's turn; when it cannot be loaded, the nearest
+    // frame of the same turn that can, so a damaged frame never shows black.
+    static std::shared_ptr<UIImage> loadNearestFrame(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory);
 
     static std::string resourcesDirectory();
     static std::string cachesDirectory();
@@ -41,7 +53,8 @@ public:
 
     // The nine frames of one layer, decoded ahead in frame order by two
     // threads, so that the decoding overlaps the renderer's pauses between
-    // frames without holding many pictures (and threads) at once.
+    // frames without holding many pictures (and threads) at once. A frame that
+    // cannot be loaded is taken as its nearest frame that can.
     class Prefetch {
     public:
         bool forward() const { return m_forward; }
@@ -55,7 +68,8 @@ public:
             std::atomic<int> next { 0 };
         };
         bool m_forward { true };
-        std::future<std::shared_ptr<UIImage>> m_frames[9];
+        std::vector<int> m_nearest[9];
+        std::shared_future<std::shared_ptr<UIImage>> m_frames[9];
         // Waited for when the prefetch goes, so no decoder outlives it.
         std::vector<std::future<void>> m_decoders;
     };

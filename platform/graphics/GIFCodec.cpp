@@ -34,8 +34,6 @@ struct GifCloser {
     }
 };
 
-constexpr int maxSide = 16384;
-
 // The first frame laid on the screen: one colour index per screen pixel, row
 // by row. The pixels the frame does not cover keep the fill index, and so do
 // those that damaged data ended before.
@@ -62,7 +60,7 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readFromMemory, &error));
     if (!gif)
         return GifErrorString(error);
-    if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > maxSide || gif->SHeight > maxSide)
+    if (gif->SWidth <= 0 || gif->SHeight <= 0 || !sizeAcceptable(size_t(gif->SWidth), size_t(gif->SHeight)))
         return "bad picture size";
     frame.width = gif->SWidth;
     frame.height = gif->SHeight;
@@ -94,7 +92,7 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
     if (DGifGetImageDesc(gif.get()) != GIF_OK)
         return GifErrorString(gif->Error);
     const GifImageDesc& d = gif->Image;
-    if (d.Width <= 0 || d.Height <= 0 || d.Width > maxSide || d.Height > maxSide)
+    if (d.Width <= 0 || d.Height <= 0 || !sizeAcceptable(size_t(d.Width), size_t(d.Height)))
         return "bad frame size";
     const ColorMapObject* colors = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!colors || colors->ColorCount <= 0)

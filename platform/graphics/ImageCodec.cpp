@@ -20,11 +20,6 @@ namespace {
 constexpr size_t maxSide = 16384;
 constexpr size_t maxPixels = size_t(64) << 20;
 
-bool sizeAcceptable(size_t width, size_t height)
-{
-    return width > 0 && height > 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
-}
-
 Decoded failure(std::string why) { return { nullptr, std::move(why) }; }
 
 struct SpngFree {
@@ -44,6 +39,11 @@ inline uint32_t premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     return (uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
+}
+
+bool sizeAcceptable(size_t width, size_t height)
+{
+    return width > 0 && height > 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
 }
 
 Format detectFormat(const uint8_t* bytes, size_t size)

@@ -19,6 +19,11 @@ struct Decoded {
     std::string error; // why, when image is null
 };
 
+// Whether a picture of this size may be decoded. Every decoder asks with the
+// size its header claims, before it takes any pixel memory: a damaged or
+// hostile header must not cost the program hundreds of megabytes.
+bool sizeAcceptable(size_t width, size_t height);
+
 // PNG, JPEG or GIF (first frame), whichever the bytes hold.
 Decoded decode(const uint8_t* bytes, size_t size);
 Decoded decodePNG(const uint8_t* bytes, size_t size);

@@ -28,8 +28,6 @@ void onError(j_common_ptr cinfo)
 // Warnings of damaged data would otherwise go to stderr.
 void onMessage(j_common_ptr, int) { }
 
-constexpr JDIMENSION maxSide = 16384;
-
 // Kept free of C++ objects with destructors: a libjpeg error leaves by longjmp.
 cairo_surface_t* decodeInto(const uint8_t* bytes, size_t size, char* message)
 {
@@ -50,7 +48,7 @@ cairo_surface_t* decodeInto(const uint8_t* bytes, size_t size, char* message)
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.image_width > maxSide || cinfo.image_height > maxSide) {
+    if (!sizeAcceptable(cinfo.image_width, cinfo.image_height)) {
         std::strcpy(message, "picture too large");
         jpeg_destroy_decompress(&cinfo);
         return nullptr;

@@ -20,16 +20,12 @@ namespace {
 
 // About sixty frames a second.
 constexpr Uint32 kFrameMilliseconds = 16;
-// Fingers of a synthetic pinch start this far from the pointer; a wheel notch
-// with Ctrl spreads (or closes) them by a tenth.
-constexpr CGFloat kPinchHalfDistance = 60;
-constexpr CGFloat kWheelPinchStep = 1.1;
-constexpr int kPrimaryFinger = 0;
 
 } // namespace
 
 WindowHost::WindowHost(Options options)
     : options_(std::move(options))
+    , input_(options_.scale > 0 ? options_.scale : 2)
 {
     if (options_.scale <= 0)
         options_.scale = 2;
@@ -97,31 +93,13 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
             if (SDL_TICKS_PASSED(SDL_GetTicks(), deadline))
                 break;
         }
+        input_.endOfFrame();
         loop.runUntilIdle();
         drawFrame();
     }
-    touchInput_.cancelAll();
+    input_.cancelAll();
     application.terminate();
     return 0;
-}
-
-CGPoint WindowHost::toPoints(int x, int y) const
-{
-    return CGPointMake(x / options_.scale, y / options_.scale);
-}
-
-void WindowHost::pinchStep(CGPoint center, CGFloat from, CGFloat to)
-{
-    auto fingers = [center](CGFloat half, UITouchPhase phase) {
-        return std::vector<UIFingerReport> {
-            { 1, phase, CGPointMake(center.x - half, center.y) },
-            { 2, phase, CGPointMake(center.x + half, center.y) },
-        };
-    };
-    touchInput_.report(fingers(from, UITouchPhaseBegan));
-    touchInput_.report(fingers((from + to) / 2, UITouchPhaseMoved));
-    touchInput_.report(fingers(to, UITouchPhaseMoved));
-    touchInput_.report(fingers(to, UITouchPhaseEnded));
 }
 
 void WindowHost::handle(const SDL_Event& event)
@@ -141,61 +119,8 @@ void WindowHost::handle(const SDL_Event& event)
         default: break;
         }
         break;
-    case SDL_MOUSEBUTTONDOWN: {
-        CGPoint p = toPoints(event.button.x, event.button.y);
-        if (event.button.button == SDL_BUTTON_LEFT && !pinching_) {
-            touchInput_.down(kPrimaryFinger, p);
-        } else if (event.button.button == SDL_BUTTON_RIGHT && touchInput_.fingersDown() == 0) {
-            // The press point is the pinch's middle; the pointer is one finger
-            // and its mirror image the other.
-            pinching_ = true;
-            pinchCenter_ = p;
-            touchInput_.report({ { 1, UITouchPhaseBegan, CGPointMake(p.x - kPinchHalfDistance, p.y) },
-                { 2, UITouchPhaseBegan, CGPointMake(p.x + kPinchHalfDistance, p.y) } });
-        }
-        break;
-    }
-    case SDL_MOUSEMOTION: {
-        CGPoint p = toPoints(event.motion.x, event.motion.y);
-        if (touchInput_.isDown(kPrimaryFinger)) {
-            touchInput_.move(kPrimaryFinger, p);
-        } else if (pinching_) {
-            CGFloat half = std::max<CGFloat>(4, kPinchHalfDistance + (p.x - pinchCenter_.x));
-            touchInput_.report({ { 1, UITouchPhaseMoved, CGPointMake(pinchCenter_.x - half, pinchCenter_.y) },
-                { 2, UITouchPhaseMoved, CGPointMake(pinchCenter_.x + half, pinchCenter_.y) } });
-        }
-        break;
-    }
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && touchInput_.isDown(kPrimaryFinger)) {
-            touchInput_.move(kPrimaryFinger, toPoints(event.button.x, event.button.y));
-            touchInput_.up(kPrimaryFinger);
-        } else if (event.button.button == SDL_BUTTON_RIGHT && pinching_) {
-            pinching_ = false;
-            touchInput_.report({ { 1, UITouchPhaseEnded, touchInput_.location(1) }, { 2, UITouchPhaseEnded, touchInput_.location(2) } });
-        }
-        break;
-    case SDL_MOUSEWHEEL:
-        if ((SDL_GetModState() & KMOD_CTRL) && event.wheel.y != 0 && touchInput_.fingersDown() == 0) {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            CGFloat factor = event.wheel.y > 0 ? kWheelPinchStep : 1 / kWheelPinchStep;
-            pinchStep(toPoints(x, y), kPinchHalfDistance, kPinchHalfDistance * factor);
-        }
-        break;
-    case SDL_TEXTINPUT:
-        if (auto* responder = application.firstResponder())
-            responder->insertText(event.text.text);
-        break;
-    case SDL_KEYDOWN:
-        if (auto* responder = application.firstResponder()) {
-            if (event.key.keysym.sym == SDLK_BACKSPACE)
-                responder->deleteBackward();
-            else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                responder->insertText("\n");
-        }
-        break;
     default:
+        input_.handle(event);
         break;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/graphics/CGImage.h"
-#include "platform/uikit/UITouchInput.h"
+#include "platform/host/WindowInput.h"
 
 #include <functional>
 #include <memory>
@@ -14,9 +14,8 @@ struct SDL_Texture;
 union SDL_Event;
 
 // The program's screen: an SDL2 window showing the key window at scale 2 on
-// the real clock. The left mouse button is one finger; a right-button drag,
-// or the wheel with Ctrl held, pinches with two fingers about the pointer;
-// typed text goes to the first responder. Closing the window terminates the
+// the real clock. Mouse and keyboard become touches and typing through
+// WindowInput, once per display frame. Closing the window terminates the
 // application through its delegate.
 //
 //   WindowHost host({ .tallScreen = false });
@@ -54,18 +53,14 @@ public:
 private:
     void handle(const SDL_Event& event);
     void drawFrame();
-    CGPoint toPoints(int x, int y) const;
-    void pinchStep(CGPoint center, CGFloat from, CGFloat to);
 
     Options options_;
     std::string error_;
     SDL_Window* window_ { nullptr };
     SDL_Renderer* renderer_ { nullptr };
     SDL_Texture* texture_ { nullptr };
-    UITouchInput touchInput_;
+    WindowInput input_;
     std::function<void(WindowHost&)> frameObserver_;
-    CGPoint pinchCenter_ {};
-    bool pinching_ { false };
     bool running_ { false };
     bool sdlStarted_ { false };
     unsigned framesShown_ { 0 };

@@ -28,7 +28,7 @@ MainScreenSession::MainScreenSession(const std::string& bundleName, double scale
     Store::resetInstance();
     MainManager::resetCenter();
     Logic::resetCenter();
-    NSBundle::setMainBundlePath(buildDirectory() + "/bundles/reduced/" + bundleName);
+    NSBundle::setMainBundlePath(bundleName.starts_with("/") ? bundleName : buildDirectory() + "/bundles/reduced/" + bundleName);
     m_host = std::make_unique<HeadlessHost>(HeadlessHost::Options { .tallScreen = tallScreen, .scale = scale });
     m_endObserver = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,
         [this](const NSNotification&) { ++m_imagesEnded; });

@@ -16,7 +16,8 @@ class UIView;
 
 // The application started on a reduced demo bundle in the headless host and
 // run on the virtual clock until the main screen is idle on the Anterior view
-// with its rotation frames ready.
+// with its rotation frames ready. The bundle is one of the reduced demo
+// bundles by name, or any bundle folder by its absolute path.
 class MainScreenSession {
 public:
     explicit MainScreenSession(const std::string& bundleName, double scale = 1, bool tallScreen = false);
