@@ -37,8 +37,10 @@ client=(mariadb --no-defaults --socket="$sock" -u "$(id -un)")
 
 alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
-free_port() {
+free_port() { # [preferred]
   local p
+  # A restarted instance keeps its port, so a running program finds it again.
+  if [ -n "${1:-}" ] && ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then echo "$1"; return 0; fi
   for _ in $(seq 1 200); do
     p=$(( 20000 + RANDOM % 30000 ))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return 0; fi
@@ -110,7 +112,7 @@ start() {
   if ! alive "$dir/mysqld.pid"; then
     local port started=0
     for _ in 1 2 3 4 5; do
-      port="$(free_port)"
+      port="$(free_port "$(cat "$dir/port" 2>/dev/null || true)")"
       rm -f "$sock"
       setsid mariadbd --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
         --socket="$sock" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
