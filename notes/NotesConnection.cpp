@@ -33,7 +33,10 @@ NotesConnection::~NotesConnection()
 
 bool NotesConnection::isConnectionLost(unsigned errorNumber)
 {
-    return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST || errorNumber == CR_SERVER_LOST_EXTENDED;
+    // Over TLS a read that timed out or hit a closed socket is reported as a
+    // TLS error (2026); the connection is as gone as with 2006, 2013 or 2055.
+    return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST || errorNumber == CR_SERVER_LOST_EXTENDED
+        || errorNumber == CR_SSL_CONNECTION_ERROR;
 }
 
 void NotesConnection::close()

@@ -172,12 +172,6 @@ void PinClient::connect()
 
 NotesConnection::Result PinClient::run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters)
 {
-    if (!sql_.ping()) {
-        // The server ended the session (killed, restarted, idle time-out):
-        // make it again before sending, so this request is not lost.
-        connected_ = false;
-        connect();
-    }
     auto result = sql_.execute(statement, parameters);
     if (result.failed() && NotesConnection::isConnectionLost(result.errorNumber))
         connected_ = false;
@@ -203,6 +197,10 @@ void PinClient::executeRequests()
             head = requests_.front();
             inFlight_ = head;
         }
+        // A session the server ended (killed, restarted, timed out) is found
+        // here and made again before the statement, so the request is not lost.
+        if (connected_ && !sql_.ping())
+            connected_ = false;
         if (connected_) {
             const std::string& name = head->name();
             if (name == "update")

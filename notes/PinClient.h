@@ -59,7 +59,7 @@ private:
     void connect();
     void failAll(const std::vector<std::shared_ptr<Request>>& requests);
     void finish(const std::shared_ptr<Request>& request, bool updateTable);
-    // Ping first; a connection found lost is made again before the statement.
+    // Sends a statement; a lost connection (by error number) is marked.
     NotesConnection::Result run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters);
     void stopWorker();
 

@@ -33,7 +33,10 @@ TEST_F(ConnectionLossTest, AStatementSlowerThanTheReadTimeOutFailsAndTheNextReco
     locker.exec("UNLOCK TABLES");
     EXPECT_EQ(reply.error, 3);
     EXPECT_FALSE(notes->connected());
-    EXPECT_EQ(send("update", { table, 2LL, 0LL }).error, 3);
+    // The server finished the post once the lock went: it is there once.
+    auto latest = send("update", { table, 2LL, 0LL });
+    EXPECT_EQ(latest.error, 0);
+    EXPECT_EQ(latest.rows.size(), 1u);
     EXPECT_TRUE(notes->connected());
 }
 
