@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libplist-dev libexpat1-dev libicu-dev libcurl4-openssl-dev liblitehtml-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # storage and services
-  libsqlite3-dev libmariadb-dev mariadb-server
+  libsqlite3-dev libmariadb-dev mariadb-server openssl
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev ccache
   # demo content (spoken names) and window checks

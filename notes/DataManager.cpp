@@ -1,0 +1,275 @@
+#include "notes/DataManager.h"
+
+#include "notes/DataManagerDelegate.h"
+#include "notes/PinClient.h"
+#include "notes/Request.h"
+#include "notes/SystemUser.h"
+#include "notes/Utilites.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSRunLoop.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+std::mutex instanceMutex;
+std::shared_ptr<DataManager> sharedManager;
+
+// Table names are always written as quoted identifiers.
+std::string quoted(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct Statement {
+    sqlite3_stmt* handle { nullptr };
+    Statement(sqlite3* base, const std::string& text)
+    {
+        if (base)
+            sqlite3_prepare_v2(base, text.c_str(), static_cast<int>(text.size()), &handle, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(handle); }
+    explicit operator bool() const { return handle != nullptr; }
+};
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+}
+
+} // namespace
+
+std::shared_ptr<DataManager> DataManager::instance()
+{
+    std::lock_guard lock(instanceMutex);
+    if (!sharedManager)
+        sharedManager = alloc_init<DataManager>();
+    return sharedManager;
+}
+
+void DataManager::releaseInstance()
+{
+    std::shared_ptr<DataManager> manager;
+    {
+        std::lock_guard lock(instanceMutex);
+        manager.swap(sharedManager);
+    }
+    if (!manager)
+        return;
+    if (manager->client_)
+        manager->client_->disconnect();
+    manager->client_.reset();
+    PinClient::releaseInstance();
+}
+
+void DataManager::init()
+{
+    client_ = PinClient::instance();
+    dbOpened_ = false;
+    openBase();
+    refreshTime_ = -1.0;
+}
+
+DataManager::~DataManager()
+{
+    if (dataBase_)
+        sqlite3_close_v2(dataBase_);
+}
+
+bool DataManager::openBase()
+{
+    std::lock_guard lock(baseMutex_);
+    if (dbOpened_)
+        return true;
+    auto folder = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front();
+    std::string path = stringByAppendingPathComponent(folder, ".PinsMessages.sqlite");
+    if (sqlite3_open_v2(path.c_str(), &dataBase_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(dataBase_);
+        dataBase_ = nullptr;
+        return false;
+    }
+    // A refresh writes a few dozen rows; the write-ahead log keeps its commit cheap.
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=NORMAL");
+    dbOpened_ = true;
+    return true;
+}
+
+bool DataManager::execute(const std::string& text)
+{
+    return dataBase_ && sqlite3_exec(dataBase_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string DataManager::tableNameForPin(const std::string& title)
+{
+    static const std::string replaced = " (),.*\\/-&\"'";
+    std::string name = title;
+    for (char& c : name)
+        if (replaced.find(c) != std::string::npos)
+            c = '_';
+    return name;
+}
+
+DataManager::Lists DataManager::messagesForPin(const std::string& title)
+{
+    tableName_ = tableNameForPin(title);
+    return messagesFromTable();
+}
+
+bool DataManager::createTable(const std::string& table)
+{
+    return execute("CREATE TABLE IF NOT EXISTS " + quoted(table)
+        + " (Num INTEGER PRIMARY KEY AUTOINCREMENT, Flags INTEGER, Nickname TEXT, Date TEXT, Message TEXT,"
+          " MessID INTEGER, MessRait NUMBER, Reserve1 TEXT, Reserve2 TEXT, Reserve3 TEXT, Reserve4 INTEGER)");
+}
+
+DataManager::Lists DataManager::messagesFromTable()
+{
+    Lists lists;
+    bool tableMissing = false;
+    bool empty = true;
+    {
+        std::lock_guard lock(baseMutex_);
+        Statement statement(dataBase_, "SELECT Flags, Nickname, Date, Message, MessID, MessRait FROM " + quoted(tableName_) + " ORDER BY Num");
+        if (!statement) {
+            tableMissing = true;
+            createTable(tableName_);
+        } else {
+            while (sqlite3_step(statement.handle) == SQLITE_ROW) {
+                empty = false;
+                int flags = sqlite3_column_int(statement.handle, 0);
+                if (flags < 1 || flags > 3)
+                    continue;
+                auto item = alloc_init<PostItem>(&PostItem::initWithDate, PostItem::dateFromText(columnText(statement.handle, 2)));
+                item->setFlags(flags);
+                item->setNickname(columnText(statement.handle, 1));
+                item->setMessage(columnText(statement.handle, 3));
+                item->setMessID(sqlite3_column_int(statement.handle, 4));
+                item->setRaiting(static_cast<float>(sqlite3_column_double(statement.handle, 5)));
+                lists[flags - 1].push_back(std::move(item));
+            }
+        }
+    }
+    if (tableMissing || empty)
+        updateTable(false);
+    return lists;
+}
+
+bool DataManager::updateTable(bool manual)
+{
+    if (!client_)
+        return false;
+    if (manual) {
+        double now = NSRunLoop::mainRunLoop().now();
+        if (refreshTime_ >= 0 && now - refreshTime_ < 15.0) {
+            Utilites::showMessage(NSLocalizedString("You can only refresh once\nper 15 seconds. Please try later."));
+            return false;
+        }
+        refreshTime_ = now;
+    }
+    if (auto delegate = delegate_.lock())
+        delegate->willBeginFillTable("update");
+    long long user = SystemUser::instance().userNumber();
+    std::weak_ptr<PinClientDelegate> self = this->self<DataManager>();
+    client_->sendRequest("update", { tableName_, 1LL, 0LL }, 1, self);
+    client_->sendRequest("update", { tableName_, 2LL, 0LL }, 1, self);
+    client_->sendRequest("update", { tableName_, 3LL, user }, 1, self);
+    requestsError_ = { 0, 0, 0 };
+    return true;
+}
+
+void DataManager::clearTable(const std::string& table, int flag)
+{
+    std::lock_guard lock(baseMutex_);
+    Statement statement(dataBase_, flag == 0 ? "DELETE FROM " + quoted(table) : "DELETE FROM " + quoted(table) + " WHERE Flags = ?");
+    if (!statement)
+        return;
+    if (flag != 0)
+        sqlite3_bind_int(statement.handle, 1, flag);
+    sqlite3_step(statement.handle);
+}
+
+void DataManager::insertDataInTable(const std::string& table, int flags, const std::string& nickname, const std::string& date,
+    const std::string& message, int messID, double messageRait)
+{
+    std::lock_guard lock(baseMutex_);
+    if (!dbOpened_)
+        return;
+    Statement statement(dataBase_, "INSERT INTO " + quoted(table)
+            + " (Flags, Nickname, Date, Message, MessID, MessRait, Reserve1, Reserve2, Reserve3, Reserve4)"
+              " VALUES (?, ?, ?, ?, ?, ?, NULL, NULL, NULL, 0)");
+    if (!statement)
+        return;
+    sqlite3_bind_int(statement.handle, 1, flags);
+    sqlite3_bind_text(statement.handle, 2, nickname.data(), static_cast<int>(nickname.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement.handle, 3, date.data(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement.handle, 4, message.data(), static_cast<int>(message.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement.handle, 5, messID);
+    sqlite3_bind_double(statement.handle, 6, messageRait);
+    sqlite3_step(statement.handle);
+}
+
+void DataManager::willBeginFillTable(const std::shared_ptr<Request>& request)
+{
+    // Held until didEndFillTable on this same worker thread.
+    baseMutex_.lock();
+    fillOpen_ = true;
+    std::string table = request->stringParameter(0);
+    createTable(table);
+    execute("BEGIN");
+    switch (request->intParameter(1)) {
+    case 1:
+        clearTable(table, 0);
+        break;
+    case 2:
+        // Also when the TOP request of this refresh failed and left the old
+        // rows: the fresh NEW list replaces the cached one instead of adding to it.
+        clearTable(table, 2);
+        break;
+    case 3:
+        clearTable(table, 3);
+        break;
+    }
+}
+
+void DataManager::addRow(const std::shared_ptr<Request>& request, const std::vector<std::string>& values)
+{
+    if (values.size() < 5)
+        return;
+    insertDataInTable(request->stringParameter(0), static_cast<int>(request->intParameter(1)), values[0], values[1], values[2],
+        std::atoi(values[3].c_str()), std::atof(values[4].c_str()));
+}
+
+void DataManager::didEndFillTable(const std::shared_ptr<Request>&)
+{
+    if (!fillOpen_)
+        return;
+    execute("COMMIT");
+    fillOpen_ = false;
+    baseMutex_.unlock();
+}
+
+void DataManager::didFinishUpdateTable(const std::shared_ptr<Request>& request)
+{
+    long long kind = request->intParameter(1);
+    if (kind < 1 || kind > 3)
+        return;
+    requestsError_[kind - 1] = request->error();
+    if (kind == 3)
+        if (auto delegate = delegate_.lock())
+            delegate->didFinishUpdateTableWithErrors(requestsError_[0], requestsError_[1], requestsError_[2]);
+}
+
+void DataManager::didFinishRequest(const std::shared_ptr<Request>& request)
+{
+    if (auto delegate = delegate_.lock())
+        delegate->didFinishRequest(request);
+}

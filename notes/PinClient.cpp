@@ -1,0 +1,249 @@
+#include "notes/PinClient.h"
+
+#include "notes/PinClientDelegate.h"
+#include "notes/Utilites.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/Reachability.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+std::mutex instanceMutex;
+std::shared_ptr<PinClient> sharedClient;
+
+} // namespace
+
+std::shared_ptr<PinClient> PinClient::instance()
+{
+    std::lock_guard lock(instanceMutex);
+    if (!sharedClient)
+        sharedClient = alloc_init<PinClient>();
+    return sharedClient;
+}
+
+void PinClient::releaseInstance()
+{
+    std::shared_ptr<PinClient> client;
+    {
+        std::lock_guard lock(instanceMutex);
+        client.swap(sharedClient);
+    }
+    if (client)
+        client->stopWorker();
+}
+
+void PinClient::init()
+{
+    connected_ = false;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(self<PinClient>(), &PinClient::checkNetworkStatus, kReachabilityChangedNotification);
+    settings_ = NotesSettings::current();
+    internetReach_ = Reachability::reachabilityForInternetConnection();
+    hostReach_ = Reachability::reachabilityWithHostName(settings_.reachabilityProbeHost);
+    wifiReach_ = Reachability::reachabilityForLocalWiFi();
+    internetReach_->startNotifier();
+    hostReach_->startNotifier();
+    wifiReach_->startNotifier();
+    isAllowInternet_ = false;
+    host_ = settings_.notesServerHost;
+    port_ = settings_.port;
+    stopProcess_ = false;
+    lastKeepAlive_ = NSRunLoop::mainRunLoop().now();
+    worker_ = std::thread([this] { executeRequests(); });
+}
+
+PinClient::~PinClient()
+{
+    stopWorker();
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    for (auto& monitor : { internetReach_, hostReach_, wifiReach_ })
+        if (monitor)
+            monitor->stopNotifier();
+}
+
+void PinClient::stopWorker()
+{
+    stopProcess_ = true;
+    queueChanged_.notify_all();
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
+        worker_.join();
+    else if (worker_.joinable())
+        worker_.detach();
+}
+
+bool PinClient::requestAlredyExist(const Request& request)
+{
+    std::lock_guard lock(queueMutex_);
+    for (auto& queued : requests_)
+        if (queued->isSameRequest(request))
+            return true;
+    return false;
+}
+
+bool PinClient::sendRequest(const std::string& name, std::vector<Request::Parameter> parameters, int,
+    const std::weak_ptr<PinClientDelegate>& delegate)
+{
+    auto request = alloc_init<Request>(&Request::initWithName, name, std::move(parameters), delegate);
+    {
+        std::lock_guard lock(queueMutex_);
+        for (auto& queued : requests_)
+            if (queued->isSameRequest(*request))
+                return false;
+        requests_.push_back(request);
+    }
+    queueChanged_.notify_all();
+    return true;
+}
+
+size_t PinClient::queuedCount()
+{
+    std::lock_guard lock(queueMutex_);
+    return requests_.size();
+}
+
+void PinClient::disconnect()
+{
+    connected_ = false;
+    std::vector<std::shared_ptr<Request>> dropped;
+    {
+        std::lock_guard lock(queueMutex_);
+        for (auto it = requests_.begin(); it != requests_.end();) {
+            if (*it == inFlight_) {
+                ++it;
+                continue;
+            }
+            dropped.push_back(*it);
+            it = requests_.erase(it);
+        }
+    }
+    failAll(dropped);
+}
+
+void PinClient::failAll(const std::vector<std::shared_ptr<Request>>& requests)
+{
+    for (auto& request : requests) {
+        request->setError(-1);
+        finish(request, false);
+    }
+}
+
+void PinClient::finish(const std::shared_ptr<Request>& request, bool updateTable)
+{
+    // The request lives in the posted work until its replies have run.
+    NSRunLoop::mainRunLoop().post([request, updateTable] {
+        auto delegate = request->delegate();
+        if (!delegate)
+            return;
+        if (updateTable)
+            delegate->didFinishUpdateTable(request);
+        if (auto again = request->delegate())
+            again->didFinishRequest(request);
+    });
+}
+
+void PinClient::checkNetworkStatus(const NSNotification&)
+{
+    for (auto& monitor : { internetReach_, hostReach_, wifiReach_ }) {
+        NetworkStatus status = monitor->currentReachabilityStatus();
+        if (status == ReachableViaWiFi || status == ReachableViaWWAN) {
+            isAllowInternet_ = true;
+            return;
+        }
+        isAllowInternet_ = false;
+        if (connected_)
+            disconnect();
+    }
+}
+
+void PinClient::connect()
+{
+    std::lock_guard lock(connectMutex_);
+    if (connected_ || !isAllowInternet_)
+        return;
+    auto failure = sql_.open(settings_);
+    connected_ = !failure;
+    if (connected_)
+        sql_.ping();
+}
+
+NotesConnection::Result PinClient::run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters)
+{
+    auto result = sql_.execute(statement, parameters);
+    if (result.failed() && NotesConnection::isConnectionLost(result.errorNumber))
+        connected_ = false;
+    return result;
+}
+
+void PinClient::executeRequests()
+{
+    while (!stopProcess_) {
+        double now = NSRunLoop::mainRunLoop().now();
+        if (keepAliveDue(now, lastKeepAlive_)) {
+            if (sql_.isOpen())
+                sql_.ping();
+            lastKeepAlive_ = now;
+        }
+        std::shared_ptr<Request> head;
+        {
+            std::unique_lock lock(queueMutex_);
+            if (requests_.empty()) {
+                queueChanged_.wait_for(lock, std::chrono::milliseconds(200));
+                continue;
+            }
+            head = requests_.front();
+            inFlight_ = head;
+        }
+        // A session the server ended (killed, restarted, timed out) is found
+        // here and made again before the statement, so the request is not lost.
+        if (connected_ && !sql_.ping())
+            connected_ = false;
+        if (connected_) {
+            const std::string& name = head->name();
+            if (name == "update")
+                update(head);
+            else if (name == "postMessage")
+                postMessage(head);
+            else if (name == "editMessage")
+                editMessage(head);
+            else if (name == "removeMessage")
+                removeMessage(head);
+            else if (name == "Login")
+                userLogin(head);
+            else if (name == "CreateNewUser")
+                createNewUser(head);
+            else if (name == "voteMessage")
+                voteMessage(head);
+            else if (name == "userVoteForMessage")
+                userVoteForMessage(head);
+            std::lock_guard lock(queueMutex_);
+            inFlight_ = nullptr;
+            if (auto it = std::find(requests_.begin(), requests_.end(), head); it != requests_.end())
+                requests_.erase(it);
+            continue;
+        }
+        connect();
+        if (connected_) {
+            std::lock_guard lock(queueMutex_);
+            inFlight_ = nullptr;
+            continue;
+        }
+        std::vector<std::shared_ptr<Request>> failed;
+        {
+            std::lock_guard lock(queueMutex_);
+            inFlight_ = nullptr;
+            failed.assign(requests_.begin(), requests_.end());
+            requests_.clear();
+        }
+        // Never while holding the queue: the alert waits for the main thread,
+        // which may be queuing a request.
+        Utilites::showMessage(NSLocalizedString("Connect to database failed\nPlease check WI-FI"));
+        failAll(failed);
+        std::unique_lock lock(queueMutex_);
+        queueChanged_.wait_for(lock, std::chrono::seconds(1), [this] { return stopProcess_.load(); });
+    }
+    sql_.close();
+}

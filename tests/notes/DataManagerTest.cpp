@@ -1,0 +1,190 @@
+#include "notes/NotesServerFixture.h"
+
+#include "notes/DataManager.h"
+#include "notes/DataManagerDelegate.h"
+#include "notes/PinClient.h"
+#include "notes/SystemUser.h"
+#include "platform/foundation/NSRunLoop.h"
+
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+namespace {
+
+class RecordingPanel : public DataManagerDelegate {
+public:
+    void willBeginFillTable(const std::string&) override { ++began; }
+    void didFinishUpdateTableWithErrors(int top, int latest, int mine) override { codes.push_back({ top, latest, mine }); }
+    void didFinishRequest(const std::shared_ptr<Request>& request) override
+    {
+        ++finished;
+        if (request->intParameter(1) == 3)
+            ++mineFinished;
+    }
+    int began { 0 };
+    int finished { 0 };
+    int mineFinished { 0 };
+    std::vector<std::array<int, 3>> codes;
+};
+
+std::vector<std::string> texts(const std::vector<std::shared_ptr<PostItem>>& items)
+{
+    std::vector<std::string> out;
+    for (auto& item : items)
+        out.push_back(item->message());
+    return out;
+}
+
+} // namespace
+
+class DataManagerTest : public NotesServerTest {
+protected:
+    std::shared_ptr<DataManager> manager()
+    {
+        auto manager = DataManager::instance();
+        manager->setDelegate(panel_);
+        client();
+        return manager;
+    }
+    // Reads the pin and waits for the refresh that a read may start.
+    DataManager::Lists readAndWait(const std::string& title)
+    {
+        auto notes = manager();
+        int before = panel_->mineFinished;
+        auto lists = notes->messagesForPin(title);
+        if (panel_->began > began_) {
+            began_ = panel_->began;
+            runUntil([&] { return panel_->mineFinished > before; });
+        }
+        return lists;
+    }
+    std::shared_ptr<RecordingPanel> panel_ = std::make_shared<RecordingPanel>();
+    int began_ { 0 };
+};
+
+TEST(DataManagerTableName, EachListedCharacterBecomesOneUnderscore)
+{
+    struct Case {
+        const char* title;
+        const char* table;
+    };
+    for (auto c : std::vector<Case> {
+             { "Left atrium", "Left_atrium" },
+             { "Vein (left)", "Vein__left_" },
+             { "a,b.c*d\\e/f-g&h\"i'j", "a_b_c_d_e_f_g_h_i_j" },
+             { "Größe_1 #2", "Größe_1_#2" },
+         })
+        EXPECT_EQ(DataManager::tableNameForPin(c.title), c.table) << c.title;
+}
+
+// The first read of a pin creates its table, returns empty lists and
+// refreshes; the refresh fills TOP, NEW and MINE of that pin only.
+TEST_F(DataManagerTest, ARefreshFillsTheThreeListsOfThePin)
+{
+    std::string nick = unique("dm");
+    long long author = registerUser(nick + "@example.org", nick, "pw");
+    long long reader = registerUser(unique("dm") + "@example.org", unique("dm"), "pw");
+    std::string title = "Pin " + unique("(dm)");
+    std::string table = DataManager::tableNameForPin(title);
+    for (auto text : { "one", "two it's", "three" })
+        ASSERT_EQ(send("postMessage", { author, table, std::string(text) }).error, 0);
+    auto newest = send("update", { table, 2LL, 0LL });
+    ASSERT_EQ(newest.rows.size(), 3u);
+    send("voteMessage", { reader, std::atoll(newest.rows[2][3].c_str()), 100LL }); // "one" rated best
+
+    auto& user = SystemUser::instance();
+    user.setUserID(std::to_string(author));
+    auto empty = readAndWait(title);
+    for (auto& list : empty)
+        EXPECT_TRUE(list.empty());
+    ASSERT_EQ(panel_->codes.size(), 1u);
+    EXPECT_EQ(panel_->codes[0], (std::array<int, 3> { 0, 0, 0 }));
+
+    auto lists = manager()->messagesForPin(title);
+    EXPECT_THAT(texts(lists[0]), ::testing::ElementsAre("one", "three", "two it's"));
+    EXPECT_THAT(texts(lists[1]), ::testing::ElementsAre("three", "two it's", "one"));
+    EXPECT_THAT(texts(lists[2]), ::testing::ElementsAre("three", "two it's", "one"));
+    EXPECT_EQ(lists[0][0]->nickname(), nick);
+    EXPECT_FLOAT_EQ(lists[0][0]->raiting(), 100);
+    EXPECT_EQ(lists[0][0]->stringDate().size(), 21u);
+
+    // Another pin's table is untouched.
+    auto other = readAndWait("Other " + unique("pin"));
+    for (auto& list : other)
+        EXPECT_TRUE(list.empty());
+}
+
+// A NEW list delivered again (its TOP request failed, so nothing was
+// cleared) replaces the cached NEW rows instead of adding to them.
+TEST_F(DataManagerTest, ARepeatedNewFillDoesNotDoubleTheRows)
+{
+    auto notes = manager();
+    std::string table = unique("Pin_");
+    auto fill = [&](int kind, std::vector<std::string> messages) {
+        auto request = alloc_init<Request>(&Request::initWithName, std::string("update"),
+            std::vector<Request::Parameter> { table, static_cast<long long>(kind), 0LL }, std::weak_ptr<PinClientDelegate>());
+        notes->willBeginFillTable(request);
+        int id = 1;
+        for (auto& message : messages)
+            notes->addRow(request, { "nick", "2026-01-02 03:04:05", message, std::to_string(id++), "40" });
+        notes->didEndFillTable(request);
+    };
+    fill(1, { "top" });
+    fill(2, { "a", "b" });
+    fill(3, { "mine" });
+    fill(2, { "a", "b" });
+    fill(3, { "mine" });
+    auto lists = notes->messagesForPin(table);
+    EXPECT_THAT(texts(lists[0]), ::testing::ElementsAre("top"));
+    EXPECT_THAT(texts(lists[1]), ::testing::ElementsAre("a", "b"));
+    EXPECT_THAT(texts(lists[2]), ::testing::ElementsAre("mine"));
+    fill(1, { "top2" });
+    lists = notes->messagesForPin(table);
+    EXPECT_THAT(texts(lists[0]), ::testing::ElementsAre("top2"));
+    EXPECT_TRUE(lists[1].empty()) << "a TOP fill clears the whole table";
+}
+
+// Manual refreshes: at most one per 15 s (on the clock the program reads);
+// an automatic one is never refused.
+TEST_F(DataManagerTest, ASecondManualRefreshWithinFifteenSecondsIsRefused)
+{
+    auto& clock = NSRunLoop::mainRunLoop().useVirtualClock();
+    auto notes = manager();
+    notes->messagesForPin(unique("Pin "));
+    runUntil([&] { return panel_->mineFinished == 1; });
+    EXPECT_TRUE(notes->updateTable(true));
+    runUntil([&] { return panel_->mineFinished == 2; });
+    clock.advance(10);
+    EXPECT_FALSE(notes->updateTable(true));
+    EXPECT_THAT(alertMessages(), ::testing::Contains("You can only refresh once\nper 15 seconds. Please try later."));
+    EXPECT_TRUE(notes->updateTable(false));
+    runUntil([&] { return panel_->mineFinished == 3; });
+    clock.advance(5);
+    EXPECT_TRUE(notes->updateTable(true));
+    runUntil([&] { return panel_->mineFinished == 4; });
+    NSRunLoop::mainRunLoop().useRealClock();
+}
+
+TEST_F(DataManagerTest, TheCacheFileHoldsTheListKindOfEachRow)
+{
+    std::string nick = unique("cf");
+    long long author = registerUser(nick + "@example.org", nick, "pw");
+    std::string title = unique("Pin ");
+    std::string table = DataManager::tableNameForPin(title);
+    send("postMessage", { author, table, std::string("only") });
+    SystemUser::instance().setUserID(std::to_string(author));
+    readAndWait(title);
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open(home_->file("Documents/.PinsMessages.sqlite").c_str(), &base), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(base, ("SELECT Flags, Reserve1, Reserve4 FROM \"" + table + "\" ORDER BY Num").c_str(), -1, &statement, nullptr), SQLITE_OK);
+    std::vector<int> flags;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        flags.push_back(sqlite3_column_int(statement, 0));
+        EXPECT_EQ(sqlite3_column_type(statement, 1), SQLITE_NULL);
+        EXPECT_EQ(sqlite3_column_int(statement, 2), 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(base);
+    EXPECT_THAT(flags, ::testing::ElementsAre(1, 2, 3));
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "support/TemporaryAppHome.h"
+#include "notes/PinClientDelegate.h"
+#include "notes/Request.h"
+#include "platform/host/HeadlessHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct st_mysql;
+class PinClient;
+
+// Records what the notes client hands a delegate, from any thread.
+class RecordingDelegate : public PinClientDelegate {
+public:
+    void willBeginFillTable(const std::shared_ptr<Request>&) override;
+    void addRow(const std::shared_ptr<Request>&, const std::vector<std::string>& values) override;
+    void didFinishUpdateTable(const std::shared_ptr<Request>&) override;
+    void didFinishRequest(const std::shared_ptr<Request>& request) override;
+
+    std::vector<std::vector<std::string>> rows();
+    int finished();
+    bool began();
+    bool finishedUpdate();
+    int error();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::string>> rows_;
+    int finished_ { 0 };
+    bool began_ { false };
+    bool finishedUpdate_ { false };
+    int error_ { 0 };
+};
+
+// The database owner's side of the test server, over its socket: what the
+// application's account may not do (read tables, kill sessions, lock).
+class ServerAdmin {
+public:
+    ServerAdmin();
+    ~ServerAdmin();
+    bool ok() const { return sql_ != nullptr; }
+    bool exec(const std::string& statement);
+    std::optional<std::string> value(const std::string& statement);
+    long long count(const std::string& statement) { return std::atoll(value(statement).value_or("-1").c_str()); }
+
+private:
+    st_mysql* sql_ { nullptr };
+};
+
+// A test against the instance the CTest fixture started: a fresh app home, a
+// headless window (alerts), the virtual clock, the network reported reachable
+// and the notes client's gate open.
+class NotesServerTest : public ::testing::Test {
+public:
+    static std::string serverDirectory();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Names that no earlier run of the same server used.
+    static std::string unique(const std::string& prefix);
+
+    std::shared_ptr<PinClient> client();
+    struct Reply {
+        int error { 0 };
+        std::vector<std::vector<std::string>> rows;
+        bool began { false };
+    };
+    // Sends one request and runs the main loop until its reply is in.
+    Reply send(const std::string& name, std::vector<Request::Parameter> parameters);
+    // A registered user (confirmed when asked); answers the user ID.
+    long long registerUser(const std::string& email, const std::string& nickname, const std::string& password, bool confirmed = true);
+    std::vector<std::string> alertMessages();
+    void runUntil(const std::function<bool()>& done, double seconds = 20);
+
+    std::unique_ptr<TemporaryAppHome> home_;
+    std::unique_ptr<HeadlessHost> host_;
+    std::unique_ptr<ServerAdmin> admin_;
+};

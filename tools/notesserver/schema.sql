@@ -1,0 +1,189 @@
+-- The notes database: tables and the routines the atlas calls. The atlas's
+-- account may only EXECUTE the eight routines; every rule (password hashing,
+-- confirmation, own-note voting) is enforced here, not in the client.
+-- Loaded again at every start of an instance: everything is replaced, the
+-- data kept.
+CREATE DATABASE IF NOT EXISTS public_notes CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+USE public_notes;
+
+CREATE TABLE IF NOT EXISTS users (
+  id INT AUTO_INCREMENT PRIMARY KEY,
+  email VARCHAR(255) NOT NULL,
+  name VARCHAR(255) NOT NULL,
+  nickname VARCHAR(255) NOT NULL,
+  salt VARBINARY(16) NOT NULL,
+  pass_hash VARBINARY(32) NOT NULL,
+  -- '0' once confirmed, else the code the confirmation mail carries
+  activate VARCHAR(64) NOT NULL,
+  UNIQUE KEY users_email (email),
+  UNIQUE KEY users_nickname (nickname)
+) ENGINE=InnoDB;
+
+-- One table for the notes of every pin, keyed by the pin's table name, so
+-- no routine ever builds a statement from a name.
+CREATE TABLE IF NOT EXISTS messages (
+  id INT AUTO_INCREMENT PRIMARY KEY,
+  pin_table VARCHAR(255) NOT NULL,
+  user_id INT NULL,
+  posted DATETIME NOT NULL,
+  body TEXT NOT NULL,
+  -- The local server approves every post at once.
+  approved TINYINT NOT NULL DEFAULT 1,
+  KEY messages_pin (pin_table, posted),
+  KEY messages_user (user_id)
+) ENGINE=InnoDB;
+
+CREATE TABLE IF NOT EXISTS votes (
+  message_id INT NOT NULL,
+  user_id INT NOT NULL,
+  vote INT NOT NULL,
+  PRIMARY KEY (message_id, user_id)
+) ENGINE=InnoDB;
+
+DELIMITER //
+
+-- Salted, iterated SHA-256; only the routines below call it.
+DROP FUNCTION IF EXISTS passwordHash //
+CREATE FUNCTION passwordHash(salt VARBINARY(16), password TEXT) RETURNS VARBINARY(32)
+  DETERMINISTIC NO SQL
+BEGIN
+  DECLARE h VARBINARY(32) DEFAULT UNHEX(SHA2(CONCAT(salt, password), 256));
+  DECLARE i INT DEFAULT 0;
+  WHILE i < 2000 DO
+    SET h = UNHEX(SHA2(CONCAT(salt, h), 256));
+    SET i = i + 1;
+  END WHILE;
+  RETURN h;
+END //
+
+DROP FUNCTION IF EXISTS messageRating //
+CREATE FUNCTION messageRating(mid INT) RETURNS DOUBLE
+  READS SQL DATA
+BEGIN
+  RETURN (SELECT IFNULL(AVG(vote), 0) FROM votes WHERE message_id = mid);
+END //
+
+DROP PROCEDURE IF EXISTS selectMessages //
+CREATE PROCEDURE selectMessages(IN tableName VARCHAR(255), IN kind INT, IN uid INT)
+  READS SQL DATA
+BEGIN
+  -- 1 TOP: best rated; 2 NEW: latest; 3 MINE: the user's own. 50 each.
+  SELECT u.nickname, DATE_FORMAT(m.posted, '%Y-%m-%d %H:%i:%s'), m.body, m.id,
+         ROUND(IFNULL(r.rating, 0), 2) AS rating
+    FROM messages m
+    LEFT JOIN users u ON u.id = m.user_id
+    LEFT JOIN (SELECT message_id, AVG(vote) AS rating FROM votes GROUP BY message_id) r ON r.message_id = m.id
+   WHERE m.pin_table = tableName AND m.approved = 1
+     AND (kind <> 3 OR m.user_id = uid)
+     AND kind IN (1, 2, 3)
+   ORDER BY CASE WHEN kind = 1 THEN IFNULL(r.rating, 0) ELSE 0 END DESC, m.posted DESC, m.id DESC
+   LIMIT 50;
+END //
+
+DROP FUNCTION IF EXISTS postMessage //
+CREATE FUNCTION postMessage(uid INT, tableName VARCHAR(255), body TEXT) RETURNS VARCHAR(8)
+  MODIFIES SQL DATA
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM users WHERE id = uid AND activate = '0') THEN
+    RETURN '1';
+  END IF;
+  INSERT INTO messages (pin_table, user_id, posted, body) VALUES (tableName, uid, NOW(), body);
+  RETURN '0';
+END //
+
+DROP PROCEDURE IF EXISTS editMessage //
+CREATE PROCEDURE editMessage(IN mid INT, IN newBody TEXT)
+  MODIFIES SQL DATA
+BEGIN
+  UPDATE messages SET body = newBody WHERE id = mid;
+END //
+
+DROP PROCEDURE IF EXISTS removeMessage //
+CREATE PROCEDURE removeMessage(IN mid INT)
+  MODIFIES SQL DATA
+BEGIN
+  DELETE FROM votes WHERE message_id = mid;
+  DELETE FROM messages WHERE id = mid;
+END //
+
+DROP FUNCTION IF EXISTS voteMessage //
+CREATE FUNCTION voteMessage(uid INT, mid INT, stars INT) RETURNS VARCHAR(8)
+  MODIFIES SQL DATA
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM users WHERE id = uid AND activate = '0') THEN
+    RETURN '1';
+  END IF;
+  IF stars NOT IN (20, 40, 60, 80, 100) THEN
+    RETURN '3';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM messages WHERE id = mid) THEN
+    RETURN '4';
+  END IF;
+  IF EXISTS (SELECT 1 FROM messages WHERE id = mid AND user_id = uid) THEN
+    RETURN '2';
+  END IF;
+  INSERT INTO votes (message_id, user_id, vote) VALUES (mid, uid, stars)
+    ON DUPLICATE KEY UPDATE vote = VALUES(vote);
+  RETURN '0';
+END //
+
+DROP FUNCTION IF EXISTS userVoteForMessage //
+CREATE FUNCTION userVoteForMessage(uid INT, mid INT) RETURNS INT
+  READS SQL DATA
+BEGIN
+  IF EXISTS (SELECT 1 FROM messages WHERE id = mid AND user_id = uid) THEN
+    RETURN -2;
+  END IF;
+  RETURN IFNULL((SELECT vote FROM votes WHERE message_id = mid AND user_id = uid), 0);
+END //
+
+DROP PROCEDURE IF EXISTS userLogin //
+CREATE PROCEDURE userLogin(IN mail VARCHAR(255), IN password TEXT)
+  READS SQL DATA
+BEGIN
+  SELECT id, name, nickname, activate FROM users
+   WHERE email = LOWER(mail) AND pass_hash = passwordHash(salt, password);
+END //
+
+DROP FUNCTION IF EXISTS createNewUser //
+CREATE FUNCTION createNewUser(mail VARCHAR(255), userName VARCHAR(255), nick VARCHAR(255), password TEXT)
+  RETURNS VARCHAR(80)
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE newSalt VARBINARY(16) DEFAULT RANDOM_BYTES(16);
+  DECLARE code VARCHAR(64) DEFAULT LOWER(HEX(RANDOM_BYTES(12)));
+  -- Two registrations racing for one address or nickname: the unique keys decide.
+  DECLARE EXIT HANDLER FOR 1062
+    RETURN IF(EXISTS (SELECT 1 FROM users WHERE email = LOWER(mail)), '', '_nick');
+  IF EXISTS (SELECT 1 FROM users WHERE email = LOWER(mail)) THEN
+    RETURN '';
+  END IF;
+  IF EXISTS (SELECT 1 FROM users WHERE nickname = nick) THEN
+    RETURN '_nick';
+  END IF;
+  INSERT INTO users (email, name, nickname, salt, pass_hash, activate)
+    VALUES (LOWER(mail), userName, nick, newSalt, passwordHash(newSalt, password), code);
+  RETURN CONCAT(LAST_INSERT_ID(), '_', code);
+END //
+
+-- For the mail service only: the address a pending confirmation goes to
+-- (NULL when the ID and code do not match), and the confirmation itself.
+DROP FUNCTION IF EXISTS confirmationAddress //
+CREATE FUNCTION confirmationAddress(uid INT, code VARCHAR(64)) RETURNS VARCHAR(255)
+  READS SQL DATA
+BEGIN
+  RETURN (SELECT email FROM users WHERE id = uid AND activate = code AND code <> '0');
+END //
+
+DROP FUNCTION IF EXISTS confirmUser //
+CREATE FUNCTION confirmUser(uid INT, code VARCHAR(64)) RETURNS INT
+  MODIFIES SQL DATA
+BEGIN
+  IF code = '0' OR NOT EXISTS (SELECT 1 FROM users WHERE id = uid AND activate = code) THEN
+    RETURN 1;
+  END IF;
+  UPDATE users SET activate = '0' WHERE id = uid;
+  RETURN 0;
+END //
+
+DELIMITER ;
