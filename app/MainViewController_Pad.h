@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CNNavigationBar.h"
 #include "content/MainControllerLink.h"
 #include "kit/controls/CustomAlert.h"
 #include "platform/foundation/Value.h"
@@ -61,7 +62,8 @@ class MainViewController_Pad
     : public UIViewController
     , public UIScrollViewDelegate
     , public CustomAlertDelegate
-    , public MainControllerLink {
+    , public MainControllerLink
+    , public CNNavigationBarDelegate {
 public:
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
     // Part buttons by header, in the order they were made (hit tests walk it).
@@ -177,6 +179,16 @@ public:
     void scrollViewDidEndDragging(UIScrollView* scrollView, bool willDecelerate) override;
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidZoom(UIScrollView* scrollView) override;
+
+    // The breadcrumb bar in step with the part on screen (MainViewControllerBreadcrumb.cpp).
+    std::string getTitleByPart(const std::shared_ptr<XMLNode>& part) const;
+    void insertItemWithName(const std::shared_ptr<XMLNode>& part);
+    void moveToItemWithName(const std::shared_ptr<XMLNode>& part);
+    void removeIOMapFromTitleOfNavigetionItem();
+    void changeTitleWithNode(const std::shared_ptr<XMLNode>& part);
+    void selectItem(const std::shared_ptr<CNItem>& item) override;
+    void backToStart();
+    void didRemoveItemByTitle(const std::string& title) override;
 
     // Neighbours of later work, kept to the least that start-up needs.
     void showVerticalToolBar();
@@ -392,4 +404,6 @@ private:
     std::shared_ptr<std::vector<std::shared_ptr<UISwitch>>> m_switchers;
     std::shared_ptr<HelpView> m_helpView;
     std::weak_ptr<CNIndex> m_indexView;
+    // A crumb insertion that waits for the bar's trim to the home crumb.
+    std::shared_ptr<XMLNode> m_pendingCrumbInsertion;
 };

@@ -402,6 +402,7 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
         }
     }
     manager->setInPart(headerOf(target));
+    main->moveToItemWithName(manager->currentPart());
     main->changeTitle();
 
     auto old = mainView->oldLayers() ? *mainView->oldLayers() : LayerList {};
