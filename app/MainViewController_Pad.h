@@ -190,6 +190,9 @@ public:
     void backToStart();
     void didRemoveItemByTitle(const std::string& title) override;
 
+    // YES unless the tool menu wholly covers the view (each frame as it is).
+    bool dragButtonCanReact(const UIView& view) const;
+
     // Neighbours of later work, kept to the least that start-up needs.
     void showVerticalToolBar();
     void changeTitle();
