@@ -19,7 +19,6 @@ void MainViewController_Pad::showVerticalToolBar()
     m_menu->setHidden(false);
 }
 
-void MainViewController_Pad::changeTitle() { }
 void MainViewController_Pad::checkForSelectedPin() { }
 void MainViewController_Pad::checkPinsInfo() { }
 void MainViewController_Pad::hidePins() { m_isDisplayPins = false; }

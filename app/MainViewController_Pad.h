@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CNNavigationBar.h"
 #include "content/MainControllerLink.h"
 #include "kit/controls/CustomAlert.h"
 #include "pins/AVPlayerPlaybackViewController.h"
@@ -64,7 +65,8 @@ class MainViewController_Pad
     , public UIScrollViewDelegate
     , public CustomAlertDelegate
     , public MainControllerLink
-    , public AVPlayerPlaybackDelegate {
+    , public AVPlayerPlaybackDelegate
+    , public CNNavigationBarDelegate {
 public:
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
     // Part buttons by header, in the order they were made (hit tests walk it).
@@ -180,6 +182,19 @@ public:
     void scrollViewDidEndDragging(UIScrollView* scrollView, bool willDecelerate) override;
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidZoom(UIScrollView* scrollView) override;
+
+    // The breadcrumb bar in step with the part on screen (MainViewControllerBreadcrumb.cpp).
+    std::string getTitleByPart(const std::shared_ptr<XMLNode>& part) const;
+    void insertItemWithName(const std::shared_ptr<XMLNode>& part);
+    void moveToItemWithName(const std::shared_ptr<XMLNode>& part);
+    void removeIOMapFromTitleOfNavigetionItem();
+    void changeTitleWithNode(const std::shared_ptr<XMLNode>& part);
+    void selectItem(const std::shared_ptr<CNItem>& item) override;
+    void backToStart();
+    void didRemoveItemByTitle(const std::string& title) override;
+
+    // YES unless the tool menu wholly covers the view (each frame as it is).
+    bool dragButtonCanReact(const UIView& view) const;
 
     // Neighbours of later work, kept to the least that start-up needs.
     void showVerticalToolBar();
@@ -422,4 +437,6 @@ private:
     std::shared_ptr<std::vector<std::shared_ptr<UISwitch>>> m_switchers;
     std::shared_ptr<HelpView> m_helpView;
     std::weak_ptr<CNIndex> m_indexView;
+    // A crumb insertion that waits for the bar's trim to the home crumb.
+    std::shared_ptr<XMLNode> m_pendingCrumbInsertion;
 };

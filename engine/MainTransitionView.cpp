@@ -369,7 +369,8 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
 
     auto res = changesBeforeEntering(button);
     if (m_coloredLoaded)
-        main->changeTitle();
+        main->removeIOMapFromTitleOfNavigetionItem();
+    main->insertItemWithName(manager->currentPart());
     main->updateNeighboringParts();
 
     bool scalpel = main->m_clickOnScalpel;
@@ -453,6 +454,18 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
     }
     UIView::commitAnimations();
     main->m_mainViewInScrollView->addSubview(main->m_animationView);
+}
+
+void MainTransitionView::followBackInBreadcrumb()
+{
+    auto main = delegate();
+    auto current = MainManager::center()->currentPart();
+    if (main->m_inQuiz)
+        main->moveToItemWithName(current);
+    else if (Store::getLevelOfPart(current) == 0)
+        main->cNavigationBar()->removeItemsToFirst();
+    else if (!m_clickOnNavItem)
+        main->moveToItemWithName(current);
 }
 
 void MainTransitionView::changesBeforeBack()
@@ -543,6 +556,7 @@ void MainTransitionView::backToPreviousPart()
         TransitionCenter::instance()->hideDragButtons();
     changesBeforeBack();
     m_exitFromColored = false;
+    followBackInBreadcrumb();
     main->updateNeighboringParts();
 
     auto current = manager->currentPart();

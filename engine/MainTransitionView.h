@@ -90,6 +90,9 @@ public:
 private:
     std::shared_ptr<XMLNode> changesBeforeEntering(const std::shared_ptr<CUIButton>& button);
     void changesBeforeBack();
+    // The breadcrumb bar after a step back: trimmed to the new part, or to
+    // the home crumb at the top part, unless a crumb tap already trims it.
+    void followBackInBreadcrumb();
     void enterWithButton(const std::shared_ptr<CUIButton>& button, bool ioEntry);
     // Puts the last frame of a turn into the top layer view, mirrored when asked.
     void keepTransitionPicture(bool mirrored);

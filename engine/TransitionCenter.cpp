@@ -338,40 +338,6 @@ void TransitionCenter::updateButtonsForEnterToPart(bool withNeighbours)
     }
 }
 
-void TransitionCenter::updateNeighboringParts()
-{
-    // The edge buttons to neighbouring parts arrive with their own work; until
-    // then no part shows any.
-}
-
-void TransitionCenter::hideDragButtons()
-{
-    if (!m_neighboringParts)
-        return;
-    for (auto& button : *m_neighboringParts)
-        button->setHidden(true);
-}
-
-void TransitionCenter::cleanNeighboringParts()
-{
-    auto main = controller();
-    if (!m_neighboringParts || (main && main->isScalpel()))
-        return;
-    for (auto& button : *m_neighboringParts) {
-        std::weak_ptr<UIButton> weak = button;
-        UIView::animateWithDuration(0.2, [button] { button->setAlpha(0); }, [weak](bool) {
-            if (auto gone = weak.lock())
-                gone->removeFromSuperview();
-        });
-    }
-    m_neighboringParts->clear();
-}
-
-void TransitionCenter::enableDragButtons(bool enable)
-{
-    m_isAllowAnimation = enable;
-}
-
 void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plainButton)
 {
     auto main = controller();
@@ -402,6 +368,7 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
         }
     }
     manager->setInPart(headerOf(target));
+    main->moveToItemWithName(manager->currentPart());
     main->changeTitle();
 
     auto old = mainView->oldLayers() ? *mainView->oldLayers() : LayerList {};

@@ -78,12 +78,18 @@ public:
     void hideDragButtons();
     void cleanNeighboringParts();
     void enableDragButtons(bool enable);
+    void startAnimationOfNeighboringButtons();
+    void updateNeighboringPartsOrientation(int64_t orientation);
+    void dragButtonDidPres(UIButton* sender);
     void goToNeighboringPart(const std::shared_ptr<UIButton>& button);
 
 private:
     std::shared_ptr<MainViewController_Pad> controller() const { return m_mainController.lock(); }
     void bind(const std::shared_ptr<MainViewController_Pad>& controller);
     void bringMenuToFront() const;
+    void updateNeighbourButton(long tag, int buttonType, CGSize size, bool side, const std::shared_ptr<XMLNode>& part, float distance);
+    // Edge buttons in the right-detail view that the list no longer holds.
+    void removeStrayDragButtons();
 
     std::weak_ptr<MainViewController_Pad> m_mainController;
     std::shared_ptr<PartButtonList> m_partButtons;

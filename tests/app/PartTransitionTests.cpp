@@ -4,6 +4,7 @@
 // of transitions, a layer cross-fades in, and a pinch zooms the picture.
 
 #include "MainScreenSession.h"
+#include "PartPictures.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -30,12 +31,6 @@
 
 namespace {
 
-std::string currentHeader()
-{
-    auto part = MainManager::center()->currentPart();
-    return part ? part->header().value_or("") : std::string();
-}
-
 // The middle of a part's hit button, in window points.
 std::optional<CGPoint> partButtonCenter(const MainScreenSession& session, const std::string& title)
 {
@@ -44,26 +39,6 @@ std::optional<CGPoint> partButtonCenter(const MainScreenSession& session, const 
     if (!button || !button->superview())
         return std::nullopt;
     return session.windowPoint(*button->superview(), button->center());
-}
-
-bool samePixels(const UIImageRef& a, const UIImageRef& b)
-{
-    if (!a || !b || a->CGImage()->width() != b->CGImage()->width())
-        return false;
-    auto& ia = *a->CGImage();
-    auto& ib = *b->CGImage();
-    for (size_t y = 0; y < ia.height(); y += 13) {
-        for (size_t x = 0; x < ia.width(); x += 13) {
-            if (!(ia.pixelAt(x, y) == ib.pixelAt(x, y)))
-                return false;
-        }
-    }
-    return true;
-}
-
-UIImageRef anteriorPictureOf(const std::string& part)
-{
-    return UIImage::imageWithContentsOfFile(NSBundle::mainBundle().resourcePath() + "/parts/" + part + "/Anterior.png");
 }
 
 void doubleTap(HeadlessHost& host, CGPoint point)

@@ -1,0 +1,26 @@
+#include "content/PartViews.h"
+
+#include "content/XMLNode.h"
+#include "platform/foundation/NSString.h"
+
+#include <string>
+
+std::shared_ptr<XMLNode> viewOfPart(const std::shared_ptr<XMLNode>& part, std::string_view header)
+{
+    auto views = part ? part->findChild("views") : nullptr;
+    return views ? views->findChild("view", header, "header") : nullptr;
+}
+
+bool isViewOfPartOn(const std::shared_ptr<XMLNode>& part, std::string_view header)
+{
+    auto view = viewOfPart(part, header);
+    if (!view)
+        return false;
+    auto on = view->stringForKey("on");
+    return on && intValue(*on) != 0;
+}
+
+int layerNumberOfHeader(std::string_view header)
+{
+    return header.empty() ? 0 : intValue(header.substr(header.size() - 1));
+}

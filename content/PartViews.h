@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+class XMLNode;
+
+// The "view" child of a part's "views" element whose "header" is the given
+// view name; null when the part, its views or that view are missing.
+std::shared_ptr<XMLNode> viewOfPart(const std::shared_ptr<XMLNode>& part, std::string_view header);
+// Whether that view exists and its "on" reads as a non-zero integer.
+bool isViewOfPartOn(const std::shared_ptr<XMLNode>& part, std::string_view header);
+// A layer's number: the integer value of the last character of its header.
+int layerNumberOfHeader(std::string_view header);

@@ -1,0 +1,48 @@
+#include "PartPictures.h"
+
+#include "content/MainManager.h"
+#include "content/Store.h"
+#include "content/XMLNode.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/graphics/CGImage.h"
+
+#include <algorithm>
+
+std::string currentHeader()
+{
+    auto part = MainManager::center()->currentPart();
+    return part ? part->header().value_or("") : std::string();
+}
+
+std::vector<std::string> currentPath()
+{
+    std::vector<std::string> path;
+    auto part = MainManager::center()->currentPart();
+    while (part && Store::getLevelOfPart(part) > 0) {
+        path.push_back(part->header().value_or(""));
+        auto container = part->parent();
+        part = container ? container->parent() : nullptr;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+UIImageRef anteriorPictureOf(const std::string& part)
+{
+    return UIImage::imageWithContentsOfFile(NSBundle::mainBundle().resourcePath() + "/parts/" + part + "/Anterior.png");
+}
+
+bool samePixels(const UIImageRef& a, const UIImageRef& b)
+{
+    if (!a || !b || a->CGImage()->width() != b->CGImage()->width())
+        return false;
+    auto& ia = *a->CGImage();
+    auto& ib = *b->CGImage();
+    for (size_t y = 0; y < ia.height(); y += 13) {
+        for (size_t x = 0; x < ia.width(); x += 13) {
+            if (!(ia.pixelAt(x, y) == ib.pixelAt(x, y)))
+                return false;
+        }
+    }
+    return true;
+}
