@@ -41,6 +41,21 @@ void UILabel::setTextColor(UIColorRef color)
     setNeedsDisplay();
 }
 
+void UILabel::setHighlightedTextColor(UIColorRef color)
+{
+    highlightedTextColor_ = std::move(color);
+    setNeedsDisplay();
+}
+
+void UILabel::setHighlighted(bool highlighted)
+{
+    if (highlighted_ == highlighted)
+        return;
+    highlighted_ = highlighted;
+    if (highlightedTextColor_)
+        setNeedsDisplay();
+}
+
 void UILabel::setTextAlignment(NSTextAlignment alignment)
 {
     textAlignment_ = alignment;
@@ -93,7 +108,7 @@ void UILabel::drawTextInRect(CGRect rect)
     if (text_.empty())
         return;
     auto context = UIGraphicsGetCurrentContext();
-    const UIColorRef& color = textColor_;
+    const UIColorRef& color = highlighted_ && highlightedTextColor_ ? highlightedTextColor_ : textColor_;
     TextLayout layout(text_, fontForDrawing(), rect.size.width, lineBreakMode_, numberOfLines_);
     // The text sits in the middle of the label, as on the phone.
     CGFloat height = std::min(layout.size().height, rect.size.height);

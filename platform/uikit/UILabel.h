@@ -19,6 +19,12 @@ public:
     virtual void setFont(UIFontRef font);
     const UIColorRef& textColor() const { return textColor_; }
     virtual void setTextColor(UIColorRef color);
+    // Drawn instead of textColor while highlighted (a selected table row's
+    // labels); none keeps textColor.
+    const UIColorRef& highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(UIColorRef color);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
     NSTextAlignment textAlignment() const { return textAlignment_; }
     void setTextAlignment(NSTextAlignment alignment);
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
@@ -41,9 +47,11 @@ private:
     std::string text_;
     UIFontRef font_;
     UIColorRef textColor_;
+    UIColorRef highlightedTextColor_;
     NSTextAlignment textAlignment_ { NSTextAlignmentLeft };
     NSLineBreakMode lineBreakMode_ { NSLineBreakByTruncatingTail };
     int numberOfLines_ { 1 };
     bool adjustsFontSizeToFitWidth_ { false };
     CGFloat minimumFontSize_ { 0 };
+    bool highlighted_ { false };
 };

@@ -153,6 +153,7 @@ void UITableViewCell::updateSelectionLooks(bool animated)
     bool whiteText = showSelected && selectionStyle_ == UITableViewCellSelectionStyleBlue;
     // The selected look runs to the cell's edge, over its separator.
     separatorView_->setAlpha(showSelected ? 0 : 1);
+    passHighlightToContent(selected_ || highlighted_);
     if (whiteText != labelsWhite_) {
         labelsWhite_ = whiteText;
         for (auto* label : { &textLabel_, &detailTextLabel_ }) {
@@ -190,6 +191,18 @@ void UITableViewCell::updateSelectionLooks(bool animated)
     selectedBackgroundView_->setAlpha(1);
     if (selectedBackgroundView_->superview() != this)
         insertBackground(selectedBackgroundView_, backgroundView_ && backgroundView_->superview() == this ? 1 : 0);
+}
+
+// The row's own labels and pictures show their highlighted looks (text colour,
+// picture) while the row is selected or touched, whatever the selection style.
+void UITableViewCell::passHighlightToContent(bool highlighted)
+{
+    for (const auto& view : contentView_->subviews()) {
+        if (auto* label = dynamic_cast<UILabel*>(view.get()))
+            label->setHighlighted(highlighted);
+        else if (auto* image = dynamic_cast<UIImageView*>(view.get()))
+            image->setHighlighted(highlighted);
+    }
 }
 
 void UITableViewCell::setSeparator(bool shown, UIColorRef color, CGFloat leftInset)

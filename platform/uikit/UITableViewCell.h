@@ -73,6 +73,7 @@ public:
 
 private:
     void updateSelectionLooks(bool animated);
+    void passHighlightToContent(bool highlighted);
     void insertBackground(const std::shared_ptr<UIView>& view, long index);
 
     UITableViewCellStyle style_ { UITableViewCellStyleDefault };
