@@ -310,17 +310,14 @@ public:
 
     // What the panels (index, navigation, layer merging) use of the main screen.
     void indexSelectedItem();
-    void selectMovieFromIndex(const std::shared_ptr<XMLNode>& item);
     void setPopoverView(std::shared_ptr<CNPopoverView> popover) { m_popoverView = std::move(popover); }
     void setIndexView(const std::shared_ptr<CNIndex>& index) { m_indexView = index; }
     void setMasterLeftSide(const std::shared_ptr<MasterLeftView>& panel) { m_masterLeftSide = panel; }
     std::shared_ptr<CNLayersView> layerView() const { return m_layerView.lock(); }
     void setLayerView(const std::shared_ptr<CNLayersView>& panel) { m_layerView = panel; }
     const std::shared_ptr<XMLNode>& animation() const { return m_animation; }
-    const std::shared_ptr<XMLNode>& continuePlayMovieNode() const { return m_continuePlayMovieNode; }
     int16_t betweenIndex() const { return m_betweenIndex; }
     void setDirectionAnimation(bool direction) { m_directionAnimation = direction; }
-    bool isPlayMovie() const { return m_moviePlayer != nullptr; }
 
 private:
     // The view engine reads and writes the controller's state directly.

@@ -140,11 +140,16 @@ std::shared_ptr<UIImage> FramePictures::loadPicture(const std::string& path)
 
 std::shared_ptr<UIImage> FramePictures::loadNearestFrame(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory)
 {
-    auto wanted = framePath(layer, from, to, k, intoMemory);
+    return loadNearestFrame(viewSource(layer, from), from, to, k, intoMemory);
+}
+
+std::shared_ptr<UIImage> FramePictures::loadNearestFrame(const std::optional<std::string>& src, const std::string& from, const std::string& to, int k, bool intoMemory)
+{
+    auto wanted = framePath(src, from, to, k, intoMemory);
     if (!wanted)
         return nullptr;
     for (int frame : framesNearestTo(k, from, to, wanted->forward, intoMemory)) {
-        auto path = frame == k ? wanted : framePath(layer, from, to, frame, intoMemory);
+        auto path = frame == k ? wanted : framePath(src, from, to, frame, intoMemory);
         if (auto picture = path ? loadPicture(path->path) : nullptr)
             return picture;
     }

@@ -45,6 +45,7 @@ public:
     // Frame k of one layer's turn; when it cannot be loaded, the nearest
     // frame of the same turn that can, so a damaged frame never shows black.
     static std::shared_ptr<UIImage> loadNearestFrame(const std::shared_ptr<XMLNode>& layer, const std::string& from, const std::string& to, int k, bool intoMemory);
+    static std::shared_ptr<UIImage> loadNearestFrame(const std::optional<std::string>& src, const std::string& from, const std::string& to, int k, bool intoMemory);
 
     static std::string resourcesDirectory();
     static std::string cachesDirectory();

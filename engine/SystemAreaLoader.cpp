@@ -343,7 +343,7 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
                 break;
             anyReverse = anyReverse || !frame->forward;
             lastForward = frame->forward;
-            auto picture = FramePictures::loadNearestFrame(*it, from, to, k, arr != nullptr);
+            auto picture = FramePictures::loadNearestFrame(layer.source(from), from, to, k, arr != nullptr);
             if (!picture)
                 break;
             canvas.draw(picture, NSUserDefaults::standardUserDefaults().floatForKey(layer.header));
