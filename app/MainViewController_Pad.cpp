@@ -148,7 +148,7 @@ void MainViewController_Pad::loader()
     m_mainView->setGotoArray(std::make_shared<MainTransitionView::PartList>());
     m_switchers = std::make_shared<std::vector<std::shared_ptr<UISwitch>>>();
     m_sliders = std::make_shared<std::vector<std::shared_ptr<UISlider>>>();
-    Store::instance()->setSlidersTransparency({});
+    Store::instance()->setSlidersTransparency(m_sliders);
 
     m_loadingProcess->clear();
     m_loadingProcess->hideLoadingProcess();

@@ -188,6 +188,10 @@ public:
     void selectedFlagWithLabel(const std::string& label);
     void customPinSelectedFromIndex(const Value& record);
     bool selectedPin() const { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
+    // A pin chosen in the index that waits for its view; the time of the
+    // choice bounds how long it may hold the touches.
+    void setSelectedPinFromIndex(std::optional<std::string> label);
+    void setCustomPinFromIndex(std::optional<Value> record);
     void displayQuiz();
     void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
 
@@ -260,6 +264,8 @@ public:
     bool enableRotateAnimation() const { return m_enableRotateAnimation; }
     void setEnableRotateAnimation(bool enable) { m_enableRotateAnimation = enable; }
     void setVeryExtraStop(bool stop) { m_veryExtraStop = stop; }
+    bool continuePlayMovie() const { return m_continuePlayMovie; }
+    void setContinuePlayMovie(bool waiting) { m_continuePlayMovie = waiting; }
     const std::shared_ptr<AVPlayerPlaybackViewController>& moviePlayer() const { return m_moviePlayer; }
     bool isPauseMovie() const { return false; }
 
@@ -359,6 +365,7 @@ private:
     bool m_continueScalpelPlus { false };
     bool m_removeAllLigaments { false };
     std::optional<Value> m_customPinFromIndex;
+    double m_pendingPinChosenTime { 0 };
     std::shared_ptr<UIImageView> m_loadingImageView;
     double m_timeUpdateTitle { 0 };
     std::shared_ptr<AnimationPopUp> m_animaitonPopUp;
