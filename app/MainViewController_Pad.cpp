@@ -229,6 +229,7 @@ void MainViewController_Pad::makeHintsSwitch()
     auto size = m_hintSwitcher->frame().size;
     auto mainFrame = m_mainView->frame();
     m_hintSwitcher->setCenter({ view()->bounds().size.width - size.width / 2 - 5, CGRectGetMaxY(mainFrame) - size.height / 2 - 5 });
+    m_hintSwitcher->addTarget(self<MainViewController_Pad>(), &MainViewController_Pad::showHintView, UIControlEventValueChanged);
     view()->addSubview(m_hintSwitcher);
 }
 

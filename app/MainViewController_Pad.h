@@ -25,6 +25,7 @@ class CNLayersView;
 class CNNavigationBar;
 class CNPenView;
 class CNPopoverView;
+class CNViewButton;
 class CUIImageView;
 class CustomPinPopover;
 class CustomPinView;
@@ -162,6 +163,13 @@ public:
     void disableAdditionalSwipe() { m_swipeOn = false; }
     void hideAdditionalSwipe();
     UIImageRef inBetweenFrame(int frame) const;
+    // A view chosen in quick navigation, the hints switch, the navigation
+    // panel's spinner and the other-products screen closing
+    // (MainViewControllerViewChange.cpp).
+    void changeView(const CNViewButton& button);
+    void showHintView(UICustomSwitch* switcher);
+    void startSpiningInLeftSide();
+    void notInApps() { }
 
     // Touch dispatch and zoom (MainViewControllerTouches.cpp).
     bool checkerForTouches();
@@ -254,6 +262,7 @@ public:
     void setAdditionalLayer(std::shared_ptr<CUIImageView> layer) { m_additionalLayer.store(std::move(layer)); }
     const std::shared_ptr<CNPopoverView>& popoverView() const { return m_popoverView; }
     std::shared_ptr<MasterLeftView> masterLeftSide() const { return m_masterLeftSide.lock(); }
+    void setMasterLeftSide(const std::shared_ptr<MasterLeftView>& side) { m_masterLeftSide = side; }
     std::shared_ptr<CNIndex> indexView() const { return m_indexView.lock(); }
     const std::shared_ptr<HelpView>& helpView() const { return m_helpView; }
     const std::shared_ptr<ScansControll>& scansControll() const { return m_scansControll; }
