@@ -58,6 +58,7 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
     auto manager = MainManager::center();
     const auto& systems = manager->getSystemsForDisplay();
     std::vector<std::string> children;
+    std::shared_ptr<XMLNode> masterSystem;
     for (auto& system : systems) {
         auto header = system->header().value_or("");
         if (defaults.objectForKey(header).isNull()) {
@@ -65,8 +66,10 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
             defaults.setBool(true, boolKey(header));
             defaults.setBool(true, flagsKey(header));
         }
-        if (auto list = childHeaders(system); !list.empty())
+        if (auto list = childHeaders(system); !list.empty()) {
             children = list;
+            masterSystem = system;
+        }
     }
     defaults.synchronize();
 
@@ -87,7 +90,9 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
     for (auto& system : systems) {
         auto header = system->header().value_or("");
         bool on = defaults.boolForKey(boolKey(header));
-        bool isMaster = master && !childHeaders(system).empty();
+        // Only the system whose list counts gets the master view; another
+        // system with a list gets a view of its own like any other.
+        bool isMaster = master && system == masterSystem;
         auto layer = isMaster ? master : alloc_init<CUIImageView>(&CUIImageView::initWithFrame, CGRect { { 0, 0 }, m_mainView->bounds().size });
         layer->setAlpha(1);
         layer->setSystem(system);

@@ -568,7 +568,10 @@ void MainViewController_Pad::nextImage()
         if (!m_directionAnimation)
             showVerticalToolBar();
         if (m_continuePlayMovie) {
-            m_continuePlayMovie = false;
+            // The movie that waited for this view starts now: the movie code
+            // answers this notification by starting it, and clears the flag
+            // once it has. Clearing it here would lose the movie.
+            NSNotificationCenter::defaultCenter().postNotificationName("didEndAnimationRotationForMovie");
             return;
         }
         if (!m_noSendNotifi)

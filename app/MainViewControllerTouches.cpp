@@ -65,9 +65,9 @@ bool MainViewController_Pad::checkerForTouches()
         return true;
     if (selectedPin()) {
         // A pin chosen in the index waits for the end of a turn. With nothing
-        // turning or moving and no end of a turn for a second, none will come:
-        // the choice is dropped rather than holding every touch for good.
-        if (CFAbsoluteTimeGetCurrent() - m_notificationTime > 1) {
+        // turning or moving a second after the choice, none will come: the
+        // choice is dropped rather than holding every touch for good.
+        if (CFAbsoluteTimeGetCurrent() - m_pendingPinChosenTime > 1) {
             m_selectedPinFromIndex.reset();
             m_customPinFromIndex.reset();
             return false;
@@ -76,6 +76,18 @@ bool MainViewController_Pad::checkerForTouches()
         return true;
     }
     return false;
+}
+
+void MainViewController_Pad::setSelectedPinFromIndex(std::optional<std::string> label)
+{
+    m_selectedPinFromIndex = std::move(label);
+    m_pendingPinChosenTime = CFAbsoluteTimeGetCurrent();
+}
+
+void MainViewController_Pad::setCustomPinFromIndex(std::optional<Value> record)
+{
+    m_customPinFromIndex = std::move(record);
+    m_pendingPinChosenTime = CFAbsoluteTimeGetCurrent();
 }
 
 void MainViewController_Pad::touchesBegan(const UITouchSet& touches, UIEvent* event)

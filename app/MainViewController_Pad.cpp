@@ -148,7 +148,7 @@ void MainViewController_Pad::loader()
     m_mainView->setGotoArray(std::make_shared<MainTransitionView::PartList>());
     m_switchers = std::make_shared<std::vector<std::shared_ptr<UISwitch>>>();
     m_sliders = std::make_shared<std::vector<std::shared_ptr<UISlider>>>();
-    Store::instance()->setSlidersTransparency({});
+    Store::instance()->setSlidersTransparency(m_sliders);
 
     m_loadingProcess->clear();
     m_loadingProcess->hideLoadingProcess();
@@ -229,6 +229,7 @@ void MainViewController_Pad::makeHintsSwitch()
     auto size = m_hintSwitcher->frame().size;
     auto mainFrame = m_mainView->frame();
     m_hintSwitcher->setCenter({ view()->bounds().size.width - size.width / 2 - 5, CGRectGetMaxY(mainFrame) - size.height / 2 - 5 });
+    m_hintSwitcher->addTarget(self<MainViewController_Pad>(), &MainViewController_Pad::showHintView, UIControlEventValueChanged);
     view()->addSubview(m_hintSwitcher);
 }
 

@@ -28,6 +28,7 @@ class CNMovieControlPanel;
 class CNNavigationBar;
 class CNPenView;
 class CNPopoverView;
+class CNViewButton;
 class CUIImageView;
 class CustomPinPopover;
 class CustomPinView;
@@ -167,6 +168,13 @@ public:
     void disableAdditionalSwipe() { m_swipeOn = false; }
     void hideAdditionalSwipe();
     UIImageRef inBetweenFrame(int frame) const;
+    // A view chosen in quick navigation, the hints switch, the navigation
+    // panel's spinner and the other-products screen closing
+    // (MainViewControllerViewChange.cpp).
+    void changeView(const CNViewButton& button);
+    void showHintView(UICustomSwitch* switcher);
+    void startSpiningInLeftSide();
+    void notInApps() { }
 
     // Touch dispatch and zoom (MainViewControllerTouches.cpp).
     bool checkerForTouches();
@@ -206,6 +214,10 @@ public:
     void selectedFlagWithLabel(const std::string& label);
     void customPinSelectedFromIndex(const Value& record);
     bool selectedPin() const { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
+    // A pin chosen in the index that waits for its view; the time of the
+    // choice bounds how long it may hold the touches.
+    void setSelectedPinFromIndex(std::optional<std::string> label);
+    void setCustomPinFromIndex(std::optional<Value> record);
     void displayQuiz();
     void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
 
@@ -268,6 +280,7 @@ public:
     void setAdditionalLayer(std::shared_ptr<CUIImageView> layer) { m_additionalLayer.store(std::move(layer)); }
     const std::shared_ptr<CNPopoverView>& popoverView() const { return m_popoverView; }
     std::shared_ptr<MasterLeftView> masterLeftSide() const { return m_masterLeftSide.lock(); }
+    void setMasterLeftSide(const std::shared_ptr<MasterLeftView>& side) { m_masterLeftSide = side; }
     std::shared_ptr<CNIndex> indexView() const { return m_indexView.lock(); }
     const std::shared_ptr<HelpView>& helpView() const { return m_helpView; }
     const std::shared_ptr<ScansControll>& scansControll() const { return m_scansControll; }
@@ -278,6 +291,8 @@ public:
     bool enableRotateAnimation() const { return m_enableRotateAnimation; }
     void setEnableRotateAnimation(bool enable) { m_enableRotateAnimation = enable; }
     void setVeryExtraStop(bool stop) { m_veryExtraStop = stop; }
+    bool continuePlayMovie() const { return m_continuePlayMovie; }
+    void setContinuePlayMovie(bool waiting) { m_continuePlayMovie = waiting; }
     const std::shared_ptr<AVPlayerPlaybackViewController>& moviePlayer() const { return m_moviePlayer; }
 
     // Movies in the picture and the media pop-up (MainViewControllerMovies.cpp).
@@ -312,7 +327,6 @@ public:
     void indexSelectedItem();
     void setPopoverView(std::shared_ptr<CNPopoverView> popover) { m_popoverView = std::move(popover); }
     void setIndexView(const std::shared_ptr<CNIndex>& index) { m_indexView = index; }
-    void setMasterLeftSide(const std::shared_ptr<MasterLeftView>& panel) { m_masterLeftSide = panel; }
     std::shared_ptr<CNLayersView> layerView() const { return m_layerView.lock(); }
     void setLayerView(const std::shared_ptr<CNLayersView>& panel) { m_layerView = panel; }
     const std::shared_ptr<XMLNode>& animation() const { return m_animation; }
@@ -415,6 +429,7 @@ private:
     bool m_continueScalpelPlus { false };
     bool m_removeAllLigaments { false };
     std::optional<Value> m_customPinFromIndex;
+    double m_pendingPinChosenTime { 0 };
     std::shared_ptr<UIImageView> m_loadingImageView;
     double m_timeUpdateTitle { 0 };
     std::shared_ptr<AnimationPopUp> m_animaitonPopUp;

@@ -16,6 +16,7 @@
 class MainControllerLink;
 class NSOperationQueue;
 class Reachability;
+class UISlider;
 class UIView;
 struct NSNotification;
 class XMLNode;
@@ -67,7 +68,10 @@ public:
     const std::shared_ptr<NSOperationQueue>& queue() const { return m_queue; }
     std::shared_ptr<MainControllerLink> mainViewController() const { return m_mainViewController.lock(); }
     void setMainViewController(const std::shared_ptr<MainControllerLink>& controller) { m_mainViewController = controller; }
-    void setSlidersTransparency(std::vector<std::shared_ptr<NSObject>> sliders) { m_slidersTransparency = std::move(sliders); }
+    // The main controller's own list of layer sliders, shared: one list, not a copy.
+    using SliderList = std::vector<std::shared_ptr<UISlider>>;
+    const std::shared_ptr<SliderList>& slidersTransparency() const { return m_slidersTransparency; }
+    void setSlidersTransparency(std::shared_ptr<SliderList> sliders) { m_slidersTransparency = std::move(sliders); }
     int orientation() const { return m_orientation; }
     float systemVersion() const { return m_systemVersion; }
     bool iPhoneFiveDisplay() const { return m_iPhoneFiveDisplay; }
@@ -167,7 +171,7 @@ private:
     NodeDictionary m_indexDictionary;
     NodeDictionary m_pinAnimationsDictionary;
     std::weak_ptr<MainControllerLink> m_mainViewController;
-    std::vector<std::shared_ptr<NSObject>> m_slidersTransparency;
+    std::shared_ptr<SliderList> m_slidersTransparency;
     Dictionary m_dictFlags;
     std::vector<std::pair<std::string, std::string>> m_sharedFlagTables;
     std::vector<Node> m_moviesArray;

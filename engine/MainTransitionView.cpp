@@ -319,8 +319,14 @@ void MainTransitionView::enterToPart(const std::shared_ptr<UIButton>& plainButto
     if (!main || !button)
         return;
     bool ioEntry = button->additionalTag() == 6;
+    // A zoom-out asked for by a tagged button is debounced by the zoom-out
+    // itself: stamping the time here as well would make it refuse itself.
+    bool zoomOut = button->tag() != 0;
+    double lastZoom = m_lastZoom;
     if (!acceptZoom(m_colored || main->m_clickOnScalpel))
         return;
+    if (zoomOut)
+        m_lastZoom = lastZoom;
     if (m_colored && main->loaderIndicatiorVisible())
         return;
     removeAdditionalLayer();

@@ -71,7 +71,10 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
     if (auto conforming = transitionDelegate()) {
         if (!conforming->mainTransitionViewShouldGoToPart(*this, header)) {
             if (++m_vetoedRetries > kMaximumVetoedRetries) {
+                // Given up: the whole navigation goes, its pending path too,
+                // or the screen would count as busy for good.
                 m_vetoedRetries = 0;
+                main->cleanMovingToPart();
                 main->m_needPart.reset();
                 return;
             }

@@ -61,7 +61,10 @@ public:
     {
         SystemAreaLoader::center()->onFrameRendered = [this](const std::string&, const std::string&, int) {
             if (m_frames++ == 0) {
-                m_held = std::this_thread::get_id();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_held = std::this_thread::get_id();
+                }
                 m_gate.wait();
                 return;
             }

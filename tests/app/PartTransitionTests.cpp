@@ -8,6 +8,7 @@
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
+#include "engine/CUIButton.h"
 #include "engine/CUIImageView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
@@ -224,4 +225,21 @@ TEST(PartTransitions, InPelvisADoubleTapOnTheSpineZoomsAcrossToIt)
     EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Spine")));
     EXPECT_TRUE(CGAffineTransformIsIdentity(main->layers()->back()->transform()));
     EXPECT_TRUE(session.host().writePNG(session.outputFile("pelvis-to-spine.png")));
+}
+
+TEST(PartTransitions, ATaggedButtonAsksForAZoomOutAndGetsIt)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->mainView()->goToPart("Chest");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Chest" && session.idle(); }, 10));
+    session.host().advance(1.5);
+
+    auto back = CUIButton::buttonWithType<CUIButton>(UIButtonTypeCustom);
+    back->setTag(1);
+    main->mainView()->enterToPart(std::static_pointer_cast<UIButton>(back));
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() != "Chest" && session.idle(); }, 10));
+    // One level up: the chest lies in the trunk.
+    EXPECT_EQ(currentHeader(), "Trunk");
 }

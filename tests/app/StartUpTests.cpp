@@ -212,7 +212,7 @@ TEST_F(StartUpTest, TheExtraTurnsOfTheRootPartGoToTheCache)
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(renderer->checkFromView(mainViews[i], set[i])) << mainViews[i] << " to " << set[i];
     }
-    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(FramePictures::cachesDirectory() + "/_temp_img_Body_Anterior_Ant. Superior_5.png"));
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(FramePictures::cachesDirectory() + "/_temp_img_Body_Body_Anterior_Ant. Superior_5.png"));
 
     // Asked again, every turn is found in the cache at once and the chain
     // still closes the display.

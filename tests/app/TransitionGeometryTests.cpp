@@ -237,3 +237,22 @@ TEST(TransitionGeometry, TurnDirectionsAndTheMessageBubble)
     EXPECT_TRUE(bubbles().empty());
     EXPECT_FALSE(bubble->superview());
 }
+
+TEST(TransitionGeometry, AVetoedNavigationThatIsGivenUpLeavesNoPendingPath)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    auto vetoing = alloc_init<Vetoing>();
+    vetoing->refusals = 1000000;
+    main->mainView()->setTransitionDelegate(vetoing);
+    // A navigation under way asks again for its next part (as at the end of
+    // a part change) and is refused every time.
+    main->mainView()->gotoArray()->push_back(MainManager::center()->getPartWithName("Chest", nullptr));
+    main->mainView()->goToPart("Chest");
+    session.host().advance(15);
+    EXPECT_TRUE(main->mainView()->gotoArray()->empty());
+    EXPECT_FALSE(main->needPart());
+    EXPECT_FALSE(main->mainView()->busy());
+    EXPECT_TRUE(session.idle());
+}
