@@ -64,7 +64,8 @@ void Helper::playVideoAtURL(const NSURLRef& url, CustomWebView* page)
     auto main = std::dynamic_pointer_cast<UIViewController>(Store::instance()->mainViewController());
     if (window && main && main->isViewLoaded() && !window->subviews().empty() && window->subviews().back() == main->view())
         presenter = main;
-    if (!presenter || !url)
+    // Links come from pages off the network: only a web address is played.
+    if (!presenter || !url || !url->isHTTP())
         return;
     m_playedMovies.push_back(url->absoluteString());
     if (!moviePresenter())

@@ -5,6 +5,7 @@
 #include "catalogue/XMLContentScreenParser.h"
 #include "content/Store.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "support/TestPaths.h"
 #include "support/VirtualClockTest.h"
 
 #include <cstdlib>
@@ -267,6 +268,58 @@ TEST(CatalogueLanguage, OnlyFrenchAndGermanHaveTheirOwnHelp)
         setenv("LANG", saved.c_str(), 1);
     else
         unsetenv("LANG");
+}
+
+} // namespace
+
+namespace {
+
+// The demo bundle's own catalogue, served from its "site" folder as the local
+// service serves it: the feed reads, and its help movies are bundle files.
+class DemoCatalogue : public VirtualClockTest {
+protected:
+    void SetUp() override
+    {
+        VirtualClockTest::SetUp();
+        clearCatalogueCache();
+        std::filesystem::create_directories(catalogueCacheFile(""));
+        bundle_ = buildDirectory() + "/bundles/reduced/main";
+        server_.server().set_mount_point("/", bundle_ + "/site");
+        Store::resetInstance();
+    }
+    void TearDown() override
+    {
+        Store::resetInstance();
+        VirtualClockTest::TearDown();
+    }
+    std::string bundle_;
+    LoopbackServer server_;
+};
+
+TEST_F(DemoCatalogue, FeedListsProductsAndHelpMoviesThatTheBundleHolds)
+{
+    auto store = Store::instance();
+    store->globalSettingsData()["link_appscreeen"] = server_.url("/apps.xml");
+    bool ended = false;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForName("downloadOperationDidSucceedNotification", nullptr, [&](const NSNotification&) { ended = true; });
+    store->downloadingRemoteXML();
+    ASSERT_TRUE(loop().runUntil([&] { return ended; }, 20));
+    NSNotificationCenter::defaultCenter().removeObserver(token.get());
+
+    ASSERT_TRUE(store->hasApps3DData());
+    ASSERT_EQ(store->apps3DData().size(), 2u);
+    EXPECT_EQ(store->apps3DData()[0].asArray()->size(), 2u);
+    EXPECT_EQ(store->apps3DData()[1][0]["alert"].stringValue(), "Spine Atlas is coming soon.");
+    size_t movies = 0;
+    for (const Value& section : store->helpData()) {
+        for (const Value& file : *section["files"].asArray()) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(bundle_ + "/" + file["url"].stringValue())) << file["url"].stringValue();
+            ++movies;
+        }
+    }
+    EXPECT_EQ(movies, 3u);
+    for (const char* icon : { "/icons/knee.png", "/icons/heart.png", "/icons/spine.png", "/pages/knee.html", "/pages/tour.mp4" })
+        EXPECT_TRUE(std::filesystem::is_regular_file(bundle_ + "/site" + icon)) << icon;
 }
 
 } // namespace

@@ -111,8 +111,9 @@ TEST_P(ServerAnswers, EndWithTheRightFile)
     std::string actual = fileContents(path("feed.bin"));
     EXPECT_EQ(actual.size(), expected.size());
     EXPECT_TRUE(actual == expected);
-    if (c.succeeds || c.willDownloadBytes)
+    if (c.succeeds || c.willDownloadBytes) {
         EXPECT_EQ(operation->willDownloadBytes(), c.willDownloadBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, ServerAnswers, ::testing::ValuesIn(serverCases()),

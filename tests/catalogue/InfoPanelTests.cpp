@@ -126,6 +126,8 @@ TEST_F(InfoPanel, ProductPageLoadsInTheWebViewAndPlaysMP4LinksFullScreen)
     auto upper = NSURLRequest::requestWithURL(NSURL::URLWithString(world_.server().url("/pages/CLIP.MP4")));
     EXPECT_FALSE(Helper::getInstance()->webView(web, *lower, UIWebViewNavigationTypeLinkClicked));
     EXPECT_TRUE(Helper::getInstance()->webView(web, *upper, UIWebViewNavigationTypeLinkClicked));
+    auto local = NSURLRequest::requestWithURL(NSURL::URLWithString("file:///tmp/clip.mp4"));
+    EXPECT_FALSE(Helper::getInstance()->webView(web, *local, UIWebViewNavigationTypeLinkClicked));
     EXPECT_EQ(presented, std::vector<std::string> { world_.server().url("/pages/clip.mp4") });
     EXPECT_EQ(pageView->webView()->request()->URL()->absoluteString(), page);
 

@@ -1,6 +1,7 @@
 #include "BundleWriter.h"
 
 #include "AppResources.h"
+#include "CatalogueSite.h"
 #include "DemoContent.h"
 #include "ContentXml.h"
 #include "MediaFiles.h"
@@ -85,6 +86,9 @@ std::string writeBundle(DemoContent const& content, PartTree const& tree, fs::pa
     std::string error = freshFolder(folder);
     if (error.empty())
         error = writeBundleFiles(content, tree, folder, size, reduced);
+    // The help movies are clips of the turning frames just written.
+    if (error.empty())
+        error = writeCatalogueSite(folder.string());
     if (error.empty())
         error = writeText(folder / "Velmora.xml", contentXml(content, tree));
     return error;

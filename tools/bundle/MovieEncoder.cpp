@@ -161,6 +161,14 @@ struct ToneTrack {
 
 std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds, double toneHertz)
 {
+    int frames = static_cast<int>(std::lround(seconds * framesPerSecond));
+    return writeMovieFrames(path, width, height, framesPerSecond, frames, [&](cairo_surface_t* surface, int index) {
+        drawFrame(surface, title, index, framesPerSecond, seconds);
+    });
+}
+
+std::string writeMovieFrames(std::string const& path, int width, int height, int framesPerSecond, int frames, std::function<void(cairo_surface_t*, int)> const& draw)
+{
     Encoder encoder;
     if (avformat_alloc_output_context2(&encoder.format, nullptr, "mp4", path.c_str()) < 0)
         return path + ": no mp4 muxer";
@@ -203,10 +211,9 @@ std::string writeMovie(std::string const& path, std::string const& title, int wi
     encoder.packet = av_packet_alloc();
     encoder.scaler = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    int frames = static_cast<int>(std::lround(seconds * framesPerSecond));
     bool ok = true;
     for (int index = 0; index < frames && ok; ++index) {
-        drawFrame(surface, title, index, framesPerSecond, seconds);
+        draw(surface, index);
         av_frame_make_writable(encoder.frame);
         uint8_t const* source[] = { cairo_image_surface_get_data(surface) };
         int sourceStride[] = { cairo_image_surface_get_stride(surface) };

@@ -1,5 +1,7 @@
 #include "PinCatalogue.h"
 
+#include "CatalogueSite.h"
+
 #include <array>
 
 namespace {
@@ -108,7 +110,7 @@ std::vector<SettingGroup> demoSettings(bool firstZoominAnimated)
 {
     return {
         { "general", { { "reverseScalpelSystem", "false" }, { "firstZoominAnimated", firstZoominAnimated ? "true" : "false" }, { "middle_part", "Trunk" } } },
-        { "contacts", { { "mail_to", "demo@example.invalid" }, { "mail_title", "Atlas feedback" }, { "telephone_1", "+00 000 0001" }, { "telephone_2", "+00 000 0002" }, { "link_appscreeen", "http://127.0.0.1:8080/apps.xml" } } },
+        { "contacts", { { "mail_to", "demo@example.invalid" }, { "mail_title", "Atlas feedback" }, { "telephone_1", "+00 000 0001" }, { "telephone_2", "+00 000 0002" }, { "link_appscreeen", std::string(catalogueSiteAddress) + "/apps.xml" }, { "store_host", "store.example.invalid" } } },
         { "overrides", { { "mail_title", "Atlas feedback (later wins)" } } },
     };
 }
