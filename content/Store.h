@@ -156,6 +156,7 @@ private:
     std::weak_ptr<MainControllerLink> m_mainViewController;
     std::vector<std::shared_ptr<NSObject>> m_slidersTransparency;
     Dictionary m_dictFlags;
+    bool m_flagsRead { false };
     std::vector<std::pair<std::string, std::string>> m_sharedFlagTables;
     std::vector<Node> m_moviesArray;
     Array m_arrayOfMainPartNavigation;
