@@ -173,6 +173,7 @@ private:
     std::weak_ptr<MainControllerLink> m_mainViewController;
     std::shared_ptr<SliderList> m_slidersTransparency;
     Dictionary m_dictFlags;
+    bool m_flagsRead { false };
     std::vector<std::pair<std::string, std::string>> m_sharedFlagTables;
     std::vector<Node> m_moviesArray;
     Array m_arrayOfMainPartNavigation;

@@ -121,6 +121,7 @@ void Store::readDictOfFlags()
 {
     auto path = flagsFilePath();
     m_dictFlags = Dictionary {};
+    m_flagsRead = true;
     m_sharedFlagTables.clear();
     UserDataFile::removeStaleTemporaries(path);
     auto acceptFlags = [](const Value& read) {
@@ -234,8 +235,11 @@ std::vector<std::string> Store::tablesSharedWith(const std::string& system) cons
 
 void Store::saveSettingsFlags()
 {
-    // Written whole through a temporary file: a crash mid-write must not cost
-    // the user every pin setting.
+    // Before the flags are read there is nothing to save: the empty table
+    // would replace the user's file. Written whole through a temporary file:
+    // a crash mid-write must not cost the user every pin setting.
+    if (!m_flagsRead)
+        return;
     UserDataFile::write(Value(m_dictFlags), flagsFilePath());
 }
 

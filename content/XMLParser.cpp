@@ -110,6 +110,7 @@ void XMLParser::begin()
     m_error.reset();
     m_inCDATA = false;
     m_partFacts.clear();
+    m_partLevels.clear();
     m_store = Store::instance();
     m_logic = Logic::center();
     m_root = alloc_init<XMLNode>();
@@ -161,7 +162,7 @@ void XMLParser::didStartElement(std::string_view name, const char* const* attrib
     int steps = name == "root" ? 0 : (depth >= 3 && m_rootSteps[depth - 3] >= 0 ? m_rootSteps[depth - 3] + 1 : -1);
     m_rootSteps.push_back(steps);
     if (name == "part")
-        m_partFacts.emplace(opened.get(), PartFacts { Store::levelForRootSteps(steps), Store::isIOMap(opened) || Store::isColored(opened) });
+        m_partLevels.emplace(opened.get(), Store::levelForRootSteps(steps));
     // Each open element gathers its text in a buffer kept for its depth.
     if (m_texts.size() < m_stack.size())
         m_texts.resize(m_stack.size());
@@ -316,12 +317,15 @@ void XMLParser::setPendingPoint(const std::shared_ptr<XMLNode>& point, std::stri
 
 const XMLParser::PartFacts& XMLParser::factsOf(const std::shared_ptr<XMLNode>& part)
 {
-    // Every part read is answered when it opens; a part from elsewhere is
-    // asked once.
+    // Every point of a part asks the same questions of it. The level of a
+    // part read here was noted when it opened; only a part from elsewhere
+    // climbs to the root for it.
     auto found = m_partFacts.find(part.get());
     if (found != m_partFacts.end())
         return found->second;
-    PartFacts facts { Store::getLevelOfPart(part), Store::isIOMap(part) || Store::isColored(part) };
+    auto noted = m_partLevels.find(part.get());
+    int16_t level = noted != m_partLevels.end() ? noted->second : Store::getLevelOfPart(part);
+    PartFacts facts { level, Store::isIOMap(part) || Store::isColored(part) };
     return m_partFacts.emplace(part.get(), facts).first->second;
 }
 

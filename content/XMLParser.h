@@ -91,5 +91,6 @@ private:
     std::shared_ptr<Logic> m_logic;
     std::vector<std::string> m_texts;
     std::unordered_map<const XMLNode*, PartFacts> m_partFacts;
+    std::unordered_map<const XMLNode*, int16_t> m_partLevels;
     bool m_inCDATA { false };
 };

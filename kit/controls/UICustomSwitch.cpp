@@ -9,13 +9,20 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr CGFloat kSwitchWidth = 90;
 constexpr CGFloat kSwitchHeight = 27;
 constexpr CGFloat kLabelHeight = 23;
+// "Hints" keeps this far from the thumb's outline and from the clipping
+// view's edges, and shrinks down to the smallest size to do so.
+constexpr CGFloat kHintsTextMargin = 2;
+constexpr CGFloat kSmallestHintsFontSize = 8;
 
 std::string localized(const std::string& key)
 {
@@ -77,13 +84,39 @@ void UICustomSwitch::awakeFromNib()
     rightLabel_ = makeLabel(offText.empty() ? "O" : offText, CGRectMake(92, 0, 48, kLabelHeight), UIColor::grayColor(), 17);
     std::string hints = localized("Hints");
     CGFloat measured = sizeWithFont(hints, UIFont::systemFontOfSize(13), CGSizeMake(1000000, 13), NSLineBreakByWordWrapping).width;
-    centerLabel_ = makeLabel(hints, CGRectMake(45, 0, 48, kLabelHeight), UIColor::grayColor(), measured > 45 ? 11 : 13);
+    CGFloat fontSize = measured > 45 ? 11 : 13;
+    // Our fonts run wider than the ones the sizes were chosen for: the text
+    // shrinks until it sits inside the thumb in both positions.
+    CGFloat room = hintsTextRoom();
+    while (fontSize > kSmallestHintsFontSize && sizeWithFont(hints, UIFont::boldSystemFontOfSize(fontSize)).width > room)
+        fontSize -= 1;
+    centerLabel_ = makeLabel(hints, CGRectMake(45, 0, 48, kLabelHeight), UIColor::grayColor(), fontSize);
     setNeedsLayout();
+}
+
+CGFloat UICustomSwitch::hintsTextRoom() const
+{
+    // The text is centred on the thumb; at either end the clipping view cuts
+    // into the thumb by the gap between its edge and the switch's.
+    UIImageRef thumb = currentThumbImage();
+    CGFloat half = (thumb ? thumb->size().width : 0) / 2;
+    CGRect clip = clippingView_->frame();
+    CGFloat cutAtLeft = std::max<CGFloat>(0, clip.origin.x);
+    CGFloat cutAtRight = std::max<CGFloat>(0, kSwitchWidth - CGRectGetMaxX(clip));
+    return 2 * (half - std::max(cutAtLeft, cutAtRight) - kHintsTextMargin);
 }
 
 void UICustomSwitch::layoutSubviews()
 {
     UISlider::layoutSubviews();
+    // A track that lies wholly under the thumb would show through the
+    // thumb's rounded corners (the blue track beside an "off" thumb).
+    CGRect thumbFrame = thumbView().frame();
+    for (UIImageView* track : { &minimumTrackView(), &maximumTrackView() }) {
+        CGRect frame = track->frame();
+        bool covered = frame.origin.x >= thumbFrame.origin.x && CGRectGetMaxX(frame) <= CGRectGetMaxX(thumbFrame);
+        track->setHidden(covered);
+    }
     if (!clippingView_ || !leftLabel_ || !centerLabel_ || !rightLabel_)
         return;
     bringSubviewToFront(clippingView_.get());

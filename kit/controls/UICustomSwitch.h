@@ -53,6 +53,8 @@ public:
     static constexpr const char* kHintsOnOffKey = "kHintsOnOff";
 
 private:
+    // The width "Hints" may take on the thumb.
+    CGFloat hintsTextRoom() const;
     std::shared_ptr<UILabel> makeLabel(const std::string& text, CGRect frame, const UIColorRef& textColor, CGFloat fontSize);
 
     bool on_ { false };

@@ -51,6 +51,10 @@ public:
 
 protected:
     bool drawsWithDrawRect() const override { return false; }
+    // The pieces a skinned slider lays out further after layoutSubviews.
+    UIImageView& minimumTrackView() const { return *minimumTrackView_; }
+    UIImageView& maximumTrackView() const { return *maximumTrackView_; }
+    UIImageView& thumbView() const { return *thumbView_; }
 
 private:
     void updateImages();

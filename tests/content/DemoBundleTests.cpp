@@ -171,5 +171,6 @@ TEST_F(DemoBundle, AreaContentKeepsFlagsPerLevel)
             EXPECT_TRUE(flag.boolValue()) << level << " " << title;
     }
     EXPECT_GE(store->dictFlags()["Leg"].count(), 6u);
-    EXPECT_TRUE(std::filesystem::exists(home.file("Documents/.flagsSettings_Leg_en.plist")));
+    // Named after the area, whatever part is on screen.
+    EXPECT_TRUE(std::filesystem::exists(home.file("Documents/.flagsSettings_Velmora_en.plist")));
 }

@@ -85,6 +85,18 @@ TEST_F(PinFlagsTest, ACorruptFileIsSetAsideBeforeTheFlagsAreRebuilt)
     EXPECT_EQ(stringWithContentsOfFile(path + ".corrupt"), cases[0].first);
 }
 
+TEST_F(PinFlagsTest, FlagsNotYetReadAreNeverSavedOverTheFile)
+{
+    load("body.xml");
+    Dictionary saved { { "Body", Dictionary { { "Heart", false } } } };
+    auto path = Store::instance()->flagsFilePath();
+    ASSERT_TRUE(PropertyList::write(Value(saved), path));
+    // A save before the main screen has read the flags (a settings panel
+    // closed early) leaves the user's file as it is.
+    Store::instance()->saveSettingsFlags();
+    EXPECT_EQ(PropertyList::dictionaryWithContentsOfFile(path), saved);
+}
+
 TEST_F(PinFlagsTest, StatesAreAskedAndSetPerSystem)
 {
     load("body.xml");

@@ -11,6 +11,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UILabel.h"
@@ -109,7 +110,9 @@ TEST_F(UICustomSwitchTest, LabelsRideOnTheThumb)
     }
     EXPECT_EQ(control->leftLabel()->text(), "ON");
     EXPECT_EQ(control->rightLabel()->text(), "OFF");
-    EXPECT_EQ(control->centerLabel()->font()->pointSize(), 13);
+    // Bold 13 at most, smaller where the font would not fit on the thumb.
+    EXPECT_LE(control->centerLabel()->font()->pointSize(), 13);
+    EXPECT_GE(control->centerLabel()->font()->pointSize(), 8);
     EXPECT_TRUE(control->centerLabel()->font()->isBold());
 }
 
@@ -118,7 +121,9 @@ TEST_F(UICustomSwitchTest, WideHintsTextGetsTheSmallerFontAndEmptyTextsStandIns)
     bundle_.writeStrings("en", "\"ON\" = \"\";\n\"OFF\" = \"\";\n\"Hints\" = \"Hinweise\";\n");
     auto control = alloc<UICustomSwitch>();
     control->initWithFrame(CGRectZero);
-    EXPECT_EQ(control->centerLabel()->font()->pointSize(), 11);
+    // The wide text starts from 11 points and shrinks from there to fit.
+    EXPECT_LE(control->centerLabel()->font()->pointSize(), 11);
+    EXPECT_GE(control->centerLabel()->font()->pointSize(), 8);
     EXPECT_EQ(control->leftLabel()->text(), "l");
     EXPECT_EQ(control->rightLabel()->text(), "O");
 }
@@ -227,4 +232,38 @@ TEST_F(UICustomSwitchTest, TintedTrackIsUprightAndSetOnlyOnChange)
     EXPECT_EQ(result->CGImage()->pixelAt(5, 8).alpha, 0);
     EXPECT_GT(result->CGImage()->pixelAt(5, 1).red, result->CGImage()->pixelAt(5, 1).blue) << "the tint's hue";
     EXPECT_EQ(control->image(topHalf, nullptr), topHalf);
+}
+
+TEST_F(UICustomSwitchTest, TheHintsTextStaysOnTheThumbAndNoBlueShowsWhenOff)
+{
+    auto control = make();
+    const CGFloat clipLeft = control->clippingView()->frame().origin.x;
+    const CGFloat clipRight = CGRectGetMaxX(control->clippingView()->frame());
+    for (bool on : { true, false }) {
+        SCOPED_TRACE(on ? "on" : "off");
+        control->setOn(on, true);
+        host_.advance(0.3);
+        control->layoutIfNeeded();
+        // The thumb runs the whole width: its left edge is at (90 - 45) * value.
+        CGFloat thumbLeft = on ? 45 : 0;
+        auto label = control->centerLabel();
+        CGFloat textWidth = sizeWithFont(label->text(), label->font()).width;
+        CGFloat middle = CGRectGetMidX(label->frame()) + clipLeft;
+        // Clear of the thumb's outline and of the clipped edge by 2 points.
+        EXPECT_GE(middle - textWidth / 2, std::max(thumbLeft, clipLeft) + 2) << textWidth;
+        EXPECT_LE(middle + textWidth / 2, std::min(thumbLeft + 45, clipRight) - 2) << textWidth;
+    }
+
+    // Off, the switch shows its thumb on the left and grey to the right: no
+    // trace of the blue track.
+    auto picture = host_.render();
+    int blue = 0;
+    for (int y = 200; y < 227; ++y) {
+        for (int x = 100; x < 190; ++x) {
+            auto pixel = picture->pixelAt(x, y);
+            if (pixel.alpha > 0 && pixel.blue > pixel.red + 60 && pixel.blue > pixel.green + 30)
+                ++blue;
+        }
+    }
+    EXPECT_EQ(blue, 0);
 }
