@@ -567,6 +567,8 @@ void MainViewController_Pad::nextImage()
             showVerticalToolBar();
         if (m_continuePlayMovie) {
             m_continuePlayMovie = false;
+            // A movie was waiting for this view.
+            playMovie();
             return;
         }
         if (!m_noSendNotifi)
