@@ -280,8 +280,11 @@ std::shared_ptr<CNMovieControlPanel> MainViewController_Pad::createControlPanelA
     panel->setAlpha(0);
     panel->show();
     panel->setPlayer(m_moviePlayer);
-    panel->setProgressSlider(m_moviePlayer->mScrubber());
+    // The slider leaves the player's own toolbar first: the toolbar would
+    // otherwise go on laying it out as one of its items.
     m_moviePlayer->mToolbar()->removeFromSuperview();
+    m_moviePlayer->mToolbar()->setItems({});
+    panel->setProgressSlider(m_moviePlayer->mScrubber());
     return panel;
 }
 

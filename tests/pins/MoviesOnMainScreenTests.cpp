@@ -17,6 +17,7 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UISlider.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,9 @@ TEST_F(MoviesOnMainScreen, AMovieFromTheVideoListPlaysInThePictureAndExitHandsTh
     host.advance(0.6);
     EXPECT_EQ(panel()->alpha(), 1);
     shot("panel");
+    UISlider* slider = panel()->progressView();
+    EXPECT_EQ(slider->superview(), static_cast<UIView*>(panel()));
+    EXPECT_LT(CGRectGetMaxX(slider->frame()), panel()->frame().size.width - 50) << "fitted left of the exit button";
 
     // Pause, then "Exit video".
     host.advance(0.6); // past the buttons' half-second debounce
