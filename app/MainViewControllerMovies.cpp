@@ -64,6 +64,15 @@ std::string movieDescription(std::string text)
 
 }
 
+// The movie panel's "Exit video" button, which it puts where the hints switch is.
+UIView* movieExitButton(const MainViewController_Pad& main)
+{
+    if (main.hintSwitcher() && main.hintSwitcher()->superview())
+        if (UIView* button = main.hintSwitcher()->superview()->viewWithTag(kMovieExitButtonTag))
+            return button;
+    return main.rightDetailView() ? main.rightDetailView()->viewWithTag(kMovieExitButtonTag) : nullptr;
+}
+
 // Choosing ------------------------------------------------------------------------
 
 void MainViewController_Pad::selectMovieFromIndex(const std::shared_ptr<XMLNode>& item)
@@ -271,8 +280,11 @@ std::shared_ptr<CNMovieControlPanel> MainViewController_Pad::createControlPanelA
     panel->setAlpha(0);
     panel->show();
     panel->setPlayer(m_moviePlayer);
-    panel->setProgressSlider(m_moviePlayer->mScrubber());
+    // The slider leaves the player's own toolbar first: the toolbar would
+    // otherwise go on laying it out as one of its items.
     m_moviePlayer->mToolbar()->removeFromSuperview();
+    m_moviePlayer->mToolbar()->setItems({});
+    panel->setProgressSlider(m_moviePlayer->mScrubber());
     return panel;
 }
 
@@ -302,7 +314,7 @@ void MainViewController_Pad::animationBeforePlayMovieAndStartPlay()
             auto self = weak.lock();
             if (!self)
                 return;
-            if (UIView* exitButton = self->m_rightDetailView->viewWithTag(kMovieExitButtonTag))
+            if (UIView* exitButton = movieExitButton(*self))
                 exitButton->setUserInteractionEnabled(true);
         });
         self->m_touchesOFF.store(true);
@@ -357,7 +369,7 @@ bool MainViewController_Pad::stopPlayMovie()
                 layer->setAlpha(1);
         if (UIView* panel = self->m_mainView->viewWithTag(kMovieControlPanelTag))
             panel->setAlpha(0);
-        if (UIView* exitButton = self->m_rightDetailView->viewWithTag(kMovieExitButtonTag))
+        if (UIView* exitButton = movieExitButton(*self))
             exitButton->setAlpha(0);
     }, [weak](bool) {
         auto self = weak.lock();
@@ -392,7 +404,7 @@ void MainViewController_Pad::endPlaybackMovie(NSObject*)
                 self->m_descriptionMovieView->setAlpha(0);
             if (UIView* panel = self->m_mainView->viewWithTag(kMovieControlPanelTag))
                 panel->setAlpha(0);
-            if (UIView* exitButton = self->m_rightDetailView->viewWithTag(kMovieExitButtonTag))
+            if (UIView* exitButton = movieExitButton(*self))
                 exitButton->setAlpha(0);
         }, [weak](bool) {
             auto self = weak.lock();

@@ -568,10 +568,9 @@ void MainViewController_Pad::nextImage()
         if (!m_directionAnimation)
             showVerticalToolBar();
         if (m_continuePlayMovie) {
-            // The movie that waited for this view starts now: the movie code
-            // answers this notification by starting it, and clears the flag
-            // once it has. Clearing it here would lose the movie.
-            NSNotificationCenter::defaultCenter().postNotificationName("didEndAnimationRotationForMovie");
+            m_continuePlayMovie = false;
+            // A movie was waiting for this view.
+            playMovie();
             return;
         }
         if (!m_noSendNotifi)

@@ -264,7 +264,6 @@ void AnimationPopUp::setType(int type)
             addDrawer();
     }
 
-    auto first = Store::instance()->pinAnimationsDictionary().objectForKey(selfMediaID_);
     if ((!parentMediaID_.empty() || !childMediaID_.empty()) && !connectedMediaButton_) {
         connectedMediaButton_ = UIButton::buttonWithType(UIButtonTypeCustom);
         connectedMediaButton_->setBackgroundColor(UIColor::colorWithWhite(57 / 255.0, 0.5));
@@ -305,7 +304,6 @@ void AnimationPopUp::setType(int type)
     }
     if (desc_)
         bringSubviewToFront(desc_.get());
-    (void)first;
 }
 
 // Partner and legends ----------------------------------------------------------
@@ -439,7 +437,6 @@ void AnimationPopUp::closeViewWithAnimation(bool animated)
         finish();
         return;
     }
-    closing_ = true;
     // Gone when the fade ends even if something interrupted it: a card left
     // half-faded and still recorded would block the next one.
     UIView::animateWithDuration(0.15, [weak] {

@@ -128,5 +128,4 @@ private:
     std::shared_ptr<UIButton> openInfo_;
     std::shared_ptr<UIButton> connectedMediaButton_;
     bool scrolling_ { false };
-    bool closing_ { false };
 };

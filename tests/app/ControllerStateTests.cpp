@@ -34,25 +34,23 @@ TEST(ControllerState, APinChosenInTheIndexHoldsTheTouchesForASecondFromTheChoice
     EXPECT_FALSE(main->selectedPin()) << "a second after the choice, with nothing turning, it is dropped";
 }
 
-TEST(ControllerState, AMovieWaitingForItsViewIsStartedWhenTheTurnArrives)
+TEST(ControllerState, AMovieWaitingForItsViewTakesOverWhenTheTurnArrives)
 {
+    // The movie's own start is followed through the movie tests; here the
+    // turn hands over to it instead of ending as a plain turn.
     MainScreenSession session("main");
     ASSERT_TRUE(session.started());
     auto main = session.controller();
-    int movieCalls = 0;
     int turnEnds = 0;
     auto& center = NSNotificationCenter::defaultCenter();
-    auto movie = center.addObserverForName("didEndAnimationRotationForMovie", nullptr, [&](const NSNotification&) { ++movieCalls; });
     auto ended = center.addObserverForName("didEndAnimationRotation", nullptr, [&](const NSNotification&) { ++turnEnds; });
 
     main->setContinuePlayMovie(true);
     main->changeViewOn("Lateral");
-    ASSERT_TRUE(session.runUntil([&] { return main->inMainView() && !main->busy() && movieCalls > 0; }, 5));
+    ASSERT_TRUE(session.runUntil([&] { return main->inMainView() && !main->busy() && !main->continuePlayMovie(); }, 5));
     session.host().advance(1);
-    EXPECT_EQ(movieCalls, 1) << "the movie code is asked to start the movie";
-    EXPECT_TRUE(main->continuePlayMovie()) << "the flag stays until the movie has started";
+    EXPECT_FALSE(main->continuePlayMovie()) << "the waiting movie was taken up";
     EXPECT_EQ(turnEnds, 0) << "the movie, not the end of the turn, comes next";
-    center.removeObserver(movie.get());
     center.removeObserver(ended.get());
 }
 

@@ -1,0 +1,146 @@
+// The demo's longest clip played in real time through the player into the
+// compositor at scale 2, against a bare FFmpeg decode and scale of the same
+// frames to the same pixels on screen. Reports CPU time per frame for both,
+// their ratio, and the frames the player showed late.
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/media/AVPlayer.h"
+#include "platform/media/AVPlayerItem.h"
+#include "platform/media/AVPlayerLayer.h"
+#include "platform/quartz/CACompositor.h"
+#include "platform/quartz/CALayer.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr double kScale = 2;
+// Where the main screen shows a movie: the 480 x 630 picture fitted into the organ view.
+constexpr CGFloat kPictureWidth = 320;
+constexpr CGFloat kPictureHeight = 420;
+
+std::string longestClip()
+{
+    for (const char* candidate : { "bundles/full/main/movies/mv10.mp4", "../../bundles/full/main/movies/mv10.mp4" })
+        if (std::filesystem::exists(candidate))
+            return std::filesystem::absolute(candidate).string();
+    return "bundles/full/main/movies/mv10.mp4";
+}
+
+double cpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
+// Decodes every frame and scales it to the pixels it covers on screen; answers the frame count.
+int bareDecodeAndScale(const std::string& path)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return 0;
+    avformat_find_stream_info(format, nullptr);
+    int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(context, format->streams[index]->codecpar);
+    avcodec_open2(context, codec, nullptr);
+    int width = static_cast<int>(kPictureWidth * kScale);
+    int height = static_cast<int>(kPictureHeight * kScale);
+    SwsContext* scaler = sws_getContext(context->width, context->height, context->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int frames = 0;
+    auto receive = [&] {
+        while (avcodec_receive_frame(context, frame) == 0) {
+            uint8_t* target[] = { pixels.data() };
+            int stride[] = { width * 4 };
+            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
+            benchmark::DoNotOptimize(pixels.data());
+            ++frames;
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(context, packet) >= 0)
+            receive();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(context, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    sws_freeContext(scaler);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return frames;
+}
+
+void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
+{
+    std::string path = longestClip();
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.useRealClock();
+    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(480 * kScale));
+    double bareCpu = 0, playerCpu = 0;
+    int bareFrames = 0, playerFrames = 0;
+    uint64_t late = 0, shown = 0;
+    for (auto _ : state) {
+        double start = cpuSeconds();
+        bareFrames += bareDecodeAndScale(path);
+        bareCpu += cpuSeconds() - start;
+
+        auto root = alloc_init<CALayer>();
+        root->setFrame(CGRectMake(0, 0, 320, 480));
+        auto item = AVPlayerItem::playerItemWithURL(NSURL::fileURLWithPath(path));
+        auto player = AVPlayer::playerWithPlayerItem(item);
+        auto picture = AVPlayerLayer::playerLayerWithPlayer(player);
+        picture->setFrame(CGRectMake(0, 30, kPictureWidth, kPictureHeight));
+        root->addSublayer(picture);
+        bool ended = false;
+        auto token = item->addObserver("status", [] { });
+        loop.runUntil([&] { return item->status() != AVPlayerItemStatusUnknown; });
+        item->removeObserver(token);
+        player->play();
+        double length = CMTimeGetSeconds(item->duration());
+        double finish = loop.now() + length;
+        CGImageRef drawn;
+        start = cpuSeconds();
+        while (loop.now() < finish && !ended) {
+            loop.runUntilTime(std::min(finish, loop.now() + 0.004));
+            if (picture->contents() != drawn) {
+                drawn = picture->contents();
+                CACompositor::renderTreeIntoSurface(*root, screen, kScale);
+                ++playerFrames;
+            }
+        }
+        playerCpu += cpuSeconds() - start;
+        late += player->lateFrames();
+        shown += player->shownFrames();
+    }
+    cairo_surface_destroy(screen);
+    double bare = bareCpu / std::max(1, bareFrames);
+    double played = playerCpu / std::max(1, playerFrames);
+    state.counters["bare_ms_per_frame"] = bare * 1e3;
+    state.counters["player_ms_per_frame"] = played * 1e3;
+    state.counters["ratio"] = bare > 0 ? played / bare : 0;
+    state.counters["frames"] = playerFrames;
+    state.counters["late_frames"] = static_cast<double>(late);
+    state.counters["ticks"] = static_cast<double>(shown);
+}
+
+}
+
+BENCHMARK(BM_MoviePlaybackIntoCompositor)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

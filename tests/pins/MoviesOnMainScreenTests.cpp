@@ -1,0 +1,155 @@
+#include "MainScreenSession.h"
+
+#include "app/MainViewController_Pad.h"
+#include "content/Logic.h"
+#include "kit/categories/UIControlAdditional.h"
+#include "content/MainManager.h"
+#include "content/Store.h"
+#include "content/XMLNode.h"
+#include "engine/MainTransitionView.h"
+#include "pins/AVPlayerPlaybackView.h"
+#include "pins/AVPlayerPlaybackViewController.h"
+#include "pins/CNAnimationsView.h"
+#include "pins/CNMovieControlPanel.h"
+#include "pins/PinsViewTags.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/media/AVPlayer.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UISlider.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+[[maybe_unused]] const int dummyAudio = setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+struct MoviesOnMainScreen : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.started());
+        // The buttons' debounce stamp is process-wide; an earlier test's taps
+        // must not swallow this one's.
+        setLastTrackingBeginTime(0);
+    }
+
+    // The "Video" popover's list, laid over the screen as the popover shows it.
+    std::shared_ptr<CNAnimationsView> videoList()
+    {
+        auto list = alloc<CNAnimationsView>();
+        list->initWithFrame(CGRectMake(0, 0, 160, 30), 300);
+        list->setFrame(CGRectMake(60, 80, list->frame().size.width, list->frame().size.height));
+        // Over the main screen, in the window that takes the touches.
+        main->view()->window()->addSubview(list);
+        return list;
+    }
+    UIButton* row(CNAnimationsView& list, const std::string& title)
+    {
+        for (const auto& button : list.titleButtons())
+            if (button->currentTitle() == title)
+                return button.get();
+        return nullptr;
+    }
+    void tapOn(const UIView& view) { host.tap(session.windowPoint(view, CGPointMake(view.bounds().size.width / 2, view.bounds().size.height / 2))); }
+    void shot(const std::string& name) { EXPECT_TRUE(host.writePNG(session.outputFile("movie-" + name + ".png"))); }
+    CNMovieControlPanel* panel() const { return dynamic_cast<CNMovieControlPanel*>(main->mainView()->viewWithTag(kMovieControlPanelTag)); }
+    bool playing() const { return main->moviePlayer() && main->moviePlayer()->isPlaying(); }
+
+    MainScreenSession session { "main", 2 };
+    std::shared_ptr<MainViewController_Pad> main = session.controller();
+    HeadlessHost& host = session.host();
+};
+
+}
+
+TEST_F(MoviesOnMainScreen, AMovieFromTheVideoListPlaysInThePictureAndExitHandsThePictureBack)
+{
+    auto list = videoList();
+    UIButton* movie = row(*list, "Movie 2");
+    ASSERT_TRUE(movie);
+    tapOn(*movie);
+    list->removeFromSuperview(); // the popover closes
+    ASSERT_TRUE(session.runUntil([&] { return playing(); }, 10));
+    EXPECT_EQ(Logic::center()->currentExactView(), "Anterior");
+    EXPECT_EQ(main->animationView()->alpha(), 0) << "the organ's picture faded away";
+    ASSERT_TRUE(panel());
+    EXPECT_TRUE(main->moviePlayer()->mPlaybackView()->playerLayer().contents()) << "frames reach the picture";
+    host.advance(0.5);
+    shot("playing");
+
+    // The panel hides 3 s after the last touch; a tap on the picture brings it back.
+    host.advance(4);
+    EXPECT_EQ(panel()->alpha(), 0);
+    panel()->show();
+    host.advance(0.6);
+    EXPECT_EQ(panel()->alpha(), 1);
+    shot("panel");
+    UISlider* slider = panel()->progressView();
+    EXPECT_EQ(slider->superview(), static_cast<UIView*>(panel()));
+    EXPECT_LT(CGRectGetMaxX(slider->frame()), panel()->frame().size.width - 50) << "fitted left of the exit button";
+
+    // Pause, then "Exit video".
+    host.advance(0.6); // past the buttons' half-second debounce
+    tapOn(*panel()->pausePlayButton());
+    EXPECT_TRUE(main->isPauseMovie());
+    EXPECT_FALSE(playing());
+    UIView* exitButton = panel()->stopButton().get();
+    ASSERT_TRUE(exitButton->window()) << "the exit button sits where the hints switch is";
+    host.advance(0.6);
+    tapOn(*exitButton);
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer() && !main->isPlayingMovie(); }, 5));
+    host.advance(1);
+    EXPECT_EQ(main->animationView()->alpha(), 1);
+    EXPECT_FALSE(panel());
+    EXPECT_FALSE(main->view()->viewWithTag(kMovieExitButtonTag));
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+    shot("handed-back");
+}
+
+TEST_F(MoviesOnMainScreen, AMovieOfAnotherPartWalksThereTurnsAndEndsByItself)
+{
+    auto list = videoList();
+    UIButton* movie = row(*list, "movie 10");
+    ASSERT_TRUE(movie);
+    tapOn(*movie);
+    list->removeFromSuperview();
+    ASSERT_TRUE(session.runUntil([&] { return playing(); }, 30));
+    EXPECT_EQ(MainManager::center()->currentPart()->getHeader(), "Upper Leg");
+    EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+    EXPECT_TRUE(main->descriptionMovieView()) << "the movie has a description";
+    shot("description");
+    // 8 s long: it ends by itself and the picture comes back.
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer(); }, 12));
+    host.advance(1);
+    EXPECT_EQ(main->animationView()->alpha(), 1);
+    EXPECT_FALSE(main->descriptionMovieView());
+}
+
+TEST_F(MoviesOnMainScreen, AMissingMovieFileGivesTheInterfaceBackSilently)
+{
+    auto missing = std::find_if(Store::instance()->moviesArray().begin(), Store::instance()->moviesArray().end(),
+        [](const auto& node) { return node->getTitle() == "Missing Movie"; });
+    ASSERT_NE(missing, Store::instance()->moviesArray().end());
+    main->selectMovieFromIndex(*missing);
+    ASSERT_TRUE(session.runUntil([&] { return Logic::center()->currentExactView() == "Lateral" && !main->isPlayingMovie() && session.idle(); }, 15));
+    EXPECT_FALSE(main->moviePlayer());
+    EXPECT_FALSE(main->movieAnimation());
+}
+
+TEST_F(MoviesOnMainScreen, AMovieThatFailedToPrepareCanStillBeLeft)
+{
+    auto list = videoList();
+    tapOn(*row(*list, "Movie 2"));
+    list->removeFromSuperview();
+    ASSERT_TRUE(session.runUntil([&] { return main->moviePlayer() && !main->moviePlayer()->inPrepair(); }, 10));
+    // What a damaged file does once its item fails.
+    main->moviePlayer()->assetFailedToPrepareForPlayback(NSError { "AVFoundationErrorDomain", -11800, "Item cannot be played", "damaged" });
+    ASSERT_TRUE(main->moviePlayer()->inPrepair());
+    UIAlertView::discardVisibleAlerts();
+    main->stopPlayMovie(main.get());
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer(); }, 5));
+}
