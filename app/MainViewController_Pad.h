@@ -313,7 +313,6 @@ public:
     void cancelShowAnimationPopUp();
     void isHeadsetPluggedIn();
     void callbackHeadphone();
-    bool continuePlayMovie() const { return m_continuePlayMovie; }
     bool isPlayingMovie() const { return m_playMovie; }
     bool stopingPlayMovie() const { return m_stopingPlayMovie; }
     bool prePlayMovie() const { return m_prePlayMovie; }
