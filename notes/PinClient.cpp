@@ -202,6 +202,14 @@ void PinClient::executeRequests()
         if (connected_ && !sql_.ping())
             connected_ = false;
         if (connected_) {
+            // Off the queue before its replies are posted: a requester that
+            // queues an equal request on hearing the reply must not find this
+            // one still queued and lose its own as a duplicate.
+            {
+                std::lock_guard lock(queueMutex_);
+                if (auto it = std::find(requests_.begin(), requests_.end(), head); it != requests_.end())
+                    requests_.erase(it);
+            }
             const std::string& name = head->name();
             if (name == "update")
                 update(head);
@@ -221,8 +229,6 @@ void PinClient::executeRequests()
                 userVoteForMessage(head);
             std::lock_guard lock(queueMutex_);
             inFlight_ = nullptr;
-            if (auto it = std::find(requests_.begin(), requests_.end(), head); it != requests_.end())
-                requests_.erase(it);
             continue;
         }
         connect();

@@ -24,7 +24,10 @@ std::string PostItem::stringDate() const
 {
     NSDateFormatter formatter;
     formatter.setDateFormat(kDatePattern);
-    return "(" + formatter.stringFromDate(date_) + ")";
+    std::string text = "(";
+    text += formatter.stringFromDate(date_);
+    text += ")";
+    return text;
 }
 
 float PostItem::heightWithFontSize(float fontSize, float cellWidth) const

@@ -18,3 +18,28 @@ public:
     static std::shared_ptr<UIAlertView> messageBox(const std::string& text, const std::string& leftButton,
         const std::string& rightButton, const std::shared_ptr<UIAlertViewDelegate>& delegate, long messageID);
 };
+
+#include "platform/graphics/CGGeometry.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UITextField.h"
+
+class UITextFieldDelegate;
+
+// The notes screens' view factories: each view is added to `owner` and
+// returned. Main thread only.
+class UtilitesViews {
+public:
+    static std::shared_ptr<UILabel> createLabelWithFrame(CGRect frame, UIView* owner, CGFloat fontSize, const std::string& text,
+        NSTextAlignment alignment, UIColorRef textColor = UIColor::whiteColor(), UIColorRef backColor = UIColor::clearColor());
+    static std::shared_ptr<UITextField> createTextFieldWithFrame(CGRect frame, UIView* owner, CGFloat fontSize,
+        const std::string& placeholder, UIColorRef textColor, UIColorRef backColor, CGFloat leftIdent,
+        const std::shared_ptr<UITextFieldDelegate>& delegate, CGFloat cornerRadius, UIColorRef borderColor);
+    // A button with a white 13-point title (grey when disabled) over the named
+    // background pictures; the action is added by the caller's addTarget.
+    static std::shared_ptr<UIButton> createButtonWithFrame(CGRect frame, UIView* owner, const std::string& caption, CGFloat fontSize,
+        const std::string& imageNormalState, const std::string& imageHighlitedState = {}, UIColorRef textColor = UIColor::whiteColor(),
+        const std::string& imageDisabledState = {}, UIViewContentMode contentMode = UIViewContentModeScaleToFill);
+};

@@ -148,10 +148,11 @@ TEST_F(DataManagerTest, ARepeatedNewFillDoesNotDoubleTheRows)
 // an automatic one is never refused.
 TEST_F(DataManagerTest, ASecondManualRefreshWithinFifteenSecondsIsRefused)
 {
-    auto& clock = NSRunLoop::mainRunLoop().useVirtualClock();
     auto notes = manager();
     notes->messagesForPin(unique("Pin "));
     runUntil([&] { return panel_->mineFinished == 1; });
+    // The monitors have reported; from here the clock stands still unless moved.
+    auto& clock = NSRunLoop::mainRunLoop().useVirtualClock();
     EXPECT_TRUE(notes->updateTable(true));
     runUntil([&] { return panel_->mineFinished == 2; });
     clock.advance(10);
