@@ -159,16 +159,28 @@ struct ToneTrack {
 
 }
 
+namespace {
+std::string encodeMovie(std::string const& path, int width, int height, int framesPerSecond, int frames, double toneHertz, std::function<void(cairo_surface_t*, int)> const& draw);
+}
+
 std::string writeMovie(std::string const& path, std::string const& title, int width, int height, int framesPerSecond, double seconds, double toneHertz)
 {
     int frames = static_cast<int>(std::lround(seconds * framesPerSecond));
-    return writeMovieFrames(path, width, height, framesPerSecond, frames, [&](cairo_surface_t* surface, int index) {
+    return encodeMovie(path, width, height, framesPerSecond, frames, toneHertz, [&](cairo_surface_t* surface, int index) {
         drawFrame(surface, title, index, framesPerSecond, seconds);
     });
 }
 
 std::string writeMovieFrames(std::string const& path, int width, int height, int framesPerSecond, int frames, std::function<void(cairo_surface_t*, int)> const& draw)
 {
+    return encodeMovie(path, width, height, framesPerSecond, frames, 0, draw);
+}
+
+namespace {
+
+std::string encodeMovie(std::string const& path, int width, int height, int framesPerSecond, int frames, double toneHertz, std::function<void(cairo_surface_t*, int)> const& draw)
+{
+    double seconds = double(frames) / framesPerSecond;
     Encoder encoder;
     if (avformat_alloc_output_context2(&encoder.format, nullptr, "mp4", path.c_str()) < 0)
         return path + ": no mp4 muxer";
@@ -229,4 +241,6 @@ std::string writeMovieFrames(std::string const& path, int width, int height, int
     if (av_write_trailer(encoder.format) < 0)
         return path + ": cannot finish the file";
     return {};
+}
+
 }
