@@ -96,6 +96,9 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
         input_.endOfFrame();
         loop.runUntilIdle();
         drawFrame();
+        turnsRun_++;
+        if (turnObserver_)
+            turnObserver_(*this);
     }
     input_.cancelAll();
     application.terminate();
@@ -112,6 +115,9 @@ void WindowHost::handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
+        // The window system may have dropped the picture.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redrawGate_.invalidate(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: application.resignActive(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: application.becomeActive(); break;
         case SDL_WINDOWEVENT_MINIMIZED: application.enterBackground(); break;
@@ -128,6 +134,15 @@ void WindowHost::handle(const SDL_Event& event)
 void WindowHost::drawFrame()
 {
     auto window = UIApplication::sharedApplication()->keyWindow();
+    if (window) {
+        UIViewLayout::runLayoutPass();
+        window->layoutIfNeeded();
+        CATransaction::flush();
+        if (!redrawGate_.needsRedraw(*window->layer()))
+            return;
+    } else if (framesShown_ > 0) {
+        return;
+    }
     int width = 0, height = 0;
     SDL_QueryTexture(texture_, nullptr, nullptr, &width, &height);
     void* pixels = nullptr;
@@ -136,10 +151,8 @@ void WindowHost::drawFrame()
         return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, pitch);
     if (window) {
-        UIViewLayout::runLayoutPass();
-        window->layoutIfNeeded();
-        CATransaction::flush();
         CACompositor::renderTreeIntoSurface(*window->layer(), surface, options_.scale);
+        redrawGate_.drawn();
     } else {
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/CGImage.h"
+#include "platform/host/RedrawGate.h"
 #include "platform/host/WindowInput.h"
 
 #include <functional>
@@ -44,9 +45,13 @@ public:
     void stop() { running_ = false; }
     // Closes the window as its close button does.
     void requestClose();
-    // Called with each frame as it goes to the window.
+    // Called with each frame as it goes to the window. A frame is drawn only
+    // when the screen changed or an animation runs.
     void setFrameObserver(std::function<void(WindowHost&)> observer) { frameObserver_ = std::move(observer); }
     unsigned framesShown() const { return framesShown_; }
+    // Called after each turn of the loop (about sixty a second), drawn or not.
+    void setTurnObserver(std::function<void(WindowHost&)> observer) { turnObserver_ = std::move(observer); }
+    unsigned turnsRun() const { return turnsRun_; }
     // The frame in the window, read back from it (inside the frame observer).
     CGImageRef readWindowPixels() const;
 
@@ -60,8 +65,11 @@ private:
     SDL_Renderer* renderer_ { nullptr };
     SDL_Texture* texture_ { nullptr };
     WindowInput input_;
+    RedrawGate redrawGate_;
     std::function<void(WindowHost&)> frameObserver_;
+    std::function<void(WindowHost&)> turnObserver_;
     bool running_ { false };
     bool sdlStarted_ { false };
     unsigned framesShown_ { 0 };
+    unsigned turnsRun_ { 0 };
 };

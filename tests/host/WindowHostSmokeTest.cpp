@@ -4,6 +4,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/WindowHost.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIScreen.h"
@@ -39,6 +40,14 @@ public:
     bool terminated { false };
 };
 
+void stopActivityIndicators(UIView& view)
+{
+    if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view))
+        spinner->stopAnimating();
+    for (auto& subview : view.subviews())
+        stopActivityIndicators(*subview);
+}
+
 // Runs in the child started under Xvfb: shows the sample screen, saves the
 // window's pixels after a few frames and closes the window.
 TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
@@ -50,7 +59,7 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
     ASSERT_TRUE(host.open()) << host.error();
     bool saved = false;
     host.setFrameObserver([&](WindowHost& h) {
-        if (h.framesShown() != 10)
+        if (h.framesShown() != 1)
             return;
         if (auto image = h.readWindowPixels()) {
             auto bytes = ImageCodec::encodePNG(*image);
@@ -59,11 +68,27 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
                 std::fclose(file);
             }
         }
-        h.requestClose();
+    });
+    // The spinning activity indicator draws every frame; once it stops, a
+    // second of a screen where nothing changes is not drawn at all, where it
+    // was drawn sixty times a second.
+    unsigned framesWhenIdle = 0;
+    host.setTurnObserver([&](WindowHost& h) {
+        if (h.turnsRun() == 5) {
+            EXPECT_GE(h.framesShown(), 4u) << "the spinner turns";
+            stopActivityIndicators(*UIApplication::sharedApplication()->keyWindow());
+        }
+        if (h.turnsRun() == 10)
+            framesWhenIdle = h.framesShown();
+        if (h.turnsRun() == 70) {
+            EXPECT_EQ(h.framesShown(), framesWhenIdle) << "frames drawn while the screen stood still";
+            h.requestClose();
+        }
     });
     auto delegate = std::make_shared<SampleDelegate>();
     EXPECT_EQ(host.run(delegate), 0);
     EXPECT_TRUE(saved);
+    EXPECT_GE(framesWhenIdle, 1u);
     EXPECT_TRUE(delegate->terminated) << "closing the window terminates the application";
     UIApplication::sharedApplication()->reset();
 }
