@@ -14,12 +14,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
 
-// About sixty frames a second.
-constexpr Uint32 kFrameMilliseconds = 16;
+// Sixty frames a second, as the phone's display: the touches reach the
+// application once a frame, and the spin counts them.
+constexpr auto kFrame = std::chrono::microseconds(16667);
 
 } // namespace
 
@@ -85,14 +87,19 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     application.setDelegate(std::move(delegate));
     application.finishLaunching();
     running_ = true;
+    // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
+    // waited a whole frame after each drawing would deliver fewer touches.
+    auto frameEnd = std::chrono::steady_clock::now() + kFrame;
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
-        Uint32 deadline = SDL_GetTicks() + kFrameMilliseconds;
-        while (running_ && SDL_WaitEventTimeout(&event, std::max<int>(1, static_cast<int>(deadline - SDL_GetTicks()))) != 0) {
-            handle(event);
-            if (SDL_TICKS_PASSED(SDL_GetTicks(), deadline))
+        for (;;) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(frameEnd - std::chrono::steady_clock::now()).count();
+            if (!running_ || !SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0))))
                 break;
+            handle(event);
         }
+        auto now = std::chrono::steady_clock::now();
+        frameEnd = frameEnd + kFrame > now ? frameEnd + kFrame : now + kFrame;
         input_.endOfFrame();
         loop.runUntilIdle();
         drawFrame();
