@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +46,17 @@ WindowHost::~WindowHost()
         SDL_Quit();
 }
 
+double WindowHost::fittingScale(CGSize points, CGSize pixels, double wanted)
+{
+    // Twentieths keep the 320-point width a whole number of pixels.
+    constexpr double steps = 20;
+    constexpr double smallest = 0.5;
+    double room = std::min(pixels.width / points.width, pixels.height / points.height);
+    if (room >= wanted)
+        return wanted;
+    return std::max(smallest, std::floor(room * steps + 1e-9) / steps);
+}
+
 bool WindowHost::open()
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -52,10 +64,26 @@ bool WindowHost::open()
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to drawing off screen, and the program
+    // would run unseen for good. Only a user who asks for such a driver gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool offScreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (offScreen && !(asked && std::strcmp(asked, driver) == 0)) {
+        error_ = "no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY names one that can be reached)";
+        return false;
+    }
+    // The screen keeps the device's scale (it picks the pictures); the window
+    // shows it at the largest scale the display has room for.
     UIScreen::mainScreen()->configure(options_.tallScreen, options_.scale);
     CGSize size = UIScreen::mainScreen()->bounds().size;
-    int width = static_cast<int>(std::lround(size.width * options_.scale));
-    int height = static_cast<int>(std::lround(size.height * options_.scale));
+    SDL_Rect usable {};
+    windowScale_ = options_.scale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        windowScale_ = fittingScale(size, CGSizeMake(usable.w, usable.h), options_.scale);
+    input_.setPixelsPerPoint(windowScale_);
+    int width = static_cast<int>(std::lround(size.width * windowScale_));
+    int height = static_cast<int>(std::lround(size.height * windowScale_));
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (!window_) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
@@ -109,7 +137,7 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     }
     input_.cancelAll();
     application.terminate();
-    return 0;
+    return application.exitStatus();
 }
 
 void WindowHost::handle(const SDL_Event& event)
@@ -158,7 +186,7 @@ void WindowHost::drawFrame()
         return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, pitch);
     if (window) {
-        CACompositor::renderTreeIntoSurface(*window->layer(), surface, options_.scale);
+        CACompositor::renderTreeIntoSurface(*window->layer(), surface, windowScale_);
         redrawGate_.drawn();
     } else {
         cairo_t* cr = cairo_create(surface);

@@ -14,8 +14,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
-// The program's screen: an SDL2 window showing the key window at scale 2 on
-// the real clock. Mouse and keyboard become touches and typing through
+// The program's screen: an SDL2 window showing the key window at scale 2 (or
+// the largest scale the display has room for) on the real clock. Mouse and keyboard become touches and typing through
 // WindowInput, once per display frame. Closing the window terminates the
 // application through its delegate.
 //
@@ -37,10 +37,16 @@ public:
 
     // Creates the window; false (with error()) when there is no display.
     bool open();
+    // Window pixels per point: the scale asked for, or less where the display
+    // is too small for the screen at that scale.
+    double windowScale() const { return windowScale_; }
+    // The largest scale, up to `wanted`, at which a screen of `points` fits in
+    // `pixels` (never below one half).
+    static double fittingScale(CGSize points, CGSize pixels, double wanted);
     const std::string& error() const { return error_; }
 
     // Launches the application with the delegate and runs until the window
-    // closes or stop() is called; answers the exit status.
+    // closes or stop() is called; answers the application's exit status.
     int run(std::shared_ptr<UIApplicationDelegate> delegate);
     void stop() { running_ = false; }
     // Closes the window as its close button does.
@@ -60,6 +66,7 @@ private:
     void drawFrame();
 
     Options options_;
+    double windowScale_ { 2 };
     std::string error_;
     SDL_Window* window_ { nullptr };
     SDL_Renderer* renderer_ { nullptr };
