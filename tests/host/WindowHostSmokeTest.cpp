@@ -79,9 +79,11 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
             EXPECT_GE(h.framesShown(), 4u) << "the spinner turns";
             stopActivityIndicators(*UIApplication::sharedApplication()->keyWindow());
         }
-        if (h.turnsRun() == 10)
+        // Turns keep a beat of a sixtieth of a second or longer: by turn 40
+        // what stopping set off (the spinner's fade) has ended.
+        if (h.turnsRun() == 40)
             framesWhenIdle = h.framesShown();
-        if (h.turnsRun() == 70) {
+        if (h.turnsRun() == 100) {
             EXPECT_EQ(h.framesShown(), framesWhenIdle) << "frames drawn while the screen stood still";
             h.requestClose();
         }
