@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -80,6 +81,10 @@ void AppDelegate_Pad::applicationLaunching()
 void AppDelegate_Pad::showContentFailure()
 {
     m_contentFailure = Store::instance()->contentError()->description();
+    // Said where it can be read after the window has gone, and the program
+    // ends as failed however the user leaves the alert.
+    std::fprintf(stderr, "velmora: the content could not be read: %s\n", m_contentFailure.c_str());
+    UIApplication::sharedApplication()->setExitStatus(1);
     m_alert = alloc_init<UIAlertView>(&UIAlertView::initWithTitle, NSLocalizedString("Attention"),
         NSLocalizedString("The content could not be read.") + "\n" + m_contentFailure,
         std::static_pointer_cast<UIAlertViewDelegate>(self<AppDelegate_Pad>()), NSLocalizedString("Quit"), std::vector<std::string> {});

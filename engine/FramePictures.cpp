@@ -4,12 +4,12 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
-#include "platform/graphics/UIImage.h"
-
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/UIImage.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <unistd.h>

@@ -14,12 +14,15 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-// About sixty frames a second.
-constexpr Uint32 kFrameMilliseconds = 16;
+// Sixty frames a second, as the phone's display: the touches reach the
+// application once a frame, and the spin counts them.
+constexpr auto kFrame = std::chrono::microseconds(16667);
 
 } // namespace
 
@@ -43,6 +46,17 @@ WindowHost::~WindowHost()
         SDL_Quit();
 }
 
+double WindowHost::fittingScale(CGSize points, CGSize pixels, double wanted)
+{
+    // Twentieths keep the 320-point width a whole number of pixels.
+    constexpr double steps = 20;
+    constexpr double smallest = 0.5;
+    double room = std::min(pixels.width / points.width, pixels.height / points.height);
+    if (room >= wanted)
+        return wanted;
+    return std::max(smallest, std::floor(room * steps + 1e-9) / steps);
+}
+
 bool WindowHost::open()
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -50,10 +64,26 @@ bool WindowHost::open()
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to drawing off screen, and the program
+    // would run unseen for good. Only a user who asks for such a driver gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool offScreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (offScreen && !(asked && std::strcmp(asked, driver) == 0)) {
+        error_ = "no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY names one that can be reached)";
+        return false;
+    }
+    // The screen keeps the device's scale (it picks the pictures); the window
+    // shows it at the largest scale the display has room for.
     UIScreen::mainScreen()->configure(options_.tallScreen, options_.scale);
     CGSize size = UIScreen::mainScreen()->bounds().size;
-    int width = static_cast<int>(std::lround(size.width * options_.scale));
-    int height = static_cast<int>(std::lround(size.height * options_.scale));
+    SDL_Rect usable {};
+    windowScale_ = options_.scale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        windowScale_ = fittingScale(size, CGSizeMake(usable.w, usable.h), options_.scale);
+    input_.setPixelsPerPoint(windowScale_);
+    int width = static_cast<int>(std::lround(size.width * windowScale_));
+    int height = static_cast<int>(std::lround(size.height * windowScale_));
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (!window_) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
@@ -85,21 +115,29 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     application.setDelegate(std::move(delegate));
     application.finishLaunching();
     running_ = true;
+    // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
+    // waited a whole frame after each drawing would deliver fewer touches.
+    auto frameEnd = std::chrono::steady_clock::now() + kFrame;
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
-        Uint32 deadline = SDL_GetTicks() + kFrameMilliseconds;
-        while (running_ && SDL_WaitEventTimeout(&event, std::max<int>(1, static_cast<int>(deadline - SDL_GetTicks()))) != 0) {
-            handle(event);
-            if (SDL_TICKS_PASSED(SDL_GetTicks(), deadline))
+        for (;;) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(frameEnd - std::chrono::steady_clock::now()).count();
+            if (!running_ || !SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0))))
                 break;
+            handle(event);
         }
+        auto now = std::chrono::steady_clock::now();
+        frameEnd = frameEnd + kFrame > now ? frameEnd + kFrame : now + kFrame;
         input_.endOfFrame();
         loop.runUntilIdle();
         drawFrame();
+        turnsRun_++;
+        if (turnObserver_)
+            turnObserver_(*this);
     }
     input_.cancelAll();
     application.terminate();
-    return 0;
+    return application.exitStatus();
 }
 
 void WindowHost::handle(const SDL_Event& event)
@@ -112,6 +150,9 @@ void WindowHost::handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
+        // The window system may have dropped the picture.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redrawGate_.invalidate(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: application.resignActive(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: application.becomeActive(); break;
         case SDL_WINDOWEVENT_MINIMIZED: application.enterBackground(); break;
@@ -128,6 +169,15 @@ void WindowHost::handle(const SDL_Event& event)
 void WindowHost::drawFrame()
 {
     auto window = UIApplication::sharedApplication()->keyWindow();
+    if (window) {
+        UIViewLayout::runLayoutPass();
+        window->layoutIfNeeded();
+        CATransaction::flush();
+        if (!redrawGate_.needsRedraw(*window->layer()))
+            return;
+    } else if (framesShown_ > 0) {
+        return;
+    }
     int width = 0, height = 0;
     SDL_QueryTexture(texture_, nullptr, nullptr, &width, &height);
     void* pixels = nullptr;
@@ -136,10 +186,8 @@ void WindowHost::drawFrame()
         return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, pitch);
     if (window) {
-        UIViewLayout::runLayoutPass();
-        window->layoutIfNeeded();
-        CATransaction::flush();
-        CACompositor::renderTreeIntoSurface(*window->layer(), surface, options_.scale);
+        CACompositor::renderTreeIntoSurface(*window->layer(), surface, windowScale_);
+        redrawGate_.drawn();
     } else {
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/CGImage.h"
+#include "platform/host/RedrawGate.h"
 #include "platform/host/WindowInput.h"
 
 #include <functional>
@@ -13,8 +14,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
-// The program's screen: an SDL2 window showing the key window at scale 2 on
-// the real clock. Mouse and keyboard become touches and typing through
+// The program's screen: an SDL2 window showing the key window at scale 2 (or
+// the largest scale the display has room for) on the real clock. Mouse and keyboard become touches and typing through
 // WindowInput, once per display frame. Closing the window terminates the
 // application through its delegate.
 //
@@ -36,17 +37,27 @@ public:
 
     // Creates the window; false (with error()) when there is no display.
     bool open();
+    // Window pixels per point: the scale asked for, or less where the display
+    // is too small for the screen at that scale.
+    double windowScale() const { return windowScale_; }
+    // The largest scale, up to `wanted`, at which a screen of `points` fits in
+    // `pixels` (never below one half).
+    static double fittingScale(CGSize points, CGSize pixels, double wanted);
     const std::string& error() const { return error_; }
 
     // Launches the application with the delegate and runs until the window
-    // closes or stop() is called; answers the exit status.
+    // closes or stop() is called; answers the application's exit status.
     int run(std::shared_ptr<UIApplicationDelegate> delegate);
     void stop() { running_ = false; }
     // Closes the window as its close button does.
     void requestClose();
-    // Called with each frame as it goes to the window.
+    // Called with each frame as it goes to the window. A frame is drawn only
+    // when the screen changed or an animation runs.
     void setFrameObserver(std::function<void(WindowHost&)> observer) { frameObserver_ = std::move(observer); }
     unsigned framesShown() const { return framesShown_; }
+    // Called after each turn of the loop (about sixty a second), drawn or not.
+    void setTurnObserver(std::function<void(WindowHost&)> observer) { turnObserver_ = std::move(observer); }
+    unsigned turnsRun() const { return turnsRun_; }
     // The frame in the window, read back from it (inside the frame observer).
     CGImageRef readWindowPixels() const;
 
@@ -55,13 +66,17 @@ private:
     void drawFrame();
 
     Options options_;
+    double windowScale_ { 2 };
     std::string error_;
     SDL_Window* window_ { nullptr };
     SDL_Renderer* renderer_ { nullptr };
     SDL_Texture* texture_ { nullptr };
     WindowInput input_;
+    RedrawGate redrawGate_;
     std::function<void(WindowHost&)> frameObserver_;
+    std::function<void(WindowHost&)> turnObserver_;
     bool running_ { false };
     bool sdlStarted_ { false };
     unsigned framesShown_ { 0 };
+    unsigned turnsRun_ { 0 };
 };

@@ -154,6 +154,7 @@ void CALayer::attachSublayer(const std::shared_ptr<CALayer>& layer, size_t index
     keep->superlayer_ = this;
     keep->attachedInTransaction_ = CATransaction::currentTransaction();
     CATransaction::touch();
+    noteModelChange();
 }
 
 void CALayer::detachSublayer(const CALayer* layer)
@@ -163,6 +164,7 @@ void CALayer::detachSublayer(const CALayer* layer)
         return;
     (*it)->superlayer_ = nullptr;
     sublayers_.erase(it);
+    noteModelChange();
 }
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) { attachSublayer(layer, sublayers_.size()); }
@@ -345,6 +347,7 @@ void CALayer::changeValue(const std::string& key, const CAValue& value)
     if (action)
         shown = hasAnimations() ? presentationLayer()->valueForKeyPath(key) : current;
     writeValue(key, value);
+    noteModelChange();
     if (!action)
         return;
     if (auto* basic = dynamic_cast<CABasicAnimation*>(action.get())) {
@@ -437,6 +440,7 @@ void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const 
         group->animationAdded();
     CATransaction::touch();
     animations_.push_back(std::move(attached));
+    noteModelChange();
 
     // The scheduled ends hold the layer and the animation (and so its
     // delegate) until they have run.
@@ -465,6 +469,7 @@ void CALayer::animationEnded(const CAAnimation* animation)
     it->groups.clear();
     if (ended->isRemovedOnCompletion())
         animations_.erase(it);
+    noteModelChange();
     for (auto& group : groups)
         group->animationStopped();
     if (auto delegate = ended->delegate()) {
@@ -477,6 +482,7 @@ void CALayer::animationEnded(const CAAnimation* animation)
 
 void CALayer::stopAnimation(AttachedAnimation attached)
 {
+    noteModelChange();
     for (auto& group : attached.groups)
         group->animationStopped();
     std::shared_ptr<CAAnimation> stopped = attached.animation;
@@ -488,6 +494,13 @@ void CALayer::stopAnimation(AttachedAnimation attached)
             delegate->animationDidStop(stopped, false);
             stopped->setDelegate(nullptr);
         }
+    });
+}
+
+bool CALayer::isAnimatingAt(double time) const
+{
+    return std::any_of(animations_.begin(), animations_.end(), [time](const auto& attached) {
+        return time < attached.animation->beginTime() + attached.animation->activeDuration() - kCAAnimationTimeTolerance;
     });
 }
 

@@ -8,6 +8,8 @@
 #include "platform/quartz/CATransform3D.h"
 #include "platform/quartz/CAValue.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,9 +70,9 @@ public:
     float opacity() const { return opacity_; }
     void setOpacity(float opacity);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) { changeField(hidden_, hidden); }
     bool masksToBounds() const { return masksToBounds_; }
-    void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+    void setMasksToBounds(bool masks) { changeField(masksToBounds_, masks); }
     CGFloat cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(CGFloat radius);
     CGFloat borderWidth() const { return borderWidth_; }
@@ -97,11 +99,11 @@ public:
     // Contents: a picture shown in the bounds as contentsGravity places it;
     // contentsScale is its pixels per point (for the gravities that keep its size).
     const CGImageRef& contents() const { return contents_; }
-    void setContents(const CGImageRef& image) { contents_ = image; }
+    void setContents(const CGImageRef& image) { changeField(contents_, image); }
     CAContentsGravity contentsGravity() const { return contentsGravity_; }
-    void setContentsGravity(CAContentsGravity gravity) { contentsGravity_ = gravity; }
+    void setContentsGravity(CAContentsGravity gravity) { changeField(contentsGravity_, gravity); }
     CGFloat contentsScale() const { return contentsScale_; }
-    void setContentsScale(CGFloat scale) { contentsScale_ = scale > 0 ? scale : 1; }
+    void setContentsScale(CGFloat scale) { changeField(contentsScale_, scale > 0 ? scale : 1); }
 
     // Drawing through the delegate. setNeedsDisplay marks the layer; display
     // (run by displayIfNeeded and by the compositor before drawing) makes a
@@ -110,7 +112,7 @@ public:
     // contents set directly stay.
     std::shared_ptr<CALayerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<CALayerDelegate>& delegate) { delegate_ = delegate; }
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    void setNeedsDisplay() { changeField(needsDisplay_, true); }
     bool needsDisplay() const { return needsDisplay_; }
     void displayIfNeeded();
     virtual void display();
@@ -156,6 +158,14 @@ public:
     // its current transform, the layer's bounds origin at the user-space origin.
     void renderInContext(const CGContextRef& context);
 
+    // Counts every change of any layer's model in the process: a value, the
+    // sublayers, a request to draw, an animation added, ended or removed. A
+    // host compares it between frames to leave an unchanged screen undrawn.
+    static uint64_t modelChanges() { return modelChanges_.load(std::memory_order_relaxed); }
+    // An animation of this layer still changes what it shows at `time` (it
+    // has not ended, or has not started yet).
+    bool isAnimatingAt(double time) const;
+
 protected:
     // A new, empty layer of the same kind; subclasses with values of their own
     // override it together with copyValuesFrom, readValue and writeValue.
@@ -165,6 +175,16 @@ protected:
     virtual bool writeValue(const std::string& keyPath, const CAValue& value);
     // The setters' common road: asks for an action, stores, runs the action.
     void changeValue(const std::string& key, const CAValue& value);
+    // Plain fields: stores and counts the change when the value differs.
+    template<typename T, typename U>
+    void changeField(T& field, const U& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        noteModelChange();
+    }
+    static void noteModelChange() { modelChanges_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     struct AttachedAnimation {
@@ -210,4 +230,6 @@ private:
     std::vector<AttachedAnimation> animations_;
     // Set on presentation copies: the model they show.
     std::shared_ptr<CALayer> model_;
+
+    static inline std::atomic<uint64_t> modelChanges_ { 0 };
 };

@@ -29,17 +29,17 @@ public:
     const CGColorRef& fillColor() const { return fillColor_; }
     void setFillColor(const CGColorRef& color);
     CAFillRule fillRule() const { return fillRule_; }
-    void setFillRule(CAFillRule rule) { fillRule_ = rule; }
+    void setFillRule(CAFillRule rule) { changeField(fillRule_, rule); }
     const CGColorRef& strokeColor() const { return strokeColor_; }
     void setStrokeColor(const CGColorRef& color);
     CGFloat lineWidth() const { return lineWidth_; }
     void setLineWidth(CGFloat width);
     CALineCap lineCap() const { return lineCap_; }
-    void setLineCap(CALineCap cap) { lineCap_ = cap; }
+    void setLineCap(CALineCap cap) { changeField(lineCap_, cap); }
     CALineJoin lineJoin() const { return lineJoin_; }
-    void setLineJoin(CALineJoin join) { lineJoin_ = join; }
+    void setLineJoin(CALineJoin join) { changeField(lineJoin_, join); }
     CGFloat miterLimit() const { return miterLimit_; }
-    void setMiterLimit(CGFloat limit) { miterLimit_ = limit; }
+    void setMiterLimit(CGFloat limit) { changeField(miterLimit_, limit); }
 
 protected:
     std::shared_ptr<CALayer> makeEmptyCopy() const override;

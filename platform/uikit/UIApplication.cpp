@@ -146,4 +146,5 @@ void UIApplication::reset()
     urlOpener_ = nullptr;
     state_ = UIApplicationStateInactive;
     terminated_ = false;
+    exitStatus_ = 0;
 }

@@ -69,6 +69,10 @@ public:
     void terminate();
     void receiveMemoryWarning();
     bool isTerminated() const { return terminated_; }
+    // The status the process ends with when the host closes the application
+    // (its window closed): 0 unless the application has failed and said so.
+    int exitStatus() const { return exitStatus_; }
+    void setExitStatus(int status) { exitStatus_ = status; }
 
     // Windows and first responder bookkeeping.
     void addWindow(const std::shared_ptr<UIWindow>& window);
@@ -89,4 +93,5 @@ private:
     std::function<bool(const std::string&)> urlOpener_;
     UIApplicationState state_ { UIApplicationStateInactive };
     bool terminated_ { false };
+    int exitStatus_ { 0 };
 };

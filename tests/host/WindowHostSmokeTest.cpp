@@ -4,6 +4,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/WindowHost.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIScreen.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <unistd.h>
 
 extern char** environ;
@@ -39,6 +41,14 @@ public:
     bool terminated { false };
 };
 
+void stopActivityIndicators(UIView& view)
+{
+    if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view))
+        spinner->stopAnimating();
+    for (auto& subview : view.subviews())
+        stopActivityIndicators(*subview);
+}
+
 // Runs in the child started under Xvfb: shows the sample screen, saves the
 // window's pixels after a few frames and closes the window.
 TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
@@ -50,7 +60,7 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
     ASSERT_TRUE(host.open()) << host.error();
     bool saved = false;
     host.setFrameObserver([&](WindowHost& h) {
-        if (h.framesShown() != 10)
+        if (h.framesShown() != 1)
             return;
         if (auto image = h.readWindowPixels()) {
             auto bytes = ImageCodec::encodePNG(*image);
@@ -59,13 +69,71 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
                 std::fclose(file);
             }
         }
-        h.requestClose();
+    });
+    // The spinning activity indicator draws every frame; once it stops, a
+    // second of a screen where nothing changes is not drawn at all, where it
+    // was drawn sixty times a second.
+    unsigned framesWhenIdle = 0;
+    host.setTurnObserver([&](WindowHost& h) {
+        if (h.turnsRun() == 5) {
+            EXPECT_GE(h.framesShown(), 4u) << "the spinner turns";
+            stopActivityIndicators(*UIApplication::sharedApplication()->keyWindow());
+        }
+        // Turns keep a beat of a sixtieth of a second or longer: by turn 40
+        // what stopping set off (the spinner's fade) has ended.
+        if (h.turnsRun() == 40)
+            framesWhenIdle = h.framesShown();
+        if (h.turnsRun() == 100) {
+            EXPECT_EQ(h.framesShown(), framesWhenIdle) << "frames drawn while the screen stood still";
+            h.requestClose();
+        }
     });
     auto delegate = std::make_shared<SampleDelegate>();
     EXPECT_EQ(host.run(delegate), 0);
     EXPECT_TRUE(saved);
+    EXPECT_GE(framesWhenIdle, 1u);
     EXPECT_TRUE(delegate->terminated) << "closing the window terminates the application";
     UIApplication::sharedApplication()->reset();
+}
+
+// Runs this program again with only `filter`'s tests, with the child variable
+// set to `childValue`: under xvfb-run on a screen of `screen` (such as
+// "800x1100"), or with no display at all when `screen` is empty. Answers the
+// child's exit status, or -1 when it did not exit.
+int runChild(const std::string& filter, const std::string& childValue, const std::string& screen)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string variable = std::string(kChildVariable) + "=" + childValue;
+    // SDL's display libraries (D-Bus, the X11 libraries it loads) keep
+    // buffers for the life of the process; the UIKit code the child runs is
+    // leak-checked by the headless tests.
+    std::string lsan = "LSAN_OPTIONS=detect_leaks=0";
+    std::vector<std::string> arguments;
+    if (!screen.empty())
+        arguments = { "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24" };
+    arguments.push_back(self);
+    arguments.push_back("--gtest_filter=" + filter);
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry = *e;
+        bool display = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=");
+        if (!(screen.empty() && display))
+            envp.push_back(*e);
+    }
+    envp.push_back(variable.data());
+    envp.push_back(lsan.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0][0] == '/' ? argv[0] : "/usr/bin/xvfb-run", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 TEST(WindowHostSmoke, OpensAWindowUnderXvfbAndShowsTheScreen)
@@ -76,30 +144,7 @@ TEST(WindowHostSmoke, OpensAWindowUnderXvfbAndShowsTheScreen)
         GTEST_SKIP() << "xvfb-run is not installed";
     std::string output = buildDirectory() + "/window_host_smoke.png";
     std::filesystem::remove(output);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    std::string variable = std::string(kChildVariable) + "=" + output;
-    // SDL's display libraries (D-Bus, the X11 libraries it loads) keep
-    // buffers for the life of the process; the UIKit code the child runs is
-    // leak-checked by the headless tests.
-    std::string lsan = "LSAN_OPTIONS=detect_leaks=0";
-    std::vector<std::string> arguments { "xvfb-run", "-a", "-s", "-screen 0 800x1100x24", self,
-        "--gtest_filter=WindowHostSmokeChild.ShowsTheSampleScreen" };
-    std::vector<char*> argv;
-    for (auto& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        envp.push_back(*e);
-    envp.push_back(variable.data());
-    envp.push_back(lsan.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, "/usr/bin/xvfb-run", nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(runChild("WindowHostSmokeChild.ShowsTheSampleScreen", output, "800x1100"), 0);
 
     auto image = UIImage::imageWithContentsOfFile(output);
     ASSERT_TRUE(image) << "the child saved no picture of its window";
@@ -112,6 +157,103 @@ TEST(WindowHostSmoke, OpensAWindowUnderXvfbAndShowsTheScreen)
     EXPECT_NEAR(button.red, 41, 3);
     EXPECT_NEAR(button.green, 115, 3);
     EXPECT_NEAR(button.blue, 191, 3);
+}
+
+// Runs in a child with a display of 1080 lines: the tall screen, 1136 pixels
+// high at scale 2, shows at the largest scale that fits.
+TEST(WindowHostTallChild, FitsTheDisplay)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs only inside its parent";
+    WindowHost host({ .tallScreen = true });
+    ASSERT_TRUE(host.open()) << host.error();
+    EXPECT_EQ(host.windowScale(), 1.9);
+    EXPECT_EQ(UIScreen::mainScreen()->scale(), 2) << "the device keeps its scale";
+    CGImageRef shown;
+    host.setFrameObserver([&](WindowHost& h) {
+        shown = h.readWindowPixels();
+        h.requestClose();
+    });
+    host.run(std::make_shared<SampleDelegate>());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 608u);
+    EXPECT_EQ(shown->height(), 1079u);
+    // The sample screen's first button, 20 points from the left and 100 down.
+    auto button = shown->pixelAt(size_t(1.9 * 25), size_t(1.9 * 110));
+    EXPECT_NEAR(button.red, 41, 3);
+    EXPECT_NEAR(button.blue, 191, 3);
+    UIApplication::sharedApplication()->reset();
+}
+
+TEST(WindowHostSmoke, ATallWindowFitsADisplayOf1080Lines)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP();
+    if (access("/usr/bin/xvfb-run", X_OK) != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_EQ(runChild("WindowHostTallChild.FitsTheDisplay", "tall", "1920x1080"), 0);
+}
+
+// Runs in a child: closing the window ends the run with the status the
+// application has set (a failed start closes with a failure).
+TEST(WindowHostExitChild, ClosingAnswersTheApplicationsStatus)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs only inside its parent";
+    WindowHost host({});
+    ASSERT_TRUE(host.open()) << host.error();
+    host.setFrameObserver([](WindowHost& h) {
+        UIApplication::sharedApplication()->setExitStatus(3);
+        h.requestClose();
+    });
+    EXPECT_EQ(host.run(std::make_shared<SampleDelegate>()), 3);
+    UIApplication::sharedApplication()->reset();
+}
+
+TEST(WindowHostSmoke, ClosingTheWindowEndsWithTheApplicationsStatus)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP();
+    if (access("/usr/bin/xvfb-run", X_OK) != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_EQ(runChild("WindowHostExitChild.ClosingAnswersTheApplicationsStatus", "exit", "800x1100"), 0);
+}
+
+// Runs in a child with no display: the window cannot open, and says why,
+// rather than drawing off screen unseen.
+TEST(WindowHostNoDisplayChild, OpenFailsAndSaysWhy)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs only inside its parent";
+    WindowHost host({});
+    EXPECT_FALSE(host.open());
+    EXPECT_NE(host.error().find("display"), std::string::npos) << host.error();
+}
+
+TEST(WindowHostSmoke, WithoutADisplayTheWindowDoesNotOpen)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP();
+    EXPECT_EQ(runChild("WindowHostNoDisplayChild.OpenFailsAndSaysWhy", "none", ""), 0);
+}
+
+TEST(WindowHostScale, TheLargestScaleThatFitsTheDisplay)
+{
+    struct Case {
+        const char* name;
+        CGSize screen;
+        CGSize display;
+        double scale;
+    } cases[] = {
+        { "the short screen on 1080 lines", { 320, 480 }, { 1920, 1080 }, 2 },
+        { "the tall screen on 1080 lines", { 320, 568 }, { 1920, 1080 }, 1.9 },
+        { "the tall screen on 1200 lines", { 320, 568 }, { 1920, 1200 }, 2 },
+        { "a narrow display", { 320, 480 }, { 480, 1080 }, 1.5 },
+        { "the tall screen on 768 lines, under a panel", { 320, 568 }, { 1366, 740 }, 1.3 },
+        { "never below one half", { 320, 568 }, { 200, 200 }, 0.5 },
+    };
+    for (auto& c : cases)
+        EXPECT_DOUBLE_EQ(WindowHost::fittingScale(c.screen, c.display, 2), c.scale) << c.name;
 }
 
 } // namespace
