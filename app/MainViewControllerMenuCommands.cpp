@@ -158,20 +158,27 @@ void MainViewController_Pad::shareCommand(UIRollMenuItem& item)
     }
     releasePopover();
     item.setSelected(true);
+    auto weak = weakSelf<MainViewController_Pad>();
+    presentShareSheet(item.self<UIView>(), [weak] {
+        if (auto self = weak.lock(); self && self->m_menu)
+            self->m_menu->setItemNamed(NSLocalizedString("Share"), false);
+    });
+}
+
+void MainViewController_Pad::presentShareSheet(const std::shared_ptr<UIView>& source, std::function<void()> done)
+{
     auto text = stringWithFormat(NSLocalizedString("Brintholm - image from the %@"), Store::getAppName());
     std::vector<UIActivityItem> items { text };
     if (auto picture = ShareController::imageForShare())
         items.push_back(picture);
     auto sheet = alloc_init<UIActivityViewController>(&UIActivityViewController::initWithActivityItems, items);
-    sheet->setSourceView(item.self<UIView>());
+    sheet->setSourceView(source);
     auto weak = weakSelf<MainViewController_Pad>();
-    sheet->setCompletionHandler([weak](const std::string&, bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->m_menu)
-            self->m_menu->setItemNamed(NSLocalizedString("Share"), false);
-        self->m_shareSheet.reset();
+    sheet->setCompletionHandler([weak, done](const std::string&, bool) {
+        if (done)
+            done();
+        if (auto self = weak.lock())
+            self->m_shareSheet.reset();
     });
     m_shareSheet = sheet;
     presentViewController(sheet, true, nullptr);

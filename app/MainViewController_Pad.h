@@ -13,6 +13,7 @@
 #include "platform/uikit/UIViewController.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -219,6 +220,9 @@ public:
     void displayHelpPanel();
     // YES unless the tool menu wholly covers the view (each frame as it is).
     bool dragButtonCanReact(const UIView& view) const;
+    // The share sheet with the captioned picture, pointing at the source;
+    // `done` runs when the user has shared or cancelled.
+    void presentShareSheet(const std::shared_ptr<UIView>& source, std::function<void()> done);
     // The share sheet of the "Share" command while it is up.
     const std::shared_ptr<UIViewController>& shareSheet() const { return m_shareSheet; }
     const std::shared_ptr<CNPenView>& penView() const { return m_penView; }
