@@ -33,6 +33,9 @@ void MainViewController_Pad::enterToPartByScalpel()
     m_clickOnScalpel = true;
     m_mainView->goToPart(m_scalpelPart->header().value_or(""), m_inInverse);
     m_scalpelPart.reset();
+    // The command took the menu's touches for the step; the step has run.
+    if (m_menu)
+        m_menu->setUserInteractionEnabled(true);
 }
 
 void MainViewController_Pad::showVerticalToolBar()

@@ -150,6 +150,7 @@ TEST_F(ToolMenuTest, AddLayerThenRemoveLayerReturnsToTheSamePicture)
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Upper Leg"; }, 10)) << "stopped at " << currentHeader();
     ASSERT_TRUE(settled());
     EXPECT_FALSE(main->isScalpel());
+    EXPECT_TRUE(menu->isUserInteractionEnabled()) << "the step has given the menu its touches back";
     EXPECT_EQ(main->cNavigationBar()->lastItem()->title(), "Upper Leg");
     session.host().advance(1);
 
