@@ -287,6 +287,7 @@ bool MainViewController_Pad::isLoadingMerdgeLayers()
 
 void MainViewController_Pad::cancelScalpe()
 {
+    NSObject::cancelPreviousPerformRequestsWithTarget(this, &MainViewController_Pad::enterToPartByScalpel);
     m_clickOnScalpel = false;
     m_scalpelPart.reset();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/CNNavigationBar.h"
+#include "app/UIRollMenu.h"
+#include "engine/MainTransitionViewDelegate.h"
+#include "kit/popover/CNPopoverViewDelegate.h"
 #include "content/MainControllerLink.h"
 #include "kit/controls/CustomAlert.h"
 #include "pins/AVPlayerPlaybackViewController.h"
@@ -11,6 +14,7 @@
 #include "platform/uikit/UIViewController.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,7 +71,11 @@ class MainViewController_Pad
     , public CustomAlertDelegate
     , public MainControllerLink
     , public AVPlayerPlaybackDelegate
-    , public CNNavigationBarDelegate {
+    , public CNNavigationBarDelegate
+    , public UIRollMenuDelegate
+    , public UIRollMenuItemDelegate
+    , public CNPopoverViewDelegate
+    , public MainTransitionViewDelegate {
 public:
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
     // Part buttons by header, in the order they were made (hit tests walk it).
@@ -76,6 +84,8 @@ public:
 
     // The question "Choose views to be loaded" before a layer mix.
     static constexpr long kMergeChoiceAlertTag = 100500;
+    // The question whether to quit the running quiz.
+    static constexpr long kQuitQuizAlertTag = 995;
 
     // The one controller, as the store keeps it.
     static std::shared_ptr<MainViewController_Pad> fromStore();
@@ -201,8 +211,49 @@ public:
     void backToStart();
     void didRemoveItemByTitle(const std::string& title) override;
 
+    // The tool menu's rules and commands, its popovers and alerts
+    // (MainViewControllerMenu.cpp, MainViewControllerMenuCommands.cpp).
+    bool rollMenuShouldEnableItemWithTitle(UIRollMenu* menu, const std::string& title) override;
+    void rollMenuDidSelectItem(UIRollMenu* menu, UIRollMenuItem* item) override;
+    void rollMenuWillShow(UIRollMenu* menu) override;
+    void rollMenuWillHide(UIRollMenu* menu) override;
+    bool roolMenuItemShouldIgnoreUnselect(UIRollMenuItem* item) override;
+    void willDismissPopoverView(CNPopoverView* popoverView) override;
+    void didDismissPopoverView(CNPopoverView* popoverView) override;
+    void hideMenu();
+    void setMenuHidden(bool hidden);
+    void updateMenu();
+    void bringMenuToFront();
+    void indexSelectedItem();
+    void dismissPopoverAnimated(bool animated);
+    void displaySettings();
+    void displayGeneralInfo();
+    void displayHelpPanel();
     // YES unless the tool menu wholly covers the view (each frame as it is).
     bool dragButtonCanReact(const UIView& view) const;
+    // The share sheet with the captioned picture, pointing at the source;
+    // `done` runs when the user has shared or cancelled.
+    void presentShareSheet(const std::shared_ptr<UIView>& source, std::function<void()> done);
+    // The share sheet of the "Share" command while it is up.
+    const std::shared_ptr<UIViewController>& shareSheet() const { return m_shareSheet; }
+    const std::shared_ptr<CNPenView>& penView() const { return m_penView; }
+    const std::shared_ptr<XMLNode>& scalpelPart() const { return m_scalpelPart; }
+
+    // Scalpel and I/O map (MainViewControllerScalpel.cpp).
+    void enterToPartByScalpel();
+    void simulateClickOnScalpel() { m_clickOnScalpel = true; }
+    void hideVerticalToolBar() { }
+    bool mainTransitionViewShouldGoToPart(MainTransitionView& view, const std::string& header) override;
+    void mainTransitionViewWillEnterToPart(MainTransitionView& view, const std::shared_ptr<XMLNode>& part) override;
+    void mainTransitionViewWillBackToPart(MainTransitionView& view, const std::shared_ptr<XMLNode>& part) override;
+    void mainTransitionViewDidEnterToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&) override { }
+
+    // Layer mixing (MainViewControllerLayers.cpp).
+    void applyAlphaLayerTransparency(const std::shared_ptr<UIButton>& button);
+    void cancelAlphaLayerTransparency();
+    void updateAdditionalLayer();
+    void applyCustomMerge(UIView* alert);
+    void exitFromMergedState();
 
     // Neighbours of later work, kept to the least that start-up needs.
     void showVerticalToolBar();
@@ -210,6 +261,7 @@ public:
     void checkForSelectedPin();
     void checkPinsInfo();
     void hidePins();
+    void displayPins();
     void checkForScans();
     void selectedFlagWithLabel(const std::string& label);
     void customPinSelectedFromIndex(const Value& record);
@@ -462,6 +514,21 @@ private:
     std::shared_ptr<std::vector<std::shared_ptr<UISwitch>>> m_switchers;
     std::shared_ptr<HelpView> m_helpView;
     std::weak_ptr<CNIndex> m_indexView;
+    // Commands of the tool menu, each after the dispatch's own guards.
+    void addLayerCommand(UIRollMenu& menu);
+    void removeLayerCommand(UIRollMenu& menu);
+    void pinsCommand(UIRollMenuItem& item);
+    void penCommand(UIRollMenu& menu, UIRollMenuItem& item);
+    void shareCommand(UIRollMenuItem& item);
+    void mixLayersCommand(UIRollMenuItem& item);
+    void videoCommand(UIRollMenuItem& item);
+    void moreCommand(UIRollMenuItem& item);
+    void presentPopover(const std::shared_ptr<CNPopoverView>& popover, const std::shared_ptr<UIView>& target);
+    void releasePopover();
+    void retryApplyAlphaLayerTransparency();
+    void stillPictureOfExactView();
+
+    std::shared_ptr<UIViewController> m_shareSheet;
     // A crumb insertion that waits for the bar's trim to the home crumb.
     std::shared_ptr<XMLNode> m_pendingCrumbInsertion;
 };

@@ -739,6 +739,7 @@ void MainTransitionView::goToNeighboringPart(const std::shared_ptr<UIButton>& pl
         return;
     if (Logic::center()->getIndex() > 3)
         return;
+    main->hideMenu();
     if (!main->m_inQuiz && main->selectedPin() && (gotoPathEmpty() || m_gotoArray->front() != button->nodeObject())
         && Store::getPartNotLayer(button->nodeObject()) != Store::getPartNotLayer(main->m_needPart))
         main->cleanMovingToPart();

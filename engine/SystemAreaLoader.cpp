@@ -330,6 +330,10 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
         first = std::max(1, task->loadedImages());
 
     for (int k = first; k <= 9; ++k) {
+        // A pause (the settings opening over the preparation) holds the
+        // frames between two pictures; a stop request still ends it.
+        while (m_pause.load() && !m_exitFromCreate.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (m_exitFromCreate.load())
             return abortRendering();
 

@@ -1,5 +1,7 @@
 #include "platform/host/WindowHost.h"
 
+#include "platform/uikit/UIPasteboard.h"
+
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/quartz/CACompositor.h"
 #include "platform/quartz/CALayer.h"
@@ -36,6 +38,8 @@ WindowHost::WindowHost(Options options)
 
 WindowHost::~WindowHost()
 {
+    if (sdlStarted_)
+        UIPasteboard::generalPasteboard()->setChangeHandler(nullptr);
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (renderer_)
@@ -102,6 +106,9 @@ bool WindowHost::open()
         return false;
     }
     SDL_StartTextInput();
+    // Text copied inside the app (the share sheet's caption) reaches the
+    // desktop's clipboard.
+    UIPasteboard::generalPasteboard()->setChangeHandler([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     return true;
 }
 

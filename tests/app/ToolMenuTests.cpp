@@ -1,0 +1,254 @@
+// The tool menu on the main screen of the reduced demo bundle, on the virtual
+// clock: the ear slides it in and out, its enable table by part and state,
+// the scalpel steps, the I/O map, and what each command shows.
+
+#include "MainScreenSession.h"
+#include "PartPictures.h"
+
+#include "app/CNNavigationBar.h"
+#include "app/MainViewController_Pad.h"
+#include "app/UIRollMenu.h"
+#include "content/MainManager.h"
+#include "content/XMLNode.h"
+#include "engine/CUIImageView.h"
+#include "engine/MainTransitionView.h"
+#include "kit/popover/CNPopoverView.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/services/UIActivityViewController.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+const std::vector<std::string> kItemTitles { "Add Layer", "Remove Layer", "Mix Layers", "Pins", "Quiz", "Share", "Video", "Pen", "I/O Map", "Navigation", "Index", "More" };
+
+std::string enabledRow(UIRollMenu& menu)
+{
+    std::string row;
+    for (auto& item : menu.menuItems())
+        row += item->isEnabled() ? '1' : '0';
+    return row;
+}
+
+class ToolMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.started());
+        main = session.controller();
+        menu = main->menu();
+    }
+
+    void goTo(const std::string& header)
+    {
+        main->mainView()->goToPart(header);
+        ASSERT_TRUE(session.runUntil([&] { return currentHeader() == header && session.idle() && !main->needPart(); }, 30)) << "stopped at " << currentHeader();
+        session.host().advance(1);
+    }
+
+    void tapView(UIView& view)
+    {
+        auto size = view.bounds().size;
+        session.host().tap(session.windowPoint(view, { size.width / 2, size.height / 2 }));
+        session.host().advance(0.6);
+    }
+
+    void openMenu()
+    {
+        if (!menu->isOpen())
+            tapView(*menu->openControll());
+        ASSERT_TRUE(menu->isOpen());
+    }
+
+    void tapItem(const char* title)
+    {
+        openMenu();
+        auto item = menu->itemNamed(title == std::string("I/O Map") ? title : NSLocalizedString(title));
+        ASSERT_TRUE(item) << title;
+        tapView(*item);
+    }
+
+    bool settled()
+    {
+        return session.runUntil([&] { return session.idle() && !main->needPart() && !main->cNavigationBar()->isBusy(); }, 30);
+    }
+
+    MainScreenSession session { "main", 2 };
+    std::shared_ptr<MainViewController_Pad> main;
+    std::shared_ptr<UIRollMenu> menu;
+};
+
+}
+
+TEST_F(ToolMenuTest, TheEarSlidesThePanelInAndOutWithTwelveItemsInTwoColumns)
+{
+    ASSERT_EQ(menu->menuItems().size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        auto frame = menu->menuItems()[i]->frame();
+        EXPECT_EQ(frame.origin.x, i < 6 ? 24 : 82) << kItemTitles[i];
+        EXPECT_EQ(frame.origin.y, 24 + 48 * (i % 6)) << kItemTitles[i];
+    }
+    EXPECT_FALSE(menu->isOpen());
+    auto closed = menu->frame();
+    openMenu();
+    EXPECT_EQ(menu->frame().origin.x, 190);
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("menu-open.png")));
+    tapView(*menu->openControll());
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(menu->frame(), closed);
+
+    // Hiding the panel hides the ear with it.
+    main->setMenuHidden(true);
+    session.host().advance(0.3);
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_TRUE(menu->openControll()->isHidden());
+    main->setMenuHidden(false);
+    EXPECT_FALSE(menu->openControll()->isHidden());
+}
+
+TEST_F(ToolMenuTest, TheEnableTableFollowsThePartAndItsState)
+{
+    struct Row {
+        const char* part;
+        bool ioMapShown;
+        const char* expected; // items in menu order, 1 = enabled
+    };
+    // Add Layer, Remove Layer, Mix Layers, Pins, Quiz, Share, Video, Pen, I/O Map, Navigation, Index, More
+    const Row rows[] = {
+        { "Body", false, "000111110111" },
+        { "Trunk", false, "000111111111" },
+        // An I/O map layer deeper down counts as the part's own.
+        { "Upper Leg", false, "011111111111" },
+        { "Upper Leg - L2", false, "111111111111" },
+        // The coloured layer shows no pins, and mixing waits for the plain layers.
+        { "Upper Leg - L2", true, "110011111111" },
+    };
+    for (auto& row : rows) {
+        if (currentHeader() != row.part)
+            goTo(row.part);
+        if (row.ioMapShown && !main->mainView()->isColored()) {
+            main->pressColoredOnVTBar();
+            ASSERT_TRUE(settled());
+            session.host().advance(1);
+        }
+        main->updateMenu();
+        EXPECT_EQ(enabledRow(*menu), row.expected) << row.part << (row.ioMapShown ? " with the I/O map" : "");
+    }
+}
+
+TEST_F(ToolMenuTest, AddLayerThenRemoveLayerReturnsToTheSamePicture)
+{
+    goTo("Upper Leg - L2");
+    auto before = main->layers()->back()->image();
+    tapItem("Add Layer");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Upper Leg"; }, 10)) << "stopped at " << currentHeader();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(main->isScalpel());
+    EXPECT_TRUE(menu->isUserInteractionEnabled()) << "the step has given the menu its touches back";
+    EXPECT_EQ(main->cNavigationBar()->lastItem()->title(), "Upper Leg");
+    session.host().advance(1);
+
+    tapItem("Remove Layer");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Upper Leg - L2"; }, 10)) << "stopped at " << currentHeader();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(samePixels(main->layers()->back()->image(), before));
+    EXPECT_EQ(main->cNavigationBar()->lastItem()->title(), "Upper Leg - L2");
+}
+
+TEST_F(ToolMenuTest, ARefusedAddLayerChangesNothing)
+{
+    // At the top part the grandparent is no part: the step is refused before
+    // the menu, the mix item or the scalpel change.
+    auto mix = menu->itemNamed(NSLocalizedString("Mix Layers"));
+    mix->setSelected(true);
+    auto add = menu->itemNamed(NSLocalizedString("Add Layer"));
+    main->rollMenuDidSelectItem(menu.get(), add.get());
+    EXPECT_TRUE(mix->isSelected());
+    EXPECT_TRUE(menu->isUserInteractionEnabled());
+    EXPECT_FALSE(main->isScalpel());
+    EXPECT_FALSE(main->scalpelPart());
+}
+
+TEST_F(ToolMenuTest, TheIOMapTogglesOnAndOffBackToThePlainPicture)
+{
+    goTo("Upper Leg - L2");
+    auto plain = main->layers()->back()->image();
+    tapItem("I/O Map");
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(main->mainView()->isColored());
+    EXPECT_EQ(MainManager::center()->coloredPart()->header().value_or(""), "Upper Leg - L2 Colored");
+    EXPECT_FALSE(samePixels(main->layers()->back()->image(), plain));
+    EXPECT_TRUE(menu->itemNamed("I/O Map")->isSelected());
+    session.host().advance(1);
+
+    tapItem("I/O Map");
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(main->mainView()->isColored());
+    EXPECT_TRUE(samePixels(main->layers()->back()->image(), plain));
+    EXPECT_FALSE(menu->itemNamed("I/O Map")->isSelected());
+}
+
+TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
+{
+    // Share: the share sheet with the captioned picture; its end unselects the item.
+    tapItem("Share");
+    auto sheet = std::dynamic_pointer_cast<UIActivityViewController>(main->shareSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(menu->itemNamed(NSLocalizedString("Share"))->isSelected());
+    sheet->cancel();
+    session.host().advance(0.5);
+    EXPECT_FALSE(menu->itemNamed(NSLocalizedString("Share"))->isSelected());
+    EXPECT_FALSE(main->shareSheet());
+
+    // More: a popover with its three buttons; settings closes it.
+    tapItem("More");
+    auto popover = main->popoverView();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->tag(), 21);
+    std::vector<std::string> buttons;
+    auto* content = popover->contentViewController()->view().get();
+    for (auto& child : content->subviews()) {
+        if (auto button = std::dynamic_pointer_cast<UIButton>(child))
+            buttons.push_back(button->titleLabel()->text());
+    }
+    EXPECT_EQ(buttons, (std::vector<std::string> { "Settings", "Info", "Help" }));
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("menu-more.png")));
+    main->displaySettings();
+    session.host().advance(1);
+    EXPECT_FALSE(main->popoverView());
+    EXPECT_FALSE(menu->itemNamed(NSLocalizedString("More"))->isSelected());
+
+    // Panels not yet in the atlas open nothing rather than an empty box.
+    for (const char* title : { "Index", "Navigation", "Video", "Quiz" }) {
+        tapItem(title);
+        EXPECT_FALSE(main->popoverView()) << title;
+    }
+
+    // A title that no command knows.
+    auto stray = alloc_init<UIRollMenuItem>(&UIRollMenuItem::initWithImage, UIImageRef {}, std::string("Stray"), CGRect { { 0, 0 }, { 38, 38 } });
+    main->rollMenuDidSelectItem(menu.get(), stray.get());
+    session.host().advance(0.5);
+    auto alerts = UIAlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->title(), "Error");
+    EXPECT_EQ(alerts.front()->message(), "Handler for Stray isn't exist!");
+}
+
+TEST_F(ToolMenuTest, AToggleKeepsItsTintAfterTheFingerLiftsAndAPlainItemDoesNot)
+{
+    auto pins = menu->itemNamed(NSLocalizedString("Pins"));
+    pins->setHighlighted(true);
+    pins->setHighlighted(false);
+    EXPECT_TRUE(pins->showsTint());
+    auto quiz = menu->itemNamed(NSLocalizedString("Quiz"));
+    quiz->setHighlighted(true);
+    EXPECT_TRUE(quiz->showsTint());
+    quiz->setHighlighted(false);
+    EXPECT_FALSE(quiz->showsTint());
+}
