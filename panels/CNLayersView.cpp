@@ -34,6 +34,27 @@ std::shared_ptr<XMLNode> partWithHeader(const std::shared_ptr<XMLNode>& parts, c
     return parts ? parts->findChild("part", header, "header") : nullptr;
 }
 
+// The next level under a part with areas: its last sub-part (looking inside a
+// coloured layer), except that a level whose sub-parts include a plain layer
+// continues with its last plain layer: parts listed after a layer ("Leg" with
+// "Leg - L2", "Thigh", "Calf") and a coloured layer beside the next one are
+// not levels of the chain, and neither is an I/O map.
+std::shared_ptr<XMLNode> lastLevelIn(const std::shared_ptr<XMLNode>& parts)
+{
+    if (!parts || parts->children().empty())
+        return nullptr;
+    const auto& children = parts->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (Store::isLayer(*it) && !Store::isColored(*it))
+            return *it;
+    }
+    auto last = children.back();
+    if (Store::isColored(last))
+        return lastLevelIn(last->findChild("parts"));
+    // An I/O map is a coloured display of its level, not a level to merge.
+    return Store::isIOMap(last) ? nullptr : last;
+}
+
 } // namespace
 
 std::string CNLayersView::nextLayerHeader(const std::string& header)
@@ -71,12 +92,7 @@ void CNLayersView::areas_chainPartsFromRootToPart(const std::shared_ptr<XMLNode>
 {
     for (auto part = start; part;) {
         list.push_back(part);
-        auto parts = part->findChild("parts");
-        auto next = parts ? parts->lastChild() : nullptr;
-        if (next && Store::isColored(next)) {
-            auto inner = next->findChild("parts");
-            next = inner ? inner->lastChild() : nullptr;
-        }
+        auto next = lastLevelIn(part->findChild("parts"));
         if (next && std::find(list.begin(), list.end(), next) != list.end())
             next = nullptr;
         part = next;
