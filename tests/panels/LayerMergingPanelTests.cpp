@@ -101,6 +101,22 @@ TEST_F(LayerMergingPanel, ThreeLayerPartListsItsLevelsAndLaysOneOverThePicture)
     auto& host = session.host();
     main->mainView()->goToPart("Head & Neck");
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Head & Neck" && session.idle(); }, 15));
+    {
+        // On the base part with the base row dropped, no row is the current
+        // level: every row is switchable, and still only one is on at a time.
+        auto panel = openPanel();
+        EXPECT_EQ(rowTitles(*panel), (std::vector<std::string> { "Head & Neck - L2", "Head & Neck - L3" }));
+        EXPECT_FALSE(panel->indexOfBasePart());
+        auto& switchers = *main->switchers();
+        EXPECT_TRUE(switchers[0]->isOn());
+        host.advance(0.6);
+        flip(*switchers[1], true);
+        EXPECT_FALSE(switchers[0]->isOn());
+        EXPECT_FALSE(main->sliders()->at(0)->isEnabled());
+        flip(*switchers[1], false);
+        popover->dismissAnimated(false);
+        host.advance(1.0);
+    }
     main->mainView()->goToPart("Head & Neck - L2");
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Head & Neck - L2" && session.idle(); }, 15));
     // Past the loading display that a new part's frames bring up.
