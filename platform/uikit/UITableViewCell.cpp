@@ -197,6 +197,16 @@ void UITableViewCell::updateSelectionLooks(bool animated)
 // picture) while the row is selected or touched, whatever the selection style.
 void UITableViewCell::passHighlightToContent(bool highlighted)
 {
+    // A coloured content view would hide the selected background below it:
+    // its colour steps aside while the row is selected, as on the phone.
+    if (highlighted && !contentHighlighted_) {
+        savedContentColor_ = contentView_->backgroundColor();
+        contentView_->setBackgroundColor(UIColor::clearColor());
+    } else if (!highlighted && contentHighlighted_) {
+        contentView_->setBackgroundColor(savedContentColor_);
+        savedContentColor_.reset();
+    }
+    contentHighlighted_ = highlighted;
     for (const auto& view : contentView_->subviews()) {
         if (auto* label = dynamic_cast<UILabel*>(view.get()))
             label->setHighlighted(highlighted);

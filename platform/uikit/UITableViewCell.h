@@ -94,4 +94,6 @@ private:
     bool selected_ { false };
     bool highlighted_ { false };
     bool labelsWhite_ { false };
+    UIColorRef savedContentColor_;
+    bool contentHighlighted_ { false };
 };

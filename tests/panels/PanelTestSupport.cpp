@@ -6,7 +6,11 @@
 #include "content/ScreenGeometry.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/popover/CNPopoverView.h"
+#include "content/MainManager.h"
+#include "content/XMLNode.h"
 #include "panels/CNIndex.h"
+#include "panels/MasterLeftController.h"
+#include "panels/MasterLeftView.h"
 #include "panels/PanelPopover.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UILabel.h"
@@ -31,6 +35,28 @@ OpenIndex openIndex(MainScreenSession& session)
     // touch, on a clock that started afresh, must not swallow this one's.
     setLastTrackingBeginTime(0);
     return open;
+}
+
+OpenNavigation openNavigation(MainScreenSession& session)
+{
+    auto main = session.controller();
+    OpenNavigation open;
+    open.panel = alloc_init<MasterLeftView>(&MasterLeftView::initWithFrame, CGRectMake(0, 0, 300, 450));
+    auto controller = alloc<MasterLeftController>();
+    controller->initWithNibName("MasterLeftController");
+    controller->setView(open.panel);
+    open.panel->loader();
+    open.popover = presentPanelInPopover(*main, controller, 123, CGSizeMake(300, 450));
+    main->setMasterLeftSide(open.panel);
+    session.host().advance(1.0);
+    setLastTrackingBeginTime(0);
+    return open;
+}
+
+std::string currentHeader()
+{
+    auto part = MainManager::center()->currentPart();
+    return part ? part->header().value_or("") : std::string();
 }
 
 void tapRow(UITableView& table, NSIndexPath row)

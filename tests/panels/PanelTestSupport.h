@@ -21,6 +21,15 @@ struct OpenIndex {
 };
 OpenIndex openIndex(MainScreenSession& session);
 
+class MasterLeftView;
+struct OpenNavigation {
+    std::shared_ptr<MasterLeftView> panel;
+    std::shared_ptr<CNPopoverView> popover;
+};
+OpenNavigation openNavigation(MainScreenSession& session);
+// The header of the part on screen.
+std::string currentHeader();
+
 // A user's tap on a table row as the table reports it: the row is selected,
 // then the delegate hears of it.
 void tapRow(UITableView& table, NSIndexPath row);

@@ -168,6 +168,9 @@ TEST_F(TreeCell, LeafRowHasNoArrowAndSelectionHighlightsTheLabel)
     leaf->valueLabel()->setHighlightedTextColor(UIColor::redColor());
     leaf->setSelected(true);
     EXPECT_TRUE(leaf->valueLabel()->isHighlighted());
+    // The black row steps aside so that the selected frame shows.
+    EXPECT_EQ(leaf->contentView()->backgroundColor()->CGColor()->alpha(), 0);
     leaf->setSelected(false);
     EXPECT_FALSE(leaf->valueLabel()->isHighlighted());
+    EXPECT_EQ(leaf->contentView()->backgroundColor()->CGColor()->alpha(), 1);
 }
