@@ -497,10 +497,6 @@ bool MainViewController_Pad::checkOnMovies() const
     return !Store::instance()->moviesArray().empty();
 }
 
-void MainViewController_Pad::hideMenu() { }
-
-void MainViewController_Pad::setMenuHidden(bool) { }
-
 // The media pop-up ---------------------------------------------------------------
 
 void MainViewController_Pad::populateAndShowAnimationPopUp(const std::string& mediaID)

@@ -370,9 +370,6 @@ public:
     bool prePlayMovie() const { return m_prePlayMovie; }
     const std::shared_ptr<XMLNode>& movieAnimation() const { return m_animation; }
     const std::shared_ptr<XMLNode>& continuePlayMovieNode() const { return m_continuePlayMovieNode; }
-    // The tool menu while a movie plays (the tool menu's own work fills these in).
-    void hideMenu();
-    void setMenuHidden(bool hidden);
 
     // What the panels (index, navigation, layer merging) use of the main screen.
     void indexSelectedItem();
