@@ -372,7 +372,6 @@ public:
     const std::shared_ptr<XMLNode>& continuePlayMovieNode() const { return m_continuePlayMovieNode; }
 
     // What the panels (index, navigation, layer merging) use of the main screen.
-    void indexSelectedItem();
     void setPopoverView(std::shared_ptr<CNPopoverView> popover) { m_popoverView = std::move(popover); }
     void setIndexView(const std::shared_ptr<CNIndex>& index) { m_indexView = index; }
     std::shared_ptr<CNLayersView> layerView() const { return m_layerView.lock(); }
