@@ -82,7 +82,6 @@ void Pins::resetCenter()
 void Pins::init()
 {
     flagsLayers_.clear();
-    store_ = Store::instance();
 }
 
 int Pins::getPinsCount() const
@@ -104,7 +103,7 @@ std::shared_ptr<UIPin> Pins::makeButtonWithTitle(const std::string& title, CGPoi
 
     bool hasNote = false;
     if (auto part = Logic::center()->shownPart(); part && part->getHeader()) {
-        auto& notes = store_->pinsNotes();
+        auto& notes = Store::instance()->pinsNotes();
         auto* partNotes = notes.find(*part->getHeader());
         auto node = MainManager::center()->inodeByTitle(title);
         auto id = node ? node->aID() : std::nullopt;
@@ -159,7 +158,7 @@ void Pins::makeTitleViews()
         auto field = alloc_init<UITextField>(&UITextField::initWithFrame, CGRectZero);
         field->setAutocapitalizationType(UITextAutocapitalizationTypeNone);
         field->setAutocorrectionType(UITextAutocorrectionTypeNo);
-        if (store_->systemVersion() >= 5)
+        if (Store::instance()->systemVersion() >= 5)
             field->setSpellCheckingType(UITextSpellCheckingTypeNo);
         field->setBackgroundColor(UIColor::clearColor());
         field->setTextColor(UIColor::whiteColor());

@@ -14,7 +14,6 @@ class CAShapeLayer;
 class CustomFlag;
 class PinSound;
 class PinSoundPlaying;
-class Store;
 class UIButton;
 class UIButtonWithObject;
 class UIImageView;
@@ -103,7 +102,6 @@ private:
     CGPoint lastPinPoint_ {};
     bool changePositionDescription_ { false };
     CGPoint oldCenterHintLabel_ {};
-    std::shared_ptr<Store> store_;
     std::shared_ptr<CAShapeLayer> shapeLayer_;
     int32_t bubblePointerOffset_ { 0 };
     std::weak_ptr<CustomFlag> lastCustomPinSelected_;

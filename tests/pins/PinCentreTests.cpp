@@ -187,12 +187,15 @@ TEST(PinCentre, TheBubbleStaysOnTheScreenAndDropsTheLatinLineWhenThereIsNone)
         auto frame = bubbleFrame();
         EXPECT_GE(frame.origin.x, 1);
         EXPECT_LE(frame.origin.x + frame.size.width, 318);
-        if (!std::isnan(c.left))
+        if (!std::isnan(c.left)) {
             EXPECT_NEAR(frame.origin.x, c.left, 1);
-        if (!std::isnan(c.right))
+        }
+        if (!std::isnan(c.right)) {
             EXPECT_NEAR(frame.origin.x + frame.size.width, c.right, 1);
-        if (!std::isnan(c.width))
+        }
+        if (!std::isnan(c.width)) {
             EXPECT_EQ(frame.size.width, c.width);
+        }
         const bool latinShown = c.latin.size() >= 2;
         EXPECT_EQ(pins->titleLabelLatinPin()->superview() == pins->pinHint().get(), latinShown);
         // The title line: 2 below the line top with a Latin line, 10 without.
