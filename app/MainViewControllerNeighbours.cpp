@@ -6,8 +6,6 @@
 
 void MainViewController_Pad::checkForSelectedPin() { }
 void MainViewController_Pad::checkPinsInfo() { }
-void MainViewController_Pad::hidePins() { m_isDisplayPins = false; }
-void MainViewController_Pad::displayPins() { }
 void MainViewController_Pad::checkForScans() { }
 void MainViewController_Pad::selectedFlagWithLabel(const std::string&) { m_selectedPinFromIndex.reset(); }
 void MainViewController_Pad::customPinSelectedFromIndex(const Value&) { m_customPinFromIndex.reset(); }

@@ -261,7 +261,11 @@ public:
     void checkForSelectedPin();
     void checkPinsInfo();
     void hidePins();
+    // The built-in pins of the view on screen (MainViewControllerPins.cpp).
+    void createPins();
     void displayPins();
+    void removeAllNormalPins();
+    void selectPin(UIButton* pin);
     void checkForScans();
     void selectedFlagWithLabel(const std::string& label);
     void customPinSelectedFromIndex(const Value& record);

@@ -107,10 +107,13 @@ public:
     static float getDistanceBeetwenY(CGPoint a, CGPoint b);
     static double distanceBetweenTwoPoints(CGPoint a, CGPoint b);
 
-private:
+    // The part on screen (the coloured part while the main view shows it) and
+    // its view of that header; the pins read both.
     std::shared_ptr<XMLNode> shownPart() const;
-    std::shared_ptr<XMLNode> viewsOfShownPart() const;
     std::shared_ptr<XMLNode> viewOfShownPart(const std::string& name) const;
+
+private:
+    std::shared_ptr<XMLNode> viewsOfShownPart() const;
     bool isViewAvailable(const std::string& name) const;
     static int32_t mainViewIndexOfPrefix(const std::string& name);
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MainScreenSession.h"
+
+#include "kit/categories/UIControlAdditional.h"
+#include "pins/Pins.h"
+
+#include <string>
+
+// The main screen of a reduced demo bundle with a fresh pin centre, which is
+// dropped again afterwards so no bubble outlives its window.
+class PinsSession : public MainScreenSession {
+public:
+    explicit PinsSession(const std::string& bundleName = "main", double scale = 1, bool tallScreen = false)
+        : MainScreenSession(prepare(bundleName), scale, tallScreen)
+    {
+        // The touch debounce keeps its stamp across sessions, whose clocks all
+        // start at the same time: a tap here could fall within 0.5 s of one
+        // taken by an earlier session.
+        setLastTrackingBeginTime(0);
+    }
+    ~PinsSession() { Pins::resetCenter(); }
+
+private:
+    static const std::string& prepare(const std::string& bundleName)
+    {
+        Pins::resetCenter();
+        return bundleName;
+    }
+};
