@@ -119,8 +119,10 @@ TEST_F(LayerMergingPanel, ThreeLayerPartListsItsLevelsAndLaysOneOverThePicture)
     }
     main->mainView()->goToPart("Head & Neck - L2");
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Head & Neck - L2" && session.idle(); }, 15));
-    // Past the loading display that a new part's frames bring up.
+    // Past the loading display that a new part's frames bring up; the frames
+    // are made on threads, so wait for them rather than for a fixed time.
     host.advance(2.0);
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 30));
     auto before = host.render();
     host.writePNG(panelOutputFile("layers-before.png"));
 
@@ -176,6 +178,7 @@ TEST_F(LayerMergingPanel, ThreeLayerPartListsItsLevelsAndLaysOneOverThePicture)
     EXPECT_FALSE(overlay->superview());
     EXPECT_FALSE(sliders[2]->isEnabled());
     EXPECT_EQ(main->layers()->back()->alpha(), 1.0);
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 30));
     host.writePNG(panelOutputFile("layers-after.png"));
     EXPECT_EQ(differingPixels(before, host.render()), 0);
 }
