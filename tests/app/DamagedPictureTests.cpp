@@ -3,6 +3,7 @@
 // and a damaged frame does not shift the frames after it to other steps.
 
 #include "MainScreenSession.h"
+#include "SamePicture.h"
 #include "support/TestPaths.h"
 
 #include "app/MainViewController_Pad.h"
@@ -51,23 +52,6 @@ private:
     static inline int s_copies { 0 };
     fs::path m_folder;
 };
-
-bool samePixels(const UIImageRef& a, const UIImageRef& b)
-{
-    if (!a || !b)
-        return false;
-    auto& ia = *a->CGImage();
-    auto& ib = *b->CGImage();
-    if (ia.width() != ib.width() || ia.height() != ib.height())
-        return false;
-    for (size_t y = 0; y < ia.height(); y += ia.height() / 16 + 1) {
-        for (size_t x = 0; x < ia.width(); x += ia.width() / 16 + 1) {
-            if (!(ia.pixelAt(x, y) == ib.pixelAt(x, y)))
-                return false;
-        }
-    }
-    return true;
-}
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -125,10 +109,10 @@ TEST(DamagedPictures, ADamagedFirstViewShowsTheNearestFrameAndIsReportedOnce)
             // Frame 1 of the first quarter turn stands next to the view.
             auto nearest = bundle.picture("parts/Body/Anterior/Lateral_10.png");
             ASSERT_EQ(main->layers()->size(), 1u);
-            EXPECT_TRUE(samePixels(main->layers()->front()->image(), nearest)) << "the view as the user first sees it";
-            EXPECT_TRUE(samePixels(main->getImageWithIndex(0), nearest)) << "the turntable's step 0";
+            EXPECT_TRUE(samePicture(main->layers()->front()->image(), nearest)) << "the view as the user first sees it";
+            EXPECT_TRUE(samePicture(main->getImageWithIndex(0), nearest)) << "the turntable's step 0";
             for (int step = 1; step <= 8; ++step) {
-                EXPECT_TRUE(samePixels(main->getImageWithIndex(step), bundle.picture("parts/Body/Anterior/Lateral_" + std::to_string(step) + "0.png")))
+                EXPECT_TRUE(samePicture(main->getImageWithIndex(step), bundle.picture("parts/Body/Anterior/Lateral_" + std::to_string(step) + "0.png")))
                     << "step " << step << " keeps its own frame";
             }
             EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("damaged-first-view-") + c.name + ".png")));
@@ -151,19 +135,19 @@ TEST(DamagedPictures, ADamagedRotationFrameShowsItsNeighbourWhileTurning)
 
     // Frames 2 and 4 are equally near; the one nearer the turn's start wins.
     auto frame2 = bundle.picture("parts/Body/Anterior/Lateral_20.png");
-    EXPECT_TRUE(samePixels(main->getImageWithIndex(3), frame2));
-    EXPECT_TRUE(samePixels(main->getImageWithIndex(4), bundle.picture("parts/Body/Anterior/Lateral_40.png")));
+    EXPECT_TRUE(samePicture(main->getImageWithIndex(3), frame2));
+    EXPECT_TRUE(samePicture(main->getImageWithIndex(4), bundle.picture("parts/Body/Anterior/Lateral_40.png")));
 
     // Three steps of a slow drag to the left stop on step 3.
     session.host().drag({ 250, 350 }, { 235, 350 }, 0.3, 3);
     ASSERT_EQ(globalIndex, 3);
-    EXPECT_TRUE(samePixels(main->animationView()->image(), frame2)) << "not a black picture";
+    EXPECT_TRUE(samePicture(main->animationView()->image(), frame2)) << "not a black picture";
 
     // The composed frames (mixed layers, the derived views' cache) take the
     // same neighbour.
     auto part = MainManager::center()->currentPart();
-    EXPECT_TRUE(samePixels(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 3, true), frame2));
-    EXPECT_TRUE(samePixels(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 5, true), bundle.picture("parts/Body/Anterior/Lateral_50.png")));
+    EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 3, true), frame2));
+    EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 5, true), bundle.picture("parts/Body/Anterior/Lateral_50.png")));
 }
 
 TEST(DamagedPictures, FramesAreNearestByTheirPlaceOnScreen)
