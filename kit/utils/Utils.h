@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "kit/utils/RandomSource.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/CGImage.h"
@@ -71,8 +71,7 @@ public:
     static std::vector<T> shakeArray(const std::vector<T>& array)
     {
         std::vector<T> result(array);
-        static thread_local std::mt19937 generator { std::random_device {}() };
-        std::shuffle(result.begin(), result.end(), generator);
+        std::shuffle(result.begin(), result.end(), randomGenerator());
         return result;
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <filesystem>
 
 #include "support/TemporaryAppHome.h"
@@ -57,6 +58,19 @@ TEST(Utils, ShakeArrayKeepsEveryElementOnceAndLeavesTheInput)
     std::sort(shaken.begin(), shaken.end());
     EXPECT_EQ(shaken, input);
     EXPECT_TRUE(Utils::shakeArray(std::vector<int>()).empty());
+}
+
+TEST(Utils, ASeededGeneratorReplaysTheSameShuffle)
+{
+    std::vector<int> input(20);
+    std::iota(input.begin(), input.end(), 0);
+    seedRandomGenerator(7);
+    auto first = Utils::shakeArray(input);
+    int draw = randomInRange(1, 6);
+    seedRandomGenerator(7);
+    EXPECT_EQ(Utils::shakeArray(input), first);
+    EXPECT_EQ(randomInRange(1, 6), draw);
+    EXPECT_NE(first, input);
 }
 
 TEST(Utils, DirectoriesAreKeptAndTheInnerCacheIsNotCreated)
