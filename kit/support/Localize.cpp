@@ -6,6 +6,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDataFile.h"
 
 namespace {
 
@@ -34,8 +35,12 @@ void Localize::init()
     // Asked afresh (not the kept Utils path), so the file follows the app home.
     std::vector<std::string> documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
     path_ = stringByAppendingPathComponent(documents.empty() ? std::string() : documents.front(), "locale.app");
-    if (auto stored = PropertyList::dictionaryWithContentsOfFile(path_)) {
-        settings_ = std::move(*stored);
+    // The chosen language is the user's: a damaged file is set aside, not
+    // silently replaced, and what a killed save left is cleared.
+    UserDataFile::removeStaleTemporaries(path_);
+    auto isDictionary = [](const Value& value) { return value.asDictionary() != nullptr; };
+    if (auto stored = UserDataFile::read(path_, "language setting", isDictionary)) {
+        settings_ = *stored->asDictionary();
         return;
     }
     settings_ = Dictionary();

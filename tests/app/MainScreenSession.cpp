@@ -21,7 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-MainScreenSession::MainScreenSession(const std::string& bundleName, double scale, bool tallScreen)
+MainScreenSession::MainScreenSession(const std::string& bundleName, double scale, bool tallScreen, const std::optional<std::string>& home)
+    : m_home(home)
 {
     setenv("LANGUAGE", "en", 1);
     NSUserDefaults::resetStandardUserDefaults();

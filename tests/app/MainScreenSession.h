@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class AppDelegate_Pad;
@@ -20,7 +21,8 @@ class UIView;
 // bundles by name, or any bundle folder by its absolute path.
 class MainScreenSession {
 public:
-    explicit MainScreenSession(const std::string& bundleName, double scale = 1, bool tallScreen = false);
+    // `home`: an app home to start in (adopted, removed at the end); a fresh one by default.
+    explicit MainScreenSession(const std::string& bundleName, double scale = 1, bool tallScreen = false, const std::optional<std::string>& home = std::nullopt);
     ~MainScreenSession();
 
     HeadlessHost& host() const { return *m_host; }

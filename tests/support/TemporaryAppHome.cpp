@@ -7,7 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
-TemporaryAppHome::TemporaryAppHome()
+TemporaryAppHome::TemporaryAppHome(const std::optional<std::string>& adopted)
+    : path_(adopted ? *adopted : makeFolder())
+{
+    if (const char* old = std::getenv("VELMORA_HOME"))
+        previous_ = old;
+    setenv("VELMORA_HOME", path_.c_str(), 1);
+    NSUserDefaults::resetStandardUserDefaults();
+}
+
+std::string TemporaryAppHome::makeFolder()
 {
     auto base = std::filesystem::temp_directory_path() / "velmora-home-XXXXXX";
     std::string pattern = base.string();
@@ -15,11 +24,7 @@ TemporaryAppHome::TemporaryAppHome()
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))
         throw std::runtime_error("cannot make a temporary app home");
-    path_ = buffer.data();
-    if (const char* old = std::getenv("VELMORA_HOME"))
-        previous_ = old;
-    setenv("VELMORA_HOME", path_.c_str(), 1);
-    NSUserDefaults::resetStandardUserDefaults();
+    return buffer.data();
 }
 
 TemporaryAppHome::~TemporaryAppHome()
