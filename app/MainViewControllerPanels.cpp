@@ -23,9 +23,9 @@ constexpr CGFloat kPanelWidth = 300;
 constexpr CGSize kNavigationPanelSize { kPanelWidth, 450 };
 constexpr CGFloat kInfoBarSide = 23;
 constexpr CGFloat kInfoBarWidth = 99 + kInfoBarSide;
-// The bar's right edge lines up with the hints switch's; it sits a small gap
-// above the room the bottom neighbour button takes at the picture's foot
-// (30 points and a 2-point gap), which keeps it below the open tool menu.
+// The bar keeps the hints switch's margin on the other side; it sits a small
+// gap above the room the bottom neighbour button takes at the picture's foot
+// (30 points and a 2-point gap) and below the left neighbour button.
 constexpr CGFloat kInfoBarMargin = 5;
 constexpr CGFloat kBottomNeighbourRoom = 32;
 constexpr CGFloat kInfoBarGap = 4;
@@ -107,12 +107,12 @@ void MainViewController_Pad::presentGeneralInfo()
 
 void MainViewController_Pad::makeInfoBar()
 {
-    // Bottom right of the picture, over the hints switch: clear of the
-    // breadcrumb bar, of the neighbour buttons on every edge, of the tool
-    // menu (open or closed) and of its ear, on either screen height.
-    CGFloat width = view()->bounds().size.width;
+    // Bottom left of the picture: clear of the breadcrumb bar, of the
+    // neighbour buttons on every edge, of the hints switch, and of the tool
+    // menu and its ear on the right (the open menu's picture reaches down to
+    // the picture's foot), on either screen height.
     CGFloat y = CGRectGetMaxY(m_mainView->frame()) - kBottomNeighbourRoom - kInfoBarGap - kInfoBarSide;
-    m_infoBar = alloc_init<CNInfoBar>(&CNInfoBar::initWithFrame, CGRect { { width - kInfoBarMargin - kInfoBarWidth, y }, { kInfoBarWidth, kInfoBarSide } });
+    m_infoBar = alloc_init<CNInfoBar>(&CNInfoBar::initWithFrame, CGRect { { kInfoBarMargin, y }, { kInfoBarWidth, kInfoBarSide } });
     m_infoBar->awakeFromNib();
     m_rightDetailView->addSubview(m_infoBar);
 }

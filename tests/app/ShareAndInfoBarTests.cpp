@@ -122,11 +122,14 @@ TEST(InfoBarPlace, TheBarSitsOnScreenClearOfTheOtherControlsOnEitherHeight)
         EXPECT_TRUE(CGRectContainsRect(screen, frame)) << (tall ? "tall" : "short");
         CGRect picture = main->mainView()->frame();
         // What else lives at the picture's edges: the widest breadcrumb bar,
-        // the tool menu open and its ear, the hints switch and the room of
-        // the bottom neighbour button.
+        // the tool menu (its open picture runs down the right half) and its
+        // ear, the hints switch and the room of the side and bottom
+        // neighbour buttons.
+        CGFloat sideButtonBottom = CGRectGetMidY(picture) + 90;
         const std::pair<const char*, CGRect> others[] = {
             { "breadcrumb bar", { { 2, 4 }, { 318, 36 } } },
-            { "open menu", { { 190, 70 }, { 165, 336 } } },
+            { "open menu", { { 160, 0 }, { 160, screen.size.height } } },
+            { "left neighbour", { { 0, 0 }, { 40, sideButtonBottom } } },
             { "menu ear", main->menu()->openControll()->frame() },
             { "hints switch", main->hintSwitcher()->frame() },
             { "bottom neighbour", { { 0, CGRectGetMaxY(picture) - 32 }, { 320, 32 } } },
