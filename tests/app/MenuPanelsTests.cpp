@@ -273,3 +273,35 @@ TEST_F(MenuPanelsTest, AHelpPanelOpenedWhileTheLastOneFadesOutStays)
     EXPECT_EQ(main->helpView(), second) << "the first fade's end forgets only its own panel";
     EXPECT_TRUE(second->superview());
 }
+
+TEST(MenuPanelsTall, EveryPanelFitsTheTallScreenToo)
+{
+    MainScreenSession session { "main", 2, true };
+    ASSERT_TRUE(session.started());
+    ToolMenuDriver driver { session };
+    auto main = session.controller();
+    CGSize screen = main->view()->bounds().size;
+    ASSERT_EQ(screen.height, 568);
+    driver.goTo("Head & Neck - L2");
+
+    const std::pair<const char*, long> commands[] = { { "Index", 14 }, { "Navigation", 123 }, { "Mix Layers", 1 } };
+    for (auto& [title, tag] : commands) {
+        driver.tapItem(title);
+        auto popover = main->popoverView();
+        ASSERT_TRUE(popover) << title;
+        EXPECT_EQ(popover->tag(), tag);
+        EXPECT_TRUE(withinScreen(*popover, screen)) << title;
+        popover->dismissAnimated(true);
+        session.host().advance(1);
+        ASSERT_FALSE(main->popoverView()) << title;
+    }
+
+    driver.tapItem("More");
+    main->displayGeneralInfo();
+    session.host().advance(1.5);
+    auto info = main->popoverView();
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(info->contentViewController()));
+    EXPECT_TRUE(withinScreen(*info, screen));
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("panel-info-tall.png")));
+}
