@@ -2,10 +2,13 @@
 
 #include "app/MainViewController_Pad.h"
 #include "app/ShareController.h"
+#include "catalogue/InfoViewController.h"
 #include "content/Store.h"
 #include "engine/SystemAreaLoader.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "kit/popover/CNPopoverView.h"
+#include "panels/CNIndex.h"
+#include "pins/AnimationPopUp.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/UIFont.h"
@@ -51,8 +54,14 @@ void CNInfoBar::awakeFromNib()
 
 bool CNInfoBar::isAllow()
 {
-    // The movie player, the media pop-up and the index panel pause, close and
-    // end editing here once they arrive with their own work.
+    if (auto main = MainViewController_Pad::fromStore()) {
+        if (auto player = main->moviePlayer())
+            player->pause();
+        if (auto popUp = main->animaitonPopUp())
+            popUp->closeViewWithAnimation(false);
+        if (auto index = main->indexView())
+            index->hideKeyboard();
+    }
     return true;
 }
 
@@ -115,8 +124,9 @@ void CNInfoBar::showSharePopover(UIButton* button)
 
     auto popover = alloc_init<CNPopoverView>(&CNPopoverView::initWithContentView, content);
     popover->setContentSize(kSharePopoverSize);
-    popover->setBubbleOffsetX(-90);
-    popover->setPointerOffsetX(90);
+    // No bubble or pointer offsets: on the 320-point screen the popover's own
+    // placement keeps the bubble on screen with its tip at the button, where
+    // an offset of -90 would push the bubble past the left edge.
     popover->setDelegate(self<CNInfoBar>());
     m_popoverView = popover;
     popover->presentPointingAtView(button->self<UIView>(), popoverHost(), true);
@@ -130,15 +140,14 @@ void CNInfoBar::shareFromPopover()
         main->presentShareSheet(m_shareButton, nullptr);
 }
 
-void CNInfoBar::settingsButtonDidPress(UIButton*)
+void CNInfoBar::settingsButtonDidPress(UIButton* button)
 {
     if (!isAllow())
         return;
     m_popoverView.reset();
     if (auto main = MainViewController_Pad::fromStore(); main && main->isCreatingImages())
         sleepThreadForInterval();
-    // The pin display settings screen arrives with the pins' work; its
-    // popover is then fitted to the screen (300 x (H - 80)).
+    presentSettingsPopover(button);
 }
 
 void CNInfoBar::sleepThreadForInterval()
@@ -150,13 +159,29 @@ void CNInfoBar::sleepThreadForInterval()
     dispatch_after(kSettingsPause, [renderer] { renderer->setPause(false); });
 }
 
-void CNInfoBar::infoButtonDidPress(UIButton*)
+void CNInfoBar::infoButtonDidPress(UIButton* button)
 {
-    if (!isAllow())
+    if (!isAllow() || !button)
         return;
     m_popoverView.reset();
-    // The information screen arrives with the catalogue's work; its popover
-    // is then fitted to the screen (300 x 450).
+    auto info = alloc<InfoViewController>();
+    info->initWithNibName("InfoViewController");
+    // The panel's close button closes the popover it is in: this one is the
+    // bar's own, which the main screen's indexSelectedItem would not reach.
+    auto weak = weakSelf<CNInfoBar>();
+    info->onClose = [weak] {
+        if (auto self = weak.lock(); self && self->m_popoverView)
+            self->m_popoverView->dismissAnimated(true);
+    };
+    auto popover = alloc_init<CNPopoverView>(&CNPopoverView::initWithContentViewController, std::static_pointer_cast<UIViewController>(info));
+    // The information panel's own size, as the tool menu shows it, in a box:
+    // a bubble of that height pointing at the bar cannot fit a 480-point
+    // screen, and the wider 445 points would leave a 320-point one.
+    popover->setContentSize({ InfoViewController::panelWidth, InfoViewController::panelHeight });
+    popover->setNoPointer(true);
+    popover->setDelegate(self<CNInfoBar>());
+    m_popoverView = popover;
+    popover->presentPointingAtView(button->self<UIView>(), popoverHost(), true);
 }
 
 void CNInfoBar::helpButtonDidPress(UIButton*)

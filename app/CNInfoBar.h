@@ -23,6 +23,9 @@ public:
     // Readies the screen for a button's screen; always YES.
     bool isAllow();
     void showSharePopover(UIButton* button);
+    // The pin display settings in the bar's own popover (tag 123), pointing
+    // at the button; CNInfoBarSettings.cpp, beside the settings screen.
+    void presentSettingsPopover(UIButton* button);
     // Holds the frame renderer for 2 s while the settings open.
     void sleepThreadForInterval();
 

@@ -14,9 +14,11 @@
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
+#include "panels/CNLayersView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIButton.h"
 #include "quiz/QuizView.h"
 
 namespace {
@@ -150,12 +152,9 @@ void MainViewController_Pad::rollMenuDidSelectItem(UIRollMenu* menu, UIRollMenuI
         shareCommand(*item);
     else if (isTitle(title, "Mix Layers"))
         mixLayersCommand(*item);
-    else if (isTitle(title, "Index")) {
-        // The index panel arrives with the panels' work; until then the
-        // command opens nothing rather than an empty popover.
-        releasePopover();
-        hideMenu();
-    } else if (isTitle(title, "Video"))
+    else if (isTitle(title, "Index"))
+        indexCommand(*item);
+    else if (isTitle(title, "Video"))
         videoCommand(*item);
     else if (isTitle(title, "More"))
         moreCommand(*item);
@@ -163,11 +162,9 @@ void MainViewController_Pad::rollMenuDidSelectItem(UIRollMenu* menu, UIRollMenuI
         releasePopover();
         hideMenu();
         displayQuiz();
-    } else if (isTitle(title, "Navigation")) {
-        // The navigation panel arrives with the panels' work.
-        hideMenu();
-        releasePopover();
-    } else {
+    } else if (isTitle(title, "Navigation"))
+        navigationCommand(*item);
+    else {
         auto alert = alloc_init<UIAlertView>(&UIAlertView::initWithTitle, std::string("Error"),
             stringWithFormat("Handler for %@ isn't exist!", title), nullptr, std::string("Ok"), std::vector<std::string> {});
         alert->show();
@@ -201,13 +198,16 @@ void MainViewController_Pad::willDismissPopoverView(CNPopoverView* popover)
     if (!popover || !m_menu)
         return;
     switch (popover->tag()) {
-    case 1:
-        // The layers panel's Apply button arrives with that panel; without
-        // it the mix was never applied.
+    case 1: {
+        auto panel = layerView();
+        auto apply = panel ? panel->applyButton() : nullptr;
+        if (apply && apply->isSelected())
+            break;
         m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
         if (isMasterLayer())
             cancelAlphaLayerTransparency();
         break;
+    }
     case 21:
         m_menu->setItemNamed(NSLocalizedString("More"), false);
         break;
@@ -230,10 +230,12 @@ void MainViewController_Pad::didDismissPopoverView(CNPopoverView*)
             m_menu->setItemNamed(NSLocalizedString("Video"), false);
         break;
     case 12:
-    case 13:
-        // The settings and info screens arrive with their own work; the
-        // "More" popover closes without a follower until then.
+        // The settings screen arrives with the pins' work; the "More"
+        // popover closes without a follower until then.
         hideMenu();
+        break;
+    case 13:
+        presentGeneralInfo();
         break;
     case 14:
         m_indexView.reset();
@@ -267,11 +269,6 @@ void MainViewController_Pad::displayGeneralInfo()
     indexSelectedItem();
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("More"), false);
-}
-
-void MainViewController_Pad::displayHelpPanel()
-{
-    // The help panel arrives with its own work.
 }
 
 void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex)

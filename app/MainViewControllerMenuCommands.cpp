@@ -15,6 +15,8 @@
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
+#include "panels/MasterLeftView.h"
+#include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/services/UIActivityViewController.h"
@@ -30,6 +32,13 @@ std::shared_ptr<XMLNode> grandparentOf(const std::shared_ptr<XMLNode>& node)
     return parent ? parent->parent() : nullptr;
 }
 
+}
+
+void MainViewController_Pad::stopNavigationPanelTouches()
+{
+    // The scalpel's step gives them back when it runs.
+    if (auto side = masterLeftSide())
+        side->setUserInteractionEnabled(false);
 }
 
 void MainViewController_Pad::addLayerCommand(UIRollMenu& menu)
@@ -57,7 +66,8 @@ void MainViewController_Pad::addLayerCommand(UIRollMenu& menu)
     m_clickOnScalpel = true;
     if (auto extra = additionalLayer())
         std::erase(*m_layers, extra);
-    // The navigation panel stops taking touches with its own work.
+    if (!pending)
+        stopNavigationPanelTouches();
     m_scalpelPart = target;
     if (m_scalpelPart->isColored())
         m_scalpelPart = grandparentOf(m_scalpelPart);
@@ -78,6 +88,7 @@ void MainViewController_Pad::removeLayerCommand(UIRollMenu& menu)
 {
     if (m_needPart || selectedPin())
         return;
+    bool pending = m_scalpelPart != nullptr;
     auto g = m_scalpelPart ? m_scalpelPart : MainManager::center()->currentPart();
     auto h = g ? g->findChild("parts") : nullptr;
     if (!h || h->children().empty() || !Store::layerPartOrColoredPartForParts(h))
@@ -93,6 +104,9 @@ void MainViewController_Pad::removeLayerCommand(UIRollMenu& menu)
     if (!g || !viewOfPart(g, logic->currentExactView()))
         return;
 
+    // As with Add Layer, every refusal comes before anything changes.
+    if (!pending)
+        stopNavigationPanelTouches();
     menu.setUserInteractionEnabled(false);
     m_clickOnScalpel = true;
     m_scalpelPart = g;
@@ -199,10 +213,10 @@ void MainViewController_Pad::mixLayersCommand(UIRollMenuItem& item)
         return;
     }
     cancelAlphaLayerTransparency();
+    if (auto pins = Pins::center())
+        pins->hideBubbleOfPin();
     hidePins();
-    // The layer-merging panel arrives with the panels' work; until then no
-    // popover opens and the item goes back to its plain look.
-    item.setSelected(false);
+    presentLayersPanel(item);
 }
 
 void MainViewController_Pad::videoCommand(UIRollMenuItem& item)

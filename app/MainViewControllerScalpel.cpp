@@ -14,6 +14,7 @@
 #include "engine/CUIButton.h"
 #include "engine/MainTransitionView.h"
 #include "kit/categories/UIImageAdditional.h"
+#include "panels/MasterLeftView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIImageView.h"
 
@@ -30,6 +31,8 @@ void MainViewController_Pad::enterToPartByScalpel()
     // their own work; the navigation panel's touches likewise.
     if (!m_scalpelPart)
         return;
+    if (auto side = masterLeftSide())
+        side->setUserInteractionEnabled(true);
     m_clickOnScalpel = true;
     m_mainView->goToPart(m_scalpelPart->header().value_or(""), m_inInverse);
     m_scalpelPart.reset();

@@ -191,6 +191,7 @@ void MainViewController_Pad::loader()
 
     makeToolMenu();
     makeHintsSwitch();
+    makeInfoBar();
 
     loaderSecondPart();
     Store::instance()->didLoaded();

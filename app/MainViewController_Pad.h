@@ -26,6 +26,7 @@
 class AnimationPopUp;
 class AVPlayerPlaybackViewController;
 class CNHintsView;
+class CNInfoBar;
 class CNIndex;
 class CNLayersView;
 class CNMovieControlPanel;
@@ -229,6 +230,10 @@ public:
     void displaySettings();
     void displayGeneralInfo();
     void displayHelpPanel();
+    // The panels the tool menu opens and the info bar (MainViewControllerPanels.cpp,
+    // MainViewControllerHelp.cpp).
+    void hideHelpPanel();
+    const std::shared_ptr<CNInfoBar>& infoBar() const { return m_infoBar; }
     // YES unless the tool menu wholly covers the view (each frame as it is).
     bool dragButtonCanReact(const UIView& view) const;
     // The share sheet with the captioned picture, pointing at the source;
@@ -525,6 +530,15 @@ private:
     void moreCommand(UIRollMenuItem& item);
     void presentPopover(const std::shared_ptr<CNPopoverView>& popover, const std::shared_ptr<UIView>& target);
     void releasePopover();
+    // The panels the tool menu opens, and the info bar's place on screen
+    // (MainViewControllerPanels.cpp).
+    void indexCommand(UIRollMenuItem& item);
+    void navigationCommand(UIRollMenuItem& item);
+    void presentLayersPanel(UIRollMenuItem& item);
+    void presentGeneralInfo();
+    void stopNavigationPanelTouches();
+    void makeInfoBar();
+    std::shared_ptr<CNInfoBar> m_infoBar;
     void retryApplyAlphaLayerTransparency();
     void stillPictureOfExactView();
 

@@ -53,18 +53,6 @@ protected:
         main->switchers()->front()->setOn(true);
     }
 
-    // Samples of the picture inside the neighbour buttons and the caption
-    // of the part (in pixels of the window at scale 2).
-    int differingSamples(const CGImageRef& a, const CGImageRef& b) const
-    {
-        int differing = 0;
-        for (size_t y = 230; y < 840; y += 11) {
-            for (size_t x = 80; x < 560; x += 11)
-                differing += !(a->pixelAt(x, y) == b->pixelAt(x, y));
-        }
-        return differing;
-    }
-
     MainScreenSession session { "main", 2 };
     std::shared_ptr<MainViewController_Pad> main;
     std::shared_ptr<CUIImageView> mixed;
@@ -113,12 +101,12 @@ TEST_F(LayerMixTest, AnAppliedMixShowsTheLayerThroughAndLeavingItRestoresThePict
     session.host().advance(1);
     EXPECT_TRUE(main->menu()->itemNamed(NSLocalizedString("Mix Layers"))->isSelected());
     auto mixedPicture = session.host().render();
-    EXPECT_GT(differingSamples(plain, mixedPicture), 20) << "the muscle layer shows through the skin";
+    EXPECT_GT(differingPictureSamples(plain, mixedPicture), 20) << "the muscle layer shows through the skin";
     EXPECT_TRUE(session.host().writePNG(session.outputFile("layers-mixed.png")));
 
     main->exitFromMergedState();
     // The master frames are rendered again behind a spinner that goes when they are ready.
-    ASSERT_TRUE(session.runUntil([&] { return session.idle() && !main->isCreatingImages() && differingSamples(plain, session.host().render()) == 0; }, 30));
+    ASSERT_TRUE(session.runUntil([&] { return session.idle() && !main->isCreatingImages() && differingPictureSamples(plain, session.host().render()) == 0; }, 30));
     EXPECT_EQ(defaults.floatForKey("Head & Neck - L2"), 1.0f);
     EXPECT_EQ(defaults.floatForKey("Head & Neck"), 1.0f);
     EXPECT_FALSE(main->menu()->itemNamed(NSLocalizedString("Mix Layers"))->isSelected());
@@ -131,7 +119,7 @@ TEST_F(LayerMixTest, AnUnappliedMixIsCancelledBackToTheMasterPicture)
     NSUserDefaults::standardUserDefaults().setFloat(0.5f, "Head & Neck - L2");
     main->updateAdditionalLayer();
     session.host().advance(0.5);
-    EXPECT_GT(differingSamples(plain, session.host().render()), 20) << "the switched-on layer shows at once";
+    EXPECT_GT(differingPictureSamples(plain, session.host().render()), 20) << "the switched-on layer shows at once";
     EXPECT_TRUE(session.host().writePNG(session.outputFile("layers-unapplied.png")));
 
     main->cancelAlphaLayerTransparency();
@@ -141,5 +129,5 @@ TEST_F(LayerMixTest, AnUnappliedMixIsCancelledBackToTheMasterPicture)
     EXPECT_FALSE(main->switchers()->back()->isOn());
     EXPECT_TRUE(main->switchers()->front()->isOn());
     EXPECT_TRUE(main->isMasterLayer());
-    EXPECT_EQ(differingSamples(plain, session.host().render()), 0);
+    EXPECT_EQ(differingPictureSamples(plain, session.host().render()), 0);
 }

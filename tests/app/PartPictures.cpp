@@ -46,3 +46,13 @@ bool samePixels(const UIImageRef& a, const UIImageRef& b)
     }
     return true;
 }
+
+int differingPictureSamples(const CGImageRef& a, const CGImageRef& b)
+{
+    int differing = 0;
+    for (size_t y = 230; y < 840; y += 11) {
+        for (size_t x = 80; x < 560; x += 11)
+            differing += !(a->pixelAt(x, y) == b->pixelAt(x, y));
+    }
+    return differing;
+}

@@ -8,11 +8,16 @@
 #include "app/ImageUtils.h"
 #include "app/MainViewController_Pad.h"
 #include "app/ShareController.h"
+#include "app/UIRollMenu.h"
+#include "catalogue/HelpView.h"
+#include "kit/controls/UICustomSwitch.h"
+#include "catalogue/InfoViewController.h"
 #include "content/Store.h"
 #include "engine/MainTransitionView.h"
 #include "engine/SystemAreaLoader.h"
 #include "kit/popover/CNPopoverView.h"
 #include "kit/utils/Utils.h"
+#include "panels/CNIndex.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIFont.h"
@@ -20,9 +25,12 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/services/UIActivityViewController.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UISearchBar.h"
+#include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -100,11 +108,41 @@ TEST_F(ShareOnScreenTest, TheSharePictureIsTheOrganAtTwoThirdsWithTheCaptionAtIt
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
+TEST(InfoBarPlace, TheBarSitsOnScreenClearOfTheOtherControlsOnEitherHeight)
+{
+    for (bool tall : { false, true }) {
+        MainScreenSession session { "main", 1, tall };
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        auto bar = main->infoBar();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->superview(), main->rightDetailView().get());
+        CGRect frame = bar->convertRectToView(bar->bounds(), nullptr);
+        CGRect screen = main->view()->bounds();
+        EXPECT_TRUE(CGRectContainsRect(screen, frame)) << (tall ? "tall" : "short");
+        CGRect picture = main->mainView()->frame();
+        // What else lives at the picture's edges: the widest breadcrumb bar,
+        // the tool menu (its open picture runs down the right half) and its
+        // ear, the hints switch and the room of the side and bottom
+        // neighbour buttons.
+        CGFloat sideButtonBottom = CGRectGetMidY(picture) + 90;
+        const std::pair<const char*, CGRect> others[] = {
+            { "breadcrumb bar", { { 2, 4 }, { 318, 36 } } },
+            { "open menu", { { 160, 0 }, { 160, screen.size.height } } },
+            { "left neighbour", { { 0, 0 }, { 40, sideButtonBottom } } },
+            { "menu ear", main->menu()->openControll()->frame() },
+            { "hints switch", main->hintSwitcher()->frame() },
+            { "bottom neighbour", { { 0, CGRectGetMaxY(picture) - 32 }, { 320, 32 } } },
+        };
+        for (auto& [name, other] : others)
+            EXPECT_FALSE(CGRectIntersectsRect(frame, other)) << name << (tall ? " (tall)" : "");
+    }
+}
+
 TEST_F(ShareOnScreenTest, TheInfoBarsFourButtonsOpenTheirScreens)
 {
-    auto bar = alloc_init<CNInfoBar>(&CNInfoBar::initWithFrame, CGRect { { 110, 440 }, { 122, 23 } });
-    bar->awakeFromNib();
-    main->rightDetailView()->addSubview(bar);
+    auto bar = main->infoBar();
+    ASSERT_TRUE(bar);
     std::vector<CGFloat> xs;
     for (auto& button : { bar->shareButton(), bar->settingsButton(), bar->infoButton(), bar->helpButton() }) {
         ASSERT_TRUE(button);
@@ -112,14 +150,25 @@ TEST_F(ShareOnScreenTest, TheInfoBarsFourButtonsOpenTheirScreens)
         xs.push_back(button->frame().origin.x);
     }
     EXPECT_EQ(xs, (std::vector<CGFloat> { 0, 33, 66, 99 }));
+    CGRect screen = main->view()->bounds();
+    auto onScreen = [&](const UIView& view) { return CGRectContainsRect(screen, view.convertRectToView(view.bounds(), nullptr)); };
+    auto tapButton = [&](const std::shared_ptr<UIButton>& button) {
+        session.host().tap(session.windowPoint(*button, { 11, 11 }));
+        session.host().advance(1);
+    };
 
-    // Share: a popover with the picture and the button that hands it to the sheet.
-    bar->shareButtonDidPress(bar->shareButton().get());
-    ASSERT_TRUE(bar->popoverView());
-    EXPECT_EQ(bar->popoverView()->contentSize(), (CGSize { 240, 110 }));
-    session.host().advance(0.5);
+    // Share: a popover with the picture and the button that hands it to the
+    // sheet, wholly on the screen, its tip over the share button.
+    tapButton(bar->shareButton());
+    auto share = bar->popoverView();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->contentSize(), (CGSize { 240, 110 }));
+    EXPECT_TRUE(onScreen(*share));
+    CGFloat tipX = share->frame().origin.x + share->targetPoint().x;
+    CGRect shareButton = bar->shareButton()->convertRectToView(bar->shareButton()->bounds(), nullptr);
+    EXPECT_LE(std::abs(tipX - CGRectGetMidX(shareButton)), 15) << "the pointer reaches the button";
     EXPECT_TRUE(session.host().writePNG(session.outputFile("infobar-share.png")));
-    bar->popoverView()->dismissAnimated(false);
+    share->dismissAnimated(false);
     session.host().advance(0.5);
     EXPECT_FALSE(bar->popoverView());
 
@@ -131,10 +180,43 @@ TEST_F(ShareOnScreenTest, TheInfoBarsFourButtonsOpenTheirScreens)
     EXPECT_TRUE(renderer->pause());
     session.host().advance(0.2);
     EXPECT_FALSE(renderer->pause());
-
-    // Settings, information and help open nothing empty until their screens exist.
-    bar->settingsButtonDidPress(bar->settingsButton().get());
-    bar->infoButtonDidPress(bar->infoButton().get());
-    bar->helpButtonDidPress(bar->helpButton().get());
+    // The settings screen is not in the atlas yet: nothing empty opens.
+    tapButton(bar->settingsButton());
     EXPECT_FALSE(bar->popoverView());
+
+    // Information: the panel in a box of the bar's own; its close button
+    // closes that box.
+    tapButton(bar->infoButton());
+    auto info = bar->popoverView();
+    ASSERT_TRUE(info);
+    auto panel = std::dynamic_pointer_cast<InfoViewController>(info->contentViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(onScreen(*info));
+    EXPECT_FALSE(main->popoverView()) << "the bar's popover is its own";
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("infobar-info.png")));
+    tapButton(panel->closeButton());
+    EXPECT_FALSE(bar->popoverView());
+    EXPECT_FALSE(info->superview());
+
+    // Help: the main screen's help panel.
+    tapButton(bar->helpButton());
+    ASSERT_TRUE(main->helpView());
+    EXPECT_TRUE(main->helpView()->superview());
+}
+
+TEST_F(ShareOnScreenTest, EveryInfoBarButtonFirstEndsTheIndexsTyping)
+{
+    auto bar = main->infoBar();
+    auto index = alloc_init<CNIndex>(&CNIndex::initWithFrame, CGRect { { 0, 0 }, { 300, 400 } });
+    main->view()->addSubview(index);
+    main->setIndexView(index);
+    for (auto& button : { bar->shareButton(), bar->settingsButton(), bar->infoButton(), bar->helpButton() }) {
+        index->indexSearchBar()->becomeFirstResponder();
+        ASSERT_TRUE(index->indexSearchBar()->isFirstResponder());
+        button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        EXPECT_FALSE(index->indexSearchBar()->isFirstResponder());
+        if (auto popover = bar->popoverView())
+            popover->dismissAnimated(false);
+        session.host().advance(1);
+    }
 }

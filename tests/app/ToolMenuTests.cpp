@@ -4,6 +4,7 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "ToolMenuDriver.h"
 
 #include "app/CNNavigationBar.h"
 #include "app/MainViewController_Pad.h"
@@ -45,41 +46,14 @@ protected:
         menu = main->menu();
     }
 
-    void goTo(const std::string& header)
-    {
-        main->mainView()->goToPart(header);
-        ASSERT_TRUE(session.runUntil([&] { return currentHeader() == header && session.idle() && !main->needPart(); }, 30)) << "stopped at " << currentHeader();
-        session.host().advance(1);
-    }
-
-    void tapView(UIView& view)
-    {
-        auto size = view.bounds().size;
-        session.host().tap(session.windowPoint(view, { size.width / 2, size.height / 2 }));
-        session.host().advance(0.6);
-    }
-
-    void openMenu()
-    {
-        if (!menu->isOpen())
-            tapView(*menu->openControll());
-        ASSERT_TRUE(menu->isOpen());
-    }
-
-    void tapItem(const char* title)
-    {
-        openMenu();
-        auto item = menu->itemNamed(title == std::string("I/O Map") ? title : NSLocalizedString(title));
-        ASSERT_TRUE(item) << title;
-        tapView(*item);
-    }
-
-    bool settled()
-    {
-        return session.runUntil([&] { return session.idle() && !main->needPart() && !main->cNavigationBar()->isBusy(); }, 30);
-    }
+    void goTo(const std::string& header) { driver.goTo(header); }
+    void tapView(UIView& view) { driver.tapView(view); }
+    void openMenu() { driver.openMenu(); }
+    void tapItem(const char* title) { driver.tapItem(title); }
+    bool settled() { return driver.settled(); }
 
     MainScreenSession session { "main", 2 };
+    ToolMenuDriver driver { session };
     std::shared_ptr<MainViewController_Pad> main;
     std::shared_ptr<UIRollMenu> menu;
 };
@@ -225,7 +199,7 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     EXPECT_FALSE(menu->itemNamed(NSLocalizedString("More"))->isSelected());
 
     // Panels not yet in the atlas open nothing rather than an empty box.
-    for (const char* title : { "Index", "Navigation", "Video", "Quiz" }) {
+    for (const char* title : { "Video", "Quiz" }) {
         tapItem(title);
         EXPECT_FALSE(main->popoverView()) << title;
     }

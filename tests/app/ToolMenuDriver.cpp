@@ -1,0 +1,58 @@
+#include "ToolMenuDriver.h"
+
+#include "PartPictures.h"
+
+#include "app/CNNavigationBar.h"
+#include "app/MainViewController_Pad.h"
+#include "app/UIRollMenu.h"
+#include "engine/MainTransitionView.h"
+#include "kit/categories/UIControlAdditional.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIButton.h"
+
+#include <gtest/gtest.h>
+
+ToolMenuDriver::ToolMenuDriver(MainScreenSession& session)
+    : m_session(session)
+    , m_main(session.controller())
+    , m_menu(m_main ? m_main->menu() : nullptr)
+{
+}
+
+void ToolMenuDriver::tapView(UIView& view)
+{
+    // The controls' touch debounce is process-wide and the clock starts
+    // afresh with each session: an earlier tap must not swallow this one.
+    setLastTrackingBeginTime(0);
+    auto size = view.bounds().size;
+    m_session.host().tap(m_session.windowPoint(view, { size.width / 2, size.height / 2 }));
+    m_session.host().advance(0.6);
+}
+
+void ToolMenuDriver::openMenu()
+{
+    if (!m_menu->isOpen())
+        tapView(*m_menu->openControll());
+    ASSERT_TRUE(m_menu->isOpen());
+}
+
+void ToolMenuDriver::tapItem(const char* title)
+{
+    openMenu();
+    auto item = m_menu->itemNamed(title == std::string("I/O Map") ? title : NSLocalizedString(title));
+    ASSERT_TRUE(item) << title;
+    tapView(*item);
+}
+
+void ToolMenuDriver::goTo(const std::string& header)
+{
+    m_main->mainView()->goToPart(header);
+    ASSERT_TRUE(m_session.runUntil([&] { return currentHeader() == header && m_session.idle() && !m_main->needPart(); }, 30)) << "stopped at " << currentHeader();
+    m_session.host().advance(1);
+}
+
+bool ToolMenuDriver::settled()
+{
+    return m_session.runUntil([&] { return m_session.idle() && !m_main->needPart() && !m_main->cNavigationBar()->isBusy(); }, 30);
+}
