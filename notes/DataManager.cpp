@@ -131,36 +131,45 @@ bool DataManager::createTable(const std::string& table)
           " MessID INTEGER, MessRait NUMBER, Reserve1 TEXT, Reserve2 TEXT, Reserve3 TEXT, Reserve4 INTEGER)");
 }
 
-DataManager::Lists DataManager::messagesFromTable()
+DataManager::Lists DataManager::readLists(bool& found)
 {
     Lists lists;
-    bool tableMissing = false;
-    bool empty = true;
-    {
-        std::lock_guard lock(baseMutex_);
-        Statement statement(dataBase_, "SELECT Flags, Nickname, Date, Message, MessID, MessRait FROM " + quoted(tableName_) + " ORDER BY Num");
-        if (!statement) {
-            tableMissing = true;
-            createTable(tableName_);
-        } else {
-            while (sqlite3_step(statement.handle) == SQLITE_ROW) {
-                empty = false;
-                int flags = sqlite3_column_int(statement.handle, 0);
-                if (flags < 1 || flags > 3)
-                    continue;
-                auto item = alloc_init<PostItem>(&PostItem::initWithDate, PostItem::dateFromText(columnText(statement.handle, 2)));
-                item->setFlags(flags);
-                item->setNickname(columnText(statement.handle, 1));
-                item->setMessage(columnText(statement.handle, 3));
-                item->setMessID(sqlite3_column_int(statement.handle, 4));
-                item->setRaiting(static_cast<float>(sqlite3_column_double(statement.handle, 5)));
-                lists[flags - 1].push_back(std::move(item));
-            }
-        }
+    found = false;
+    std::lock_guard lock(baseMutex_);
+    Statement statement(dataBase_, "SELECT Flags, Nickname, Date, Message, MessID, MessRait FROM " + quoted(tableName_) + " ORDER BY Num");
+    if (!statement) {
+        createTable(tableName_);
+        return lists;
     }
-    if (tableMissing || empty)
+    while (sqlite3_step(statement.handle) == SQLITE_ROW) {
+        found = true;
+        int flags = sqlite3_column_int(statement.handle, 0);
+        if (flags < 1 || flags > 3)
+            continue;
+        auto item = alloc_init<PostItem>(&PostItem::initWithDate, PostItem::dateFromText(columnText(statement.handle, 2)));
+        item->setFlags(flags);
+        item->setNickname(columnText(statement.handle, 1));
+        item->setMessage(columnText(statement.handle, 3));
+        item->setMessID(sqlite3_column_int(statement.handle, 4));
+        item->setRaiting(static_cast<float>(sqlite3_column_double(statement.handle, 5)));
+        lists[flags - 1].push_back(std::move(item));
+    }
+    return lists;
+}
+
+DataManager::Lists DataManager::messagesFromTable()
+{
+    bool found = false;
+    Lists lists = readLists(found);
+    if (!found)
         updateTable(false);
     return lists;
+}
+
+DataManager::Lists DataManager::cachedMessages()
+{
+    bool found = false;
+    return readLists(found);
 }
 
 bool DataManager::updateTable(bool manual)

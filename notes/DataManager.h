@@ -34,6 +34,9 @@ public:
 
     Lists messagesForPin(const std::string& title);
     Lists messagesFromTable();
+    // The current pin's lists as cached, never starting a refresh (for a
+    // reader that has just heard the end of one).
+    Lists cachedMessages();
     bool updateTable(bool manual);
 
     void insertDataInTable(const std::string& table, int flags, const std::string& nickname, const std::string& date,
@@ -57,6 +60,8 @@ public:
 
 private:
     bool createTable(const std::string& table);
+    // The cached lists; `found` tells whether the table held any row.
+    Lists readLists(bool& found);
     bool execute(const std::string& statement);
 
     bool dbOpened_ { false };

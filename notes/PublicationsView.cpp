@@ -219,17 +219,19 @@ void PublicationsView::willBeginFillTable(const std::string&)
 
 void PublicationsView::didFinishUpdateTableWithErrors(int top, int, int)
 {
-    if (top != 0)
-        return;
-    if (formWithUnsentText()) {
-        // Showing the pin again would close the form and empty it: the fresh
-        // lists go in behind it instead.
-        postItems_ = dataManager_->messagesFromTable();
+    // 3 is the server's empty answer: the cache now holds no notes for the
+    // pin, and the list must say so (after deleting the pin's last note it
+    // would go on showing it). Those lists are read as cached: the empty
+    // table would otherwise start the next refresh, and so on for ever.
+    if (top == 3 || (top == 0 && formWithUnsentText())) {
+        // Showing the pin again would also close an open form and empty it:
+        // the fresh lists go in behind it instead.
+        postItems_ = dataManager_->cachedMessages();
         auto self = this->self<PublicationsView>();
         NSRunLoop::mainRunLoop().post([self] { self->updateTable(true); });
-        return;
+    } else if (top == 0) {
+        show(pinTitle_, true);
     }
-    show(pinTitle_, true);
 }
 
 void PublicationsView::didFinishRequest(const std::shared_ptr<Request>& request)
