@@ -68,11 +68,11 @@ TEST_F(PostEditFormsTest, APostByTapsReachesTheServerOnceAndShowsInNewAndMine)
     EXPECT_TRUE(form.lblPlaceholder()->isHidden());
     EXPECT_NE(panel_->blackTouchView(), nullptr) << "typing lays the overlay over the main screen";
     EXPECT_EQ(owner_->lifts, 1);
-    writeScreen("notes-post-form.png");
 
     touchOverlay();
     EXPECT_EQ(panel_->blackTouchView(), nullptr);
     EXPECT_EQ(owner_->returns, 1);
+    writeScreen("notes-post-form.png");
     // Two touches on Post with the loop held, so the reply of the first is
     // not in yet: once the worker has taken the post off the queue the
     // queue's duplicate check no longer sees it.
@@ -179,8 +179,8 @@ TEST_F(PostEditFormsTest, EditAndDeleteFromMineRefreshOnce)
     EXPECT_EQ(form.txtMessage()->text(), "first words");
     EXPECT_EQ(panel_->vwHint()->hint(), "Edit your post and press Save button");
     typeInto(*form.txtMessage(), " and more");
-    writeScreen("notes-edit-form.png");
     touchOverlay();
+    writeScreen("notes-edit-form.png");
     // Save, then Back and Delete before the reply is in (the loop held).
     form.onCommitClick();
     EXPECT_TRUE(form.busy());
