@@ -71,9 +71,18 @@ private:
     std::array<int, 3> requestsError_ { 0, 0, 0 };
     std::shared_ptr<PinClient> client_;
     std::weak_ptr<DataManagerDelegate> delegate_;
-    // One statement at a time on the file; a fill (its delete and inserts)
-    // is one transaction, so a read sees a list before or after a refresh.
+    // The fills of a refresh as they arrive, written together once its last
+    // request is done: one transaction per refresh, so a read sees the lists
+    // before or after it, and the file's lock is held only for the write.
+    struct PendingFill {
+        std::string table;
+        int kind { 0 };
+        std::vector<std::vector<std::string>> rows;
+    };
+    void writePendingFills();
+
+    // One statement at a time on the file.
     std::recursive_mutex baseMutex_;
-    // Worker only: a fill transaction is open.
-    bool fillOpen_ { false };
+    // The thread serving the fills only (the client's worker).
+    std::vector<PendingFill> pendingFills_;
 };
