@@ -187,3 +187,26 @@ TEST_F(RegViewTest, AnUnconfirmedSignInEndsSignedOutWhateverTheAnswer)
     answerAlert("Connection failed. Please log in\nand click 'Confirmation' button");
     EXPECT_TRUE(PinClient::instance()->connected()) << "a failed mail does not drop the database connection";
 }
+
+// A statement the server refuses (an address longer than its column) is a
+// failure of the server, not a wrong password and not a silent end.
+TEST_F(RegViewTest, AServerFailureIsSaidAsSuch)
+{
+    std::string tooLong = std::string(300, 'a') + "@example.org";
+    auto& form = openForm();
+    logIn(form, tooLong, "any password");
+    answerAlert("The notes server could not sign you in.\nPlease try again later");
+    EXPECT_FALSE(alertShown("Email or Password is incorrect"));
+    EXPECT_FALSE(form.signingIn());
+
+    toRegistrationPage(form);
+    form.txtEmail()->setText(tooLong);
+    form.txtName()->setText("Long");
+    form.txtNickname()->setText(unique("long"));
+    form.txtPass()->setText("pw");
+    form.txtCPass()->setText("pw");
+    tapView(*form.btnRegister());
+    answerAlert("The notes server could not create the user.\nPlease try again later");
+    EXPECT_FALSE(form.registering());
+    EXPECT_TRUE(owner_->mainScreen->isUserInteractionEnabled());
+}
