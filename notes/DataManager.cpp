@@ -28,6 +28,14 @@ std::string quoted(const std::string& name)
     return out + "\"";
 }
 
+// One row of a list; the values are bound as parameters 1 to 6.
+std::string insertStatement(const std::string& table)
+{
+    return "INSERT INTO " + quoted(table)
+        + " (Flags, Nickname, Date, Message, MessID, MessRait, Reserve1, Reserve2, Reserve3, Reserve4)"
+          " VALUES (?, ?, ?, ?, ?, ?, NULL, NULL, NULL, 0)";
+}
+
 struct Statement {
     sqlite3_stmt* handle { nullptr };
     Statement(sqlite3* base, const std::string& text)
@@ -131,36 +139,45 @@ bool DataManager::createTable(const std::string& table)
           " MessID INTEGER, MessRait NUMBER, Reserve1 TEXT, Reserve2 TEXT, Reserve3 TEXT, Reserve4 INTEGER)");
 }
 
-DataManager::Lists DataManager::messagesFromTable()
+DataManager::Lists DataManager::readLists(bool& found)
 {
     Lists lists;
-    bool tableMissing = false;
-    bool empty = true;
-    {
-        std::lock_guard lock(baseMutex_);
-        Statement statement(dataBase_, "SELECT Flags, Nickname, Date, Message, MessID, MessRait FROM " + quoted(tableName_) + " ORDER BY Num");
-        if (!statement) {
-            tableMissing = true;
-            createTable(tableName_);
-        } else {
-            while (sqlite3_step(statement.handle) == SQLITE_ROW) {
-                empty = false;
-                int flags = sqlite3_column_int(statement.handle, 0);
-                if (flags < 1 || flags > 3)
-                    continue;
-                auto item = alloc_init<PostItem>(&PostItem::initWithDate, PostItem::dateFromText(columnText(statement.handle, 2)));
-                item->setFlags(flags);
-                item->setNickname(columnText(statement.handle, 1));
-                item->setMessage(columnText(statement.handle, 3));
-                item->setMessID(sqlite3_column_int(statement.handle, 4));
-                item->setRaiting(static_cast<float>(sqlite3_column_double(statement.handle, 5)));
-                lists[flags - 1].push_back(std::move(item));
-            }
-        }
+    found = false;
+    std::lock_guard lock(baseMutex_);
+    Statement statement(dataBase_, "SELECT Flags, Nickname, Date, Message, MessID, MessRait FROM " + quoted(tableName_) + " ORDER BY Num");
+    if (!statement) {
+        createTable(tableName_);
+        return lists;
     }
-    if (tableMissing || empty)
+    while (sqlite3_step(statement.handle) == SQLITE_ROW) {
+        found = true;
+        int flags = sqlite3_column_int(statement.handle, 0);
+        if (flags < 1 || flags > 3)
+            continue;
+        auto item = alloc_init<PostItem>(&PostItem::initWithDate, PostItem::dateFromText(columnText(statement.handle, 2)));
+        item->setFlags(flags);
+        item->setNickname(columnText(statement.handle, 1));
+        item->setMessage(columnText(statement.handle, 3));
+        item->setMessID(sqlite3_column_int(statement.handle, 4));
+        item->setRaiting(static_cast<float>(sqlite3_column_double(statement.handle, 5)));
+        lists[flags - 1].push_back(std::move(item));
+    }
+    return lists;
+}
+
+DataManager::Lists DataManager::messagesFromTable()
+{
+    bool found = false;
+    Lists lists = readLists(found);
+    if (!found)
         updateTable(false);
     return lists;
+}
+
+DataManager::Lists DataManager::cachedMessages()
+{
+    bool found = false;
+    return readLists(found);
 }
 
 bool DataManager::updateTable(bool manual)
@@ -203,9 +220,7 @@ void DataManager::insertDataInTable(const std::string& table, int flags, const s
     std::lock_guard lock(baseMutex_);
     if (!dbOpened_)
         return;
-    Statement statement(dataBase_, "INSERT INTO " + quoted(table)
-            + " (Flags, Nickname, Date, Message, MessID, MessRait, Reserve1, Reserve2, Reserve3, Reserve4)"
-              " VALUES (?, ?, ?, ?, ?, ?, NULL, NULL, NULL, 0)");
+    Statement statement(dataBase_, insertStatement(table));
     if (!statement)
         return;
     sqlite3_bind_int(statement.handle, 1, flags);
@@ -219,42 +234,65 @@ void DataManager::insertDataInTable(const std::string& table, int flags, const s
 
 void DataManager::willBeginFillTable(const std::shared_ptr<Request>& request)
 {
-    // Held until didEndFillTable on this same worker thread.
-    baseMutex_.lock();
-    fillOpen_ = true;
-    std::string table = request->stringParameter(0);
-    createTable(table);
-    execute("BEGIN");
-    switch (request->intParameter(1)) {
-    case 1:
-        clearTable(table, 0);
-        break;
-    case 2:
-        // Also when the TOP request of this refresh failed and left the old
-        // rows: the fresh NEW list replaces the cached one instead of adding to it.
-        clearTable(table, 2);
-        break;
-    case 3:
-        clearTable(table, 3);
-        break;
-    }
+    pendingFills_.push_back({ request->stringParameter(0), static_cast<int>(request->intParameter(1)), {} });
 }
 
 void DataManager::addRow(const std::shared_ptr<Request>& request, const std::vector<std::string>& values)
 {
-    if (values.size() < 5)
+    if (values.size() < 5 || pendingFills_.empty())
         return;
-    insertDataInTable(request->stringParameter(0), static_cast<int>(request->intParameter(1)), values[0], values[1], values[2],
-        std::atoi(values[3].c_str()), std::atof(values[4].c_str()));
+    PendingFill& fill = pendingFills_.back();
+    if (fill.table != request->stringParameter(0) || fill.kind != request->intParameter(1))
+        return;
+    fill.rows.push_back(values);
 }
 
 void DataManager::didEndFillTable(const std::shared_ptr<Request>&)
 {
-    if (!fillOpen_)
+    // The rest of this refresh is still queued: its fills join this write.
+    if (client_ && client_->hasQueuedRequest("update"))
         return;
+    writePendingFills();
+}
+
+void DataManager::writePendingFills()
+{
+    if (pendingFills_.empty())
+        return;
+    std::lock_guard lock(baseMutex_);
+    execute("BEGIN");
+    for (auto& fill : pendingFills_) {
+        createTable(fill.table);
+        switch (fill.kind) {
+        case 1:
+            clearTable(fill.table, 0);
+            break;
+        case 2:
+            // Also when the TOP request of this refresh failed and left the old
+            // rows: the fresh NEW list replaces the cached one instead of adding to it.
+            clearTable(fill.table, 2);
+            break;
+        case 3:
+            clearTable(fill.table, 3);
+            break;
+        default:
+            continue;
+        }
+        Statement insert(dataBase_, insertStatement(fill.table));
+        if (!insert)
+            continue;
+        for (auto& values : fill.rows) {
+            sqlite3_reset(insert.handle);
+            sqlite3_bind_int(insert.handle, 1, fill.kind);
+            for (int column = 0; column < 3; ++column)
+                sqlite3_bind_text(insert.handle, 2 + column, values[column].data(), static_cast<int>(values[column].size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert.handle, 5, std::atoi(values[3].c_str()));
+            sqlite3_bind_double(insert.handle, 6, std::atof(values[4].c_str()));
+            sqlite3_step(insert.handle);
+        }
+    }
     execute("COMMIT");
-    fillOpen_ = false;
-    baseMutex_.unlock();
+    pendingFills_.clear();
 }
 
 void DataManager::didFinishUpdateTable(const std::shared_ptr<Request>& request)

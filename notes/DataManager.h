@@ -34,6 +34,9 @@ public:
 
     Lists messagesForPin(const std::string& title);
     Lists messagesFromTable();
+    // The current pin's lists as cached, never starting a refresh (for a
+    // reader that has just heard the end of one).
+    Lists cachedMessages();
     bool updateTable(bool manual);
 
     void insertDataInTable(const std::string& table, int flags, const std::string& nickname, const std::string& date,
@@ -57,6 +60,8 @@ public:
 
 private:
     bool createTable(const std::string& table);
+    // The cached lists; `found` tells whether the table held any row.
+    Lists readLists(bool& found);
     bool execute(const std::string& statement);
 
     bool dbOpened_ { false };
@@ -66,9 +71,18 @@ private:
     std::array<int, 3> requestsError_ { 0, 0, 0 };
     std::shared_ptr<PinClient> client_;
     std::weak_ptr<DataManagerDelegate> delegate_;
-    // One statement at a time on the file; a fill (its delete and inserts)
-    // is one transaction, so a read sees a list before or after a refresh.
+    // The fills of a refresh as they arrive, written together once its last
+    // request is done: one transaction per refresh, so a read sees the lists
+    // before or after it, and the file's lock is held only for the write.
+    struct PendingFill {
+        std::string table;
+        int kind { 0 };
+        std::vector<std::vector<std::string>> rows;
+    };
+    void writePendingFills();
+
+    // One statement at a time on the file.
     std::recursive_mutex baseMutex_;
-    // Worker only: a fill transaction is open.
-    bool fillOpen_ { false };
+    // The thread serving the fills only (the client's worker).
+    std::vector<PendingFill> pendingFills_;
 };

@@ -99,6 +99,15 @@ bool PinClient::sendRequest(const std::string& name, std::vector<Request::Parame
     return true;
 }
 
+bool PinClient::hasQueuedRequest(const std::string& name)
+{
+    std::lock_guard lock(queueMutex_);
+    for (auto& queued : requests_)
+        if (queued != inFlight_ && queued->name() == name)
+            return true;
+    return false;
+}
+
 size_t PinClient::queuedCount()
 {
     std::lock_guard lock(queueMutex_);
@@ -167,14 +176,27 @@ void PinClient::connect()
     auto failure = sql_.open(settings_);
     connected_ = !failure;
     if (connected_)
-        sql_.ping();
+        lastUse_ = NSRunLoop::mainRunLoop().now();
 }
 
-NotesConnection::Result PinClient::run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters)
+NotesConnection::Result PinClient::run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters,
+    bool repeatable)
 {
     auto result = sql_.execute(statement, parameters);
-    if (result.failed() && NotesConnection::isConnectionLost(result.errorNumber))
+    if (result.failed() && NotesConnection::isConnectionLost(result.errorNumber)) {
         connected_ = false;
+        if (!repeatable)
+            return result;
+        connect();
+        if (!connected_)
+            return result;
+        result = sql_.execute(statement, parameters);
+        if (result.failed() && NotesConnection::isConnectionLost(result.errorNumber)) {
+            connected_ = false;
+            return result;
+        }
+    }
+    lastUse_ = NSRunLoop::mainRunLoop().now();
     return result;
 }
 
@@ -197,9 +219,11 @@ void PinClient::executeRequests()
             head = requests_.front();
             inFlight_ = head;
         }
-        // A session the server ended (killed, restarted, timed out) is found
-        // here and made again before the statement, so the request is not lost.
-        if (connected_ && !sql_.ping())
+        // A session the server may have ended while it lay idle (killed,
+        // restarted, timed out) is checked here and made again before the
+        // statement, so the request is not lost. Back-to-back requests skip
+        // the round trip.
+        if (connected_ && now - lastUse_ > kIdleBeforePing && !sql_.ping())
             connected_ = false;
         if (connected_) {
             // Off the queue before its replies are posted: a requester that

@@ -51,6 +51,12 @@ public:
     void setIsAllowInternet(bool allow) { isAllowInternet_ = allow; }
 
     size_t queuedCount();
+    // A request of that name waits in the queue (not the one being served).
+    bool hasQueuedRequest(const std::string& name);
+    // A session unused for longer than this is pinged before the next
+    // statement, so a server that ended it meanwhile costs no request. A
+    // session in use is not: its loss shows in the statement's error number.
+    static constexpr double kIdleBeforePing = 5.0;
     // Keep-alive rule: a ping is due when strictly more than 30 s have passed.
     static bool keepAliveDue(double now, double lastKeepAlive) { return now - lastKeepAlive > 30.0; }
 
@@ -59,8 +65,11 @@ private:
     void connect();
     void failAll(const std::vector<std::shared_ptr<Request>>& requests);
     void finish(const std::shared_ptr<Request>& request, bool updateTable);
-    // Sends a statement; a lost connection (by error number) is marked.
-    NotesConnection::Result run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters);
+    // Sends a statement; a lost connection (by error number) is marked. A
+    // `repeatable` statement (one that changes nothing when run twice) is
+    // sent once more over a new connection when the old one was found lost.
+    NotesConnection::Result run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters,
+        bool repeatable);
     void stopWorker();
 
     // Handlers (PinClientHandlers.cpp); each answers YES: the request is done.
@@ -89,5 +98,7 @@ private:
     std::atomic<bool> connected_ { false };
     std::atomic<bool> isAllowInternet_ { false };
     double lastKeepAlive_ { 0 };
+    // Worker only: when the session last answered (the main loop's clock).
+    double lastUse_ { 0 };
     std::thread worker_;
 };

@@ -17,8 +17,9 @@ public:
     virtual void willBeginFillTable(const std::shared_ptr<Request>&) { }
     // Worker: one reply row.
     virtual void addRow(const std::shared_ptr<Request>& request, const std::vector<std::string>& values) = 0;
-    // Worker: "update" only, after the last row of a fill that began, so a
-    // receiver can end the write it opened in willBeginFillTable.
+    // Worker: "update" only, once, after the last row of a fill that began,
+    // or after the statement failed (no fill began), so a receiver can write
+    // what it gathered.
     virtual void didEndFillTable(const std::shared_ptr<Request>&) { }
     // Main: "update" only, once, after the rows or after a failure.
     virtual void didFinishUpdateTable(const std::shared_ptr<Request>&) { }

@@ -37,13 +37,16 @@ void sendRow(const std::shared_ptr<Request>& request, const std::vector<std::str
 bool PinClient::update(const std::shared_ptr<Request>& request)
 {
     auto result = run("CALL selectMessages(?, ?, ?)",
-        { request->stringParameter(0), request->intParameter(1), request->intParameter(2) });
+        { request->stringParameter(0), request->intParameter(1), request->intParameter(2) }, true);
+    auto delegate = request->delegate();
     if (result.failed()) {
         request->setError(2);
+        // The receiver may be holding earlier fills of this refresh to write together.
+        if (delegate)
+            delegate->didEndFillTable(request);
         finish(request, true);
         return true;
     }
-    auto delegate = request->delegate();
     if (delegate)
         delegate->willBeginFillTable(request);
     if (result.outcome == Outcome::NoResultSet) {
@@ -78,7 +81,7 @@ static int acceptanceCode(const NotesConnection::Result& result)
 bool PinClient::postMessage(const std::shared_ptr<Request>& request)
 {
     auto result = run("SELECT postMessage(?, ?, ?)",
-        { request->intParameter(0), request->stringParameter(1), request->stringParameter(2) });
+        { request->intParameter(0), request->stringParameter(1), request->stringParameter(2) }, false);
     request->setError(acceptanceCode(result));
     finish(request, false);
     return true;
@@ -87,7 +90,7 @@ bool PinClient::postMessage(const std::shared_ptr<Request>& request)
 bool PinClient::voteMessage(const std::shared_ptr<Request>& request)
 {
     auto result = run("SELECT voteMessage(?, ?, ?)",
-        { request->intParameter(0), request->intParameter(1), request->intParameter(2) });
+        { request->intParameter(0), request->intParameter(1), request->intParameter(2) }, true);
     request->setError(acceptanceCode(result));
     finish(request, false);
     return true;
@@ -95,7 +98,7 @@ bool PinClient::voteMessage(const std::shared_ptr<Request>& request)
 
 bool PinClient::editMessage(const std::shared_ptr<Request>& request)
 {
-    auto result = run("CALL editMessage(?, ?)", { request->intParameter(0), request->stringParameter(1) });
+    auto result = run("CALL editMessage(?, ?)", { request->intParameter(0), request->stringParameter(1) }, true);
     request->setError(result.failed() ? 3 : 0);
     finish(request, false);
     return true;
@@ -103,7 +106,7 @@ bool PinClient::editMessage(const std::shared_ptr<Request>& request)
 
 bool PinClient::removeMessage(const std::shared_ptr<Request>& request)
 {
-    auto result = run("CALL removeMessage(?)", { request->intParameter(0) });
+    auto result = run("CALL removeMessage(?)", { request->intParameter(0) }, true);
     request->setError(result.failed() ? 3 : 0);
     finish(request, false);
     return true;
@@ -111,7 +114,7 @@ bool PinClient::removeMessage(const std::shared_ptr<Request>& request)
 
 bool PinClient::userVoteForMessage(const std::shared_ptr<Request>& request)
 {
-    auto result = run("SELECT userVoteForMessage(?, ?)", { request->intParameter(0), request->intParameter(1) });
+    auto result = run("SELECT userVoteForMessage(?, ?)", { request->intParameter(0), request->intParameter(1) }, true);
     if (result.failed()) {
         request->setError(3);
     } else if (result.outcome == Outcome::NoResultSet) {
@@ -130,7 +133,7 @@ bool PinClient::userVoteForMessage(const std::shared_ptr<Request>& request)
 
 bool PinClient::userLogin(const std::shared_ptr<Request>& request)
 {
-    auto result = run("CALL userLogin(?, ?)", { lowercaseAddress(request->stringParameter(0)), request->stringParameter(1) });
+    auto result = run("CALL userLogin(?, ?)", { lowercaseAddress(request->stringParameter(0)), request->stringParameter(1) }, true);
     if (result.failed()) {
         // Not "wrong password": the form tells the user the server failed.
         request->setError(3);
@@ -148,7 +151,7 @@ bool PinClient::createNewUser(const std::shared_ptr<Request>& request)
 {
     auto result = run("SELECT createNewUser(?, ?, ?, ?)",
         { lowercaseAddress(request->stringParameter(0)), request->stringParameter(1), request->stringParameter(2),
-            request->stringParameter(3) });
+            request->stringParameter(3) }, false);
     if (result.failed() || result.rows.empty()) {
         // The form tells the user the server failed, instead of ending silently.
         request->setError(3);

@@ -1,6 +1,10 @@
 #include "notes/PublicationsView.h"
 
 #include "notes/BlackTouchView.h"
+#include "notes/EditForm.h"
+#include "notes/FullMessageView.h"
+#include "notes/PostForm.h"
+#include "notes/RegView.h"
 #include "notes/HintView.h"
 #include "notes/Request.h"
 #include "notes/SystemUser.h"
@@ -90,6 +94,7 @@ void PublicationsView::initWithFrame(CGRect frame)
     dataManager_ = DataManager::instance();
     dataManager_->setDelegate(self<PublicationsView>());
 
+    buildSubScreens(W, H);
     vwHint_ = alloc_init<HintView>(&HintView::initWithFrame, CGRectMake(0, H - 3, W, 15));
     addSubview(vwHint_);
     vwHint_->beginAnimation();
@@ -115,6 +120,9 @@ void PublicationsView::show(const std::string& pinTitle, bool scrollAnimation)
         return;
     backView_->setAlpha(1);
     vwHint_->setHint(NSLocalizedString("Refresh to get new messages"));
+    for (UIView* screen : std::initializer_list<UIView*> { fullMessageView_.get(), vwRegistration_.get(), vwPost_.get(), vwEdit_.get() })
+        screen->setAlpha(0);
+    vwPost_->txtMessage()->setText("");
     pinTitle_ = pinTitle;
     postItems_ = dataManager_->messagesForPin(pinTitle);
     auto self = this->self<PublicationsView>();
@@ -134,6 +142,9 @@ void PublicationsView::hideKeyboard()
         touchBack_->close();
         touchBack_ = nullptr;
     }
+    vwRegistration_->hideKeyboard();
+    vwPost_->hideKeyboard();
+    vwEdit_->hideKeyboard();
 }
 
 void PublicationsView::updateTable(bool animated)
@@ -208,8 +219,19 @@ void PublicationsView::willBeginFillTable(const std::string&)
 
 void PublicationsView::didFinishUpdateTableWithErrors(int top, int, int)
 {
-    if (top == 0)
+    // 3 is the server's empty answer: the cache now holds no notes for the
+    // pin, and the list must say so (after deleting the pin's last note it
+    // would go on showing it). Those lists are read as cached: the empty
+    // table would otherwise start the next refresh, and so on for ever.
+    if (top == 3 || (top == 0 && formWithUnsentText())) {
+        // Showing the pin again would also close an open form and empty it:
+        // the fresh lists go in behind it instead.
+        postItems_ = dataManager_->cachedMessages();
+        auto self = this->self<PublicationsView>();
+        NSRunLoop::mainRunLoop().post([self] { self->updateTable(true); });
+    } else if (top == 0) {
         show(pinTitle_, true);
+    }
 }
 
 void PublicationsView::didFinishRequest(const std::shared_ptr<Request>& request)
@@ -237,38 +259,6 @@ void PublicationsView::showTableSplash(bool show)
     }
 }
 
-void PublicationsView::onPostClick()
-{
-    if (!vwTableSplash_->isHidden())
-        return;
-    auto back = backView_;
-    UIView::animateWithDuration(0.2, [back] { back->setAlpha(0); });
-}
-
-void PublicationsView::registerNewUser()
-{
-    if (!vwTableSplash_->isHidden())
-        return;
-    auto back = backView_;
-    UIView::animateWithDuration(0.2, [back] { back->setAlpha(0); });
-}
-
-void PublicationsView::onMessageClick(UIButton*)
-{
-    auto back = backView_;
-    UIView::animateWithDuration(0.2, [back] { back->setAlpha(0); });
-}
-
-void PublicationsView::returnFromScreen()
-{
-    vwHint_->setHint(NSLocalizedString("Refresh to get new messages"));
-    auto& user = SystemUser::instance();
-    if (pgcTopNew_->currentPage() == 2 && user.userChanged()) {
-        onRefreshClick();
-        user.setUserChanged(false);
-    }
-}
-
 void PublicationsView::updateUIState()
 {
     auto& user = SystemUser::instance();
@@ -292,19 +282,3 @@ void PublicationsView::updateUIState()
     }
 }
 
-void PublicationsView::showBlackTouchView(const std::string& tag)
-{
-    auto owner = owner_.lock();
-    UIView* host = owner ? owner->overlayHost() : nullptr;
-    touchBack_ = alloc_init<BlackTouchView>(&BlackTouchView::initWithFrame, CGRectZero);
-    std::weak_ptr<PublicationsView> weak = self<PublicationsView>();
-    touchBack_->showOnView(host, owner ? owner->view() : nullptr, [weak](const std::string& tag) {
-        if (auto panel = weak.lock())
-            panel->touchBack(tag);
-    }, tag);
-}
-
-void PublicationsView::touchBack(const std::string&)
-{
-    hideKeyboard();
-}

@@ -12,7 +12,11 @@
 #include "platform/uikit/UIView.h"
 
 class BlackTouchView;
+class EditForm;
+class FullMessageView;
 class HintView;
+class PostForm;
+class RegView;
 
 // What the notes panel needs of the information bubble that hosts it.
 class PublicationsViewOwner {
@@ -23,6 +27,8 @@ public:
     virtual void returnToOldCenter() { }
     // The main screen's right-hand host view, under the typing overlay.
     virtual UIView* overlayHost() { return nullptr; }
+    // The main screen's root view: it takes no touches while a registration is sent.
+    virtual UIView* mainView() { return nullptr; }
 };
 
 // The Public Notes tab: the TOP, NEW and MINE notes of the selected pin from
@@ -34,6 +40,7 @@ public:
     ~PublicationsView() override;
 
     void setOwner(const std::shared_ptr<PublicationsViewOwner>& owner) { owner_ = owner; }
+    std::shared_ptr<PublicationsViewOwner> owner() const { return owner_.lock(); }
     // Shows the notes of the pin with that title (the pin button's title).
     void show(const std::string& pinTitle, bool scrollAnimation);
     void hide();
@@ -44,6 +51,15 @@ public:
     void updateUIState();
     void showBlackTouchView(const std::string& tag);
     void touchBack(const std::string& tag);
+
+    // The sub-screens' common moves: the list fades out under an opening one;
+    // a closing one fades out while the list returns, then the list takes over.
+    void openSubScreen();
+    void closeSubScreen(UIView& screen);
+    // A form's field starts or ends typing: the overlay over the main screen
+    // and the bubble lifted above the keyboard, and back.
+    void beginTyping(const std::string& tag, double liftDelay = 0);
+    void endTyping();
 
     void onRefreshClick();
     void onPostClick();
@@ -79,11 +95,19 @@ public:
     const std::shared_ptr<UIView>& vwTableSplash() const { return vwTableSplash_; }
     const std::shared_ptr<UIView>& vwPageControl() const { return vwPageControl_; }
     const DataManager::Lists& postItems() const { return postItems_; }
+    const std::shared_ptr<PostForm>& vwPost() const { return vwPost_; }
+    const std::shared_ptr<EditForm>& vwEdit() const { return vwEdit_; }
+    const std::shared_ptr<FullMessageView>& fullMessageView() const { return fullMessageView_; }
+    const std::shared_ptr<RegView>& vwRegistration() const { return vwRegistration_; }
+    const std::shared_ptr<BlackTouchView>& blackTouchView() const { return touchBack_; }
     // The list of the page on screen.
     const std::vector<std::shared_ptr<PostItem>>& currentList() const;
 
 private:
     std::shared_ptr<UIButton> makeButton(CGRect frame, const std::string& caption);
+    void buildSubScreens(CGFloat W, CGFloat H);
+    // The post or edit form is open: it may hold words the user has not sent.
+    bool formWithUnsentText() const;
 
     std::weak_ptr<PublicationsViewOwner> owner_;
     std::shared_ptr<UIView> backView_;
@@ -101,5 +125,9 @@ private:
     std::shared_ptr<DataManager> dataManager_;
     std::shared_ptr<HintView> vwHint_;
     std::shared_ptr<BlackTouchView> touchBack_;
+    std::shared_ptr<PostForm> vwPost_;
+    std::shared_ptr<EditForm> vwEdit_;
+    std::shared_ptr<FullMessageView> fullMessageView_;
+    std::shared_ptr<RegView> vwRegistration_;
     std::string pinTitle_;
 };

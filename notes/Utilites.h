@@ -43,3 +43,14 @@ public:
         const std::string& imageNormalState, const std::string& imageHighlitedState = {}, UIColorRef textColor = UIColor::whiteColor(),
         const std::string& imageDisabledState = {}, UIViewContentMode contentMode = UIViewContentModeScaleToFill);
 };
+
+class UITextView;
+class UITextViewDelegate;
+
+// The text view of the notes post and edit forms: 13 point, tag 2, white on
+// the forms' dark brown, framed, no automatic capitals, correction or
+// spelling, the return key enabled only with text.
+class NotesTextView {
+public:
+    static std::shared_ptr<UITextView> create(CGRect frame, UIView* owner, const std::shared_ptr<UITextViewDelegate>& delegate);
+};

@@ -5,6 +5,7 @@
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UITextFieldDelegate.h"
+#include "platform/uikit/UITextView.h"
 
 std::shared_ptr<UILabel> UtilitesViews::createLabelWithFrame(CGRect frame, UIView* owner, CGFloat fontSize, const std::string& text,
     NSTextAlignment alignment, UIColorRef textColor, UIColorRef backColor)
@@ -65,4 +66,26 @@ std::shared_ptr<UIButton> UtilitesViews::createButtonWithFrame(CGRect frame, UIV
     if (owner)
         owner->addSubview(button);
     return button;
+}
+
+std::shared_ptr<UITextView> NotesTextView::create(CGRect frame, UIView* owner, const std::shared_ptr<UITextViewDelegate>& delegate)
+{
+    auto text = alloc_init<UITextView>(&UITextView::initWithFrame, frame);
+    text->setFont(UIFont::systemFontOfSize(13));
+    text->setTag(2);
+    text->setEnablesReturnKeyAutomatically(true);
+    text->setDelegate(delegate);
+    text->setTextColor(UIColor::whiteColor());
+    text->setBackgroundColor(UIColor::colorWithRed(0.2, 0.17, 0.17, 0.5));
+    text->layer()->setBorderWidth(1);
+    text->layer()->setBorderColor(UIColor::colorWithRed(0.5, 0.45, 0.45, 0.5)->CGColor());
+    text->layer()->setCornerRadius(3);
+    text->setAutocapitalizationType(UITextAutocapitalizationTypeNone);
+    text->setAutocorrectionType(UITextAutocorrectionTypeNo);
+    if (Store::instance()->systemVersion() >= 5)
+        text->setSpellCheckingType(UITextSpellCheckingTypeNo);
+    text->setContentSize(frame.size);
+    if (owner)
+        owner->addSubview(text);
+    return text;
 }

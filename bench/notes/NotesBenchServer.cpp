@@ -9,18 +9,60 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-std::string startedDirectory;
+const char* const kScript = VELMORA_NOTES_SOURCE_DIR "/scripts/notes-server.sh";
 
+std::string startedDirectory;
+int watchdogPipe = -1;
+pid_t watchdog = -1;
+
+// A child that waits for this process to end, however it ends (a return,
+// exit, a signal, a crash), and then stops the server and removes its
+// folder: an atexit handler alone never runs when a signal ends the run.
+void startWatchdog()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    // Built before the fork: the child only reads and execs.
+    std::string command = "bash \"$0\" stop \"$1\" >/dev/null 2>&1; rm -rf -- \"$1\"";
+    const char* argv[] = { "bash", "-c", command.c_str(), kScript, startedDirectory.c_str(), nullptr };
+    pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
+    if (child == 0) {
+        close(ends[1]);
+        char byte;
+        // Returns when every copy of the write end is closed: this process is gone.
+        while (read(ends[0], &byte, 1) != 0) {
+        }
+        execv("/bin/bash", const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(ends[0]);
+    watchdogPipe = ends[1];
+    watchdog = child;
+}
+
+// At a normal exit the stop runs now and is waited for, so the server is
+// gone when the program has ended.
 void stopStarted()
 {
-    std::string command = "bash '" VELMORA_NOTES_SOURCE_DIR "/scripts/notes-server.sh' stop '" + startedDirectory + "' >/dev/null";
-    std::system(command.c_str());
-    std::filesystem::remove_all(startedDirectory);
+    if (watchdogPipe < 0)
+        return;
+    close(watchdogPipe);
+    watchdogPipe = -1;
+    int status = 0;
+    waitpid(watchdog, &status, 0);
 }
 
 } // namespace
@@ -32,13 +74,16 @@ const std::string& NotesBenchServer::directory()
             return std::string(given);
         char pattern[] = "/tmp/velmora-notes-bench-XXXXXX";
         startedDirectory = mkdtemp(pattern);
-        std::string command = "bash '" VELMORA_NOTES_SOURCE_DIR "/scripts/notes-server.sh' start '" + startedDirectory
+        std::string command = std::string("bash '") + kScript + "' start '" + startedDirectory
             + "' --service '" VELMORA_NOTES_SERVICE "' >/dev/null";
-        if (std::system(command.c_str()) != 0) {
+        int started = std::system(command.c_str());
+        // The watchdog also cleans up after a start that failed half-way.
+        startWatchdog();
+        std::atexit(stopStarted);
+        if (started != 0) {
             std::fprintf(stderr, "the notes server did not start\n");
             std::exit(1);
         }
-        std::atexit(stopStarted);
         return startedDirectory;
     }();
     return dir;

@@ -128,5 +128,5 @@ struct RatioPrinter {
 
 } // namespace
 
-BENCHMARK(BM_BareCallsAndInserts)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RefreshThroughClient)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BareCallsAndInserts)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_RefreshThroughClient)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();

@@ -6,7 +6,6 @@
 #include "notes/SystemUser.h"
 #include "platform/foundation/NSRunLoop.h"
 
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -16,52 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The confirmation link in the newest mail of the outbox addressed to `address`.
-std::string confirmationLink(const std::string& outbox, const std::string& address)
-{
-    std::string link;
-    for (auto& entry : fs::directory_iterator(outbox)) {
-        std::string mail = readFile(entry.path());
-        if (mail.find("To: " + address + "\r\n") == std::string::npos)
-            continue;
-        std::smatch found;
-        if (std::regex_search(mail, found, std::regex("http://127\\.0\\.0\\.1:[0-9]+/confirm\\?[^\\r\\n]+")))
-            link = found.str();
-    }
-    return link;
-}
-
-long httpGet(const std::string& url, std::string* body = nullptr)
-{
-    CURL* curl = curl_easy_init();
-    std::string received;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-        static_cast<std::string*>(out)->append(data, size * count);
-        return size * count;
-    });
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
-    long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (body)
-        *body = received;
-    return status;
-}
-
-} // namespace
 
 class NotesMainRoadTest : public NotesServerTest { };
 

@@ -10,11 +10,67 @@
 
 #include <mysql.h>
 
+#include <curl/curl.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <chrono>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string confirmationLink(const std::string& outbox, const std::string& address)
+{
+    std::string link;
+    for (auto& entry : std::filesystem::directory_iterator(outbox)) {
+        std::string mail = readFile(entry.path());
+        if (mail.find("To: " + address + "\r\n") == std::string::npos)
+            continue;
+        std::smatch found;
+        if (std::regex_search(mail, found, std::regex("http://127\\.0\\.0\\.1:[0-9]+/confirm\\?[^\\r\\n]+")))
+            link = found.str();
+    }
+    return link;
+}
+
+long httpGet(const std::string& url, std::string* body)
+{
+    CURL* curl = curl_easy_init();
+    std::string received;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+        static_cast<std::string*>(out)->append(data, size * count);
+        return size * count;
+    });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (body)
+        *body = received;
+    return status;
+}
+
+bool anyFileHolds(const std::string& folder, const std::string& secret)
+{
+    for (auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && readFile(entry.path()).find(secret) != std::string::npos)
+            return true;
+    return false;
+}
 
 void RecordingDelegate::willBeginFillTable(const std::shared_ptr<Request>&)
 {

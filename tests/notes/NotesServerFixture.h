@@ -16,6 +16,15 @@
 struct st_mysql;
 class PinClient;
 
+// The whole file as bytes ("" when it cannot be read).
+std::string readFile(const std::string& path);
+// The confirmation link in the newest mail of the outbox addressed to `address`.
+std::string confirmationLink(const std::string& outbox, const std::string& address);
+// A plain GET; the status (0 when nothing answered) and the body.
+long httpGet(const std::string& url, std::string* body = nullptr);
+// Whether any regular file under `folder` holds `secret`.
+bool anyFileHolds(const std::string& folder, const std::string& secret);
+
 // Records what the notes client hands a delegate, from any thread.
 class RecordingDelegate : public PinClientDelegate {
 public:

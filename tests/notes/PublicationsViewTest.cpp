@@ -1,4 +1,4 @@
-#include "notes/NotesServerFixture.h"
+#include "notes/NotesPanelFixture.h"
 
 #include "notes/DataManager.h"
 #include "notes/HintView.h"
@@ -12,45 +12,7 @@
 
 #include <gmock/gmock.h>
 
-namespace {
-
-// Stands in for the information bubble until it exists: a plain view in the
-// window that holds the panel.
-class BubbleStandIn : public PublicationsViewOwner {
-public:
-    explicit BubbleStandIn(UIWindow& window)
-    {
-        bubble = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(5, 100, 310, 240));
-        bubble->setBackgroundColor(UIColor::colorWithRed(0.15, 0.12, 0.12, 1));
-        window.addSubview(bubble);
-    }
-    UIView* view() override { return bubble.get(); }
-    std::shared_ptr<UIView> bubble;
-};
-
-} // namespace
-
-class PublicationsViewTest : public NotesServerTest {
-protected:
-    std::shared_ptr<PublicationsView> makePanel()
-    {
-        owner_ = std::make_shared<BubbleStandIn>(host_->window());
-        auto panel = alloc_init<PublicationsView>(&PublicationsView::initWithFrame, CGRectMake(0, 25, 310, 210));
-        panel->setOwner(owner_);
-        owner_->bubble->addSubview(panel);
-        client();
-        return panel;
-    }
-    void waitForRefresh(const std::shared_ptr<PublicationsView>& panel)
-    {
-        // The splash starts fading when the MINE request is done; the host's
-        // virtual clock then runs the fade to its end.
-        runUntil([&] { return panel->vwTableSplash()->alpha() == 0; });
-        host_->advance(0.5);
-        EXPECT_TRUE(panel->vwTableSplash()->isHidden());
-    }
-    std::shared_ptr<BubbleStandIn> owner_;
-};
+class PublicationsViewTest : public NotesPanelTest { };
 
 TEST(StarsViewCells, PartialAndWholeStarsFollowTheValue)
 {
@@ -91,13 +53,13 @@ TEST_F(PublicationsViewTest, ShowsThePinsNotesPerPageAfterTheFirstRefresh)
     auto panel = makePanel();
     panel->show(title, false);
     EXPECT_FALSE(panel->vwTableSplash()->isHidden()) << "the first visit refreshes";
-    waitForRefresh(panel);
+    waitForRefresh();
     EXPECT_EQ(panel->numberOfRowsInSection(panel->tblPosts().get(), 0), 3);
     EXPECT_TRUE(panel->lblNoRecords()->isHidden());
 
     panel->pgcTopNew()->setCurrentPage(2);
     panel->onPageControlClick();
-    waitForRefresh(panel);
+    waitForRefresh();
     EXPECT_EQ(panel->currentList().size(), 0u) << "nobody is signed in";
     EXPECT_FALSE(panel->lblNoRecords()->isHidden());
     EXPECT_EQ(panel->lblNoRecords()->text(), "Still have no records for this pin");

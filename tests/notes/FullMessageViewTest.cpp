@@ -1,0 +1,120 @@
+// The full note and its star vote, opened by a tap on a row of the notes
+// panel, against the real notes server.
+#include "notes/NotesPanelFixture.h"
+
+#include "notes/DataManager.h"
+#include "notes/FullMessageView.h"
+#include "notes/HintView.h"
+#include "notes/PinClient.h"
+#include "notes/StarsView.h"
+#include "notes/SystemUser.h"
+#include "notes/TablePostsCell.h"
+#include "platform/uikit/UIAlertView.h"
+
+class FullMessageViewTest : public NotesPanelTest {
+protected:
+    // A note by a fresh author on a fresh pin, the panel showing that pin.
+    void openPinWithNote()
+    {
+        author_ = newAccount("author");
+        std::string title = "Kidney " + unique("(note)");
+        ASSERT_EQ(send("postMessage", { author_.id, DataManager::tableNameForPin(title), std::string("A long note\nover two lines") }).error, 0);
+        makePanel();
+        panel_->show(title, false);
+        waitForRefresh();
+        ASSERT_EQ(panel_->currentList().size(), 1u);
+        noteID_ = panel_->currentList()[0]->messID();
+    }
+    // Taps the first row of TOP and waits for the earlier vote's reply.
+    FullMessageView& openNote()
+    {
+        host_->runLoop();
+        auto cell = std::dynamic_pointer_cast<TablePostsCell>(panel_->tblPosts()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+        tapView(*cell->button());
+        auto& view = *panel_->fullMessageView();
+        EXPECT_EQ(view.alpha(), 1);
+        runUntil([&] { return PinClient::instance()->queuedCount() == 0 && panel_->vwHint()->hint() != ""; });
+        host_->advance(0.6);
+        return view;
+    }
+    void tapStarsAt(FullMessageView& view, CGFloat x)
+    {
+        tapViewAt(*view.vwVoteStars(), CGPointMake(x, view.vwVoteStars()->bounds().size.height / 2));
+    }
+    long long storedVote(long long user)
+    {
+        return admin_->count("SELECT IFNULL(MAX(vote), -1) FROM votes WHERE message_id = " + std::to_string(noteID_) + " AND user_id = " + std::to_string(user));
+    }
+    Account author_;
+    long long noteID_ { 0 };
+};
+
+// A signed-in reader opens the note, picks stars by touch (whole stars, one
+// at least, five at most) and votes; the note then shows that vote again.
+TEST_F(FullMessageViewTest, AReaderRatesANoteByTouchingTheStars)
+{
+    auto reader = newAccount("reader");
+    signIn(reader.id, reader.nickname);
+    openPinWithNote();
+    auto& view = openNote();
+    EXPECT_EQ(view.lblName()->text(), author_.nickname);
+    EXPECT_EQ(view.txtMessage()->text(), "A long note\nover two lines");
+    EXPECT_GT(view.lblDate()->frame().origin.x, CGRectGetMaxX(view.lblName()->frame()));
+    ASSERT_TRUE(view.vwVoteStars()->enabled());
+    EXPECT_EQ(panel_->vwHint()->hint(), "Select stars and Vote to get the message higher");
+
+    tapView(*view.btnVote());
+    answerAlert("You should select\n1 star at least to vote");
+
+    tapStarsAt(view, 89);
+    EXPECT_EQ(view.vwVoteStars()->vote(), 100);
+    tapStarsAt(view, 1);
+    EXPECT_EQ(view.vwVoteStars()->vote(), 20) << "the left edge is one star, never none";
+    tapStarsAt(view, 54);
+    EXPECT_EQ(view.vwVoteStars()->vote(), 60);
+    writeScreen("notes-full-note.png");
+
+    tapView(*view.btnVote());
+    runUntil([&] { return view.alpha() == 0; });
+    EXPECT_EQ(storedVote(reader.id), 60);
+    EXPECT_EQ(view.btnVote()->titleForState(UIControlStateNormal), "Vote");
+
+    host_->advance(0.5);
+    auto& again = openNote();
+    EXPECT_EQ(again.vwVoteStars()->cellsToDraw(), (std::vector<int> { 0, 0, 0, 5, 5 })) << "the earlier 60: three full stars";
+}
+
+// Who may not vote, and what the screen says to each.
+TEST_F(FullMessageViewTest, TheAuthorTheSignedOutAndTheUnconfirmedCannotVote)
+{
+    openPinWithNote();
+
+    // The author: the server refuses the self-vote outright.
+    signIn(author_.id, author_.nickname);
+    auto& own = openNote();
+    EXPECT_EQ(panel_->vwHint()->hint(), "Voting for yourself is not allowed");
+    EXPECT_FALSE(own.vwVoteStars()->enabled());
+    tapView(*own.btnVote());
+    answerAlert("Voting for yourself is not allowed");
+    tapView(*own.btnReturn());
+    EXPECT_EQ(own.alpha(), 0);
+    EXPECT_EQ(panel_->backView()->alpha(), 1);
+
+    SystemUser::instance().logout();
+    auto& out = openNote();
+    EXPECT_EQ(panel_->vwHint()->hint(), "Log in to Vote");
+    EXPECT_FALSE(out.vwVoteStars()->enabled());
+    tapView(*out.btnVote());
+    answerAlert("You have to sign in\nto be able to vote");
+    tapView(*out.btnReturn());
+
+    auto unconfirmed = newAccount("unconfirmed", false);
+    signIn(unconfirmed.id, unconfirmed.nickname);
+    auto& early = openNote();
+    ASSERT_TRUE(early.vwVoteStars()->enabled());
+    tapStarsAt(early, 30);
+    tapView(*early.btnVote());
+    answerAlert("Please confirm your registration to vote");
+    EXPECT_EQ(early.alpha(), 1) << "the note stays open";
+    EXPECT_EQ(storedVote(unconfirmed.id), -1);
+}
