@@ -49,14 +49,6 @@ std::shared_ptr<UILabel> makeLabel(CGRect frame, const std::string& text, const 
 
 } // namespace
 
-std::shared_ptr<MultiPinQuiz> MultiPinQuiz::make(CGRect frame, bool timer, QuizHandOver& fields)
-{
-    auto quiz = std::make_shared<MultiPinQuiz>();
-    if (!quiz->initWithFrame(frame, timer, fields))
-        return nullptr;
-    return quiz;
-}
-
 std::shared_ptr<MainViewController_Pad> MultiPinQuiz::mainScreen() const
 {
     return MainViewController_Pad::fromStore();

@@ -51,8 +51,9 @@ public:
         std::shared_ptr<UIView> bubble;
     };
 
-    // Null when the pool cannot be drawn (the caller then tells the user).
-    static std::shared_ptr<MultiPinQuiz> make(CGRect frame, bool timer, QuizHandOver& fields);
+    // Made with std::make_shared, given its links below, then initialised;
+    // false when the pool cannot be drawn: the quiz has then torn down what it
+    // made and left quiz mode, and the caller tells the user.
     bool initWithFrame(CGRect frame, bool timer, QuizHandOver& fields);
     ~MultiPinQuiz() override;
 

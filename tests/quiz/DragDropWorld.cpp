@@ -86,12 +86,9 @@ std::shared_ptr<MultiPinQuiz> DragDropWorld::start(bool timer, unsigned seed)
     // Quiz mode as the main screen enters it for the set-up page.
     main->setInQuiz(1);
     const CGRect bounds = main->view()->bounds();
-    quiz = MultiPinQuiz::make(CGRectMake(-bounds.size.width / 2, 0, bounds.size.width / 2, bounds.size.height), timer, handOver);
-    if (!quiz)
-        return nullptr;
-    quizHost = alloc_init<QuizView>(&QuizView::initWithFrame, CGRectMake(0, 0, 300, 450));
-    quiz->setDelegate(quizHost);
-    quiz->setIsSoundEnabled(true);
+    // Made in two steps, as the set-up page does, so the links are in place
+    // when construction itself fails.
+    quiz = std::make_shared<MultiPinQuiz>();
     quiz->makeFinishPage = [this](CGRect frame, const Value& texts, std::function<void()> setup) {
         finishPages.push_back(texts);
         auto page = alloc_init<ResultsPageStandIn>(&ResultsPageStandIn::initWithFrame, frame);
@@ -108,6 +105,13 @@ std::shared_ptr<MultiPinQuiz> DragDropWorld::start(bool timer, unsigned seed)
         controller()->setInQuiz(0);
     };
     quiz->onRemoved = [this] { hostForgotQuiz = true; };
+    if (!quiz->initWithFrame(CGRectMake(-bounds.size.width / 2, 0, bounds.size.width / 2, bounds.size.height), timer, handOver)) {
+        quiz.reset();
+        return nullptr;
+    }
+    quizHost = alloc_init<QuizView>(&QuizView::initWithFrame, CGRectMake(0, 0, 300, 450));
+    quiz->setDelegate(quizHost);
+    quiz->setIsSoundEnabled(true);
     main->view()->addSubview(quiz);
     quiz->showButtons();
     arrivedQuestion_ = 0;
