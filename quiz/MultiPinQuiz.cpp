@@ -10,6 +10,7 @@
 #include "content/ScreenGeometry.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
+#include "app/PinchScrollView.h"
 #include "engine/MainTransitionView.h"
 #include "panels/MasterLeftView.h"
 #include "platform/foundation/NSBundle.h"
@@ -198,15 +199,7 @@ MultiPinQuiz::~MultiPinQuiz()
 void MultiPinQuiz::setFrame(CGRect newFrame)
 {
     UIView::setFrame(newFrame);
-    auto main = mainScreen();
-    auto detail = main ? main->rightDetailView() : nullptr;
-    CGFloat detailShift = 0;
-    if (detail) {
-        CGRect d = detail->frame();
-        detailShift = newFrame.origin.x + newFrame.size.width - d.origin.x;
-        d.origin.x += detailShift;
-        detail->setFrame(d);
-    }
+    const CGFloat detailShift = setDetailViewX(newFrame.origin.x + newFrame.size.width);
     const CGFloat column = newFrame.origin.x + (back_ ? back_->frame().origin.x : 0) + 10;
     for (auto& bubble : buttons_) {
         if (bubble->isDragging()) {
@@ -231,11 +224,32 @@ void MultiPinQuiz::slidePanelTo(CGFloat panelX, CGFloat detailX)
     CGRect f = frame();
     f.origin.x = panelX;
     setFrame(f);
-    if (auto main = mainScreen(); main && main->rightDetailView()) {
-        CGRect d = main->rightDetailView()->frame();
-        d.origin.x = detailX;
-        main->rightDetailView()->setFrame(d);
+    setDetailViewX(detailX);
+}
+
+CGFloat MultiPinQuiz::setDetailViewX(CGFloat x)
+{
+    auto main = mainScreen();
+    if (!main || !main->rightDetailView())
+        return 0;
+    CGRect d = main->rightDetailView()->frame();
+    const CGFloat shift = x - d.origin.x;
+    if (shift == 0)
+        return 0;
+    d.origin.x = x;
+    main->rightDetailView()->setFrame(d);
+    // The markers live in the picture and the targets in the detail view;
+    // the picture is the detail view's sibling here, so it is carried along
+    // or every target would part from its pin.
+    std::vector<std::shared_ptr<UIView>> picture { main->mainView(), main->scrollViewForMain() };
+    for (auto& view : picture) {
+        if (!view)
+            continue;
+        CGRect f = view->frame();
+        f.origin.x += shift;
+        view->setFrame(f);
     }
+    return shift;
 }
 
 void MultiPinQuiz::showButtons()

@@ -164,6 +164,8 @@ private:
     CGRect slotFrame(int slot) const;
     void placeTarget(QuizPinEntry& entry) const;
     void slidePanelTo(CGFloat panelX, CGFloat detailX);
+    // Moves the detail view, and the picture with it; answers the shift.
+    CGFloat setDetailViewX(CGFloat x);
     bool isRightButton(const MultiPinQuizButton& button) const;
     std::shared_ptr<MainViewController_Pad> mainScreen() const;
 

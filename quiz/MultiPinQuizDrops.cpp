@@ -156,8 +156,9 @@ void MultiPinQuiz::userDidDropButton(MultiPinQuizButton& button)
         // Moved directly rather than through the frame setter, which would
         // carry the bubbles differently.
         quiz->UIView::setCenter(CGPointMake(80, quiz->center().y));
+        // The detail view's centre back at 320: its normal place beside the panel.
         if (detail)
-            detail->setCenter(CGPointMake(320, detail->center().y));
+            quiz->setDetailViewX(320 - detail->frame().size.width / 2);
         for (auto& bubble : quiz->buttons_) {
             if (bubble.get() == droppedButton)
                 continue;

@@ -5,6 +5,7 @@
 
 #include "app/MainViewController_Pad.h"
 #include "content/Logic.h"
+#include "engine/MainTransitionView.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
@@ -141,6 +142,9 @@ TEST(DragDropScoring, DraggingSlidesThePanelOutOfTheWay)
     ASSERT_NE(quiz, nullptr);
     ASSERT_TRUE(world.arrive());
     auto bubble = aDistractor(*quiz);
+    auto main = world.controller();
+    // The picture holds the markers, the detail view the targets: they travel together.
+    const double pictureOffset = main->mainView()->frame().origin.x - main->rightDetailView()->frame().origin.x;
     struct Case {
         double x;
         double panelX;
@@ -154,6 +158,7 @@ TEST(DragDropScoring, DraggingSlidesThePanelOutOfTheWay)
         EXPECT_DOUBLE_EQ(quiz->frame().origin.x, c.panelX);
         EXPECT_DOUBLE_EQ(world.controller()->rightDetailView()->frame().origin.x, c.panelX + 160);
         EXPECT_DOUBLE_EQ(bubble->startFrame().origin.x, c.panelX + 15) << "its home rides with the panel";
+        EXPECT_DOUBLE_EQ(main->mainView()->frame().origin.x - main->rightDetailView()->frame().origin.x, pictureOffset);
     }
     bubble->setIsDragging(false);
 }
