@@ -157,7 +157,7 @@ void MultiPinQuiz::makePanelContent()
     auto italic = UIFont::italicSystemFontOfSize(12);
     question_ = makeLabel(CGRectMake(5, 40, 100, 21), stringWithFormat(NSLocalizedString("%d of %d"), qNumber_, kQuestionCount), italic, NSTextAlignmentLeft);
     timerLabel_ = makeLabel(CGRectMake(75, 40, 150, 21), NSLocalizedString("Time: 0:00"), italic, NSTextAlignmentCenter);
-    score_ = makeLabel(CGRectMake(110, 40, 200, 21), stringWithFormat(NSLocalizedString("Score: %d"), 0), italic, NSTextAlignmentRight);
+    score_ = makeLabel(CGRectMake(110, 40, 200, 21), NSLocalizedString("Score: 0"), italic, NSTextAlignmentRight);
     if (detail) {
         detail->addSubview(question_);
         detail->addSubview(timerLabel_);

@@ -39,18 +39,24 @@ bool waitForNext(DragDropWorld& world)
     return world.runUntil([&] { return world.quiz->inFinish() || world.quiz->currentQuestion() != shown; }, 60);
 }
 
-void playWholeQuiz(bool tallScreen)
+// A stored best score of 0 is beaten and replaced; a higher one is kept and shown.
+void playWholeQuiz(bool tallScreen, int storedBest)
 {
     DragDropWorld world(tallScreen);
     ASSERT_TRUE(world.started());
+    if (storedBest > 0)
+        NSUserDefaults::standardUserDefaults().setInteger(storedBest, "kDragNDropQuizHighScoresKey");
     auto quiz = world.start(false);
     ASSERT_NE(quiz, nullptr);
     EXPECT_EQ(quiz->timerProgress(), nullptr) << "no time bar without the timer option";
 
     int expectedScore = 0;
+    float elapsed = 0;
     for (int q = 1; q <= MultiPinQuiz::kQuestionCount; ++q) {
         SCOPED_TRACE("question " + std::to_string(q));
         ASSERT_TRUE(world.arrive());
+        EXPECT_GE(quiz->testTime(), elapsed) << "the elapsed time is never reset between questions";
+        elapsed = quiz->testTime();
         ASSERT_EQ(quiz->qNumber(), q);
         EXPECT_EQ(quiz->question()->text(), std::to_string(q) + " of 12");
         ASSERT_EQ(quiz->pins().size(), 4u);
@@ -134,7 +140,9 @@ void playWholeQuiz(bool tallScreen)
     auto* texts = world.finishPages.front().asDictionary();
     ASSERT_NE(texts, nullptr);
     EXPECT_EQ(*texts->find("score")->asString(), "Score: " + std::to_string(finalScore));
-    EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("kDragNDropQuizHighScoresKey"), finalScore);
+    const int best = std::max(storedBest, finalScore);
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("kDragNDropQuizHighScoresKey"), best);
+    EXPECT_EQ(*texts->find("hscore")->asString(), "Your highest score\nis: " + std::to_string(best));
     EXPECT_EQ(quiz->qNumber(), 13);
     EXPECT_TRUE(quiz->buttons().empty());
     EXPECT_EQ(world.finishPage->superview(), quiz.get());
@@ -148,7 +156,7 @@ void playWholeQuiz(bool tallScreen)
     EXPECT_EQ(world.controller()->rightDetailView()->frame().origin.x, 0);
 }
 
-TEST(DragDropPlay, WholeQuizOnTheShortScreen) { playWholeQuiz(false); }
-TEST(DragDropPlay, WholeQuizOnTheTallScreen) { playWholeQuiz(true); }
+TEST(DragDropPlay, WholeQuizOnTheShortScreenSetsTheFirstBestScore) { playWholeQuiz(false, 0); }
+TEST(DragDropPlay, WholeQuizOnTheTallScreenKeepsAHigherBestScore) { playWholeQuiz(true, 5000); }
 
 } // namespace
