@@ -2,6 +2,8 @@
 // compositor at scale 2, against a bare FFmpeg decode and scale of the same
 // frames to the same pixels on screen. Reports CPU time per frame for both,
 // their ratio, and the frames the player showed late.
+#include "support/media/BareDecode.h"
+
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/media/AVPlayer.h"
@@ -13,12 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -48,44 +45,9 @@ double cpuSeconds()
 // Decodes every frame and scales it to the pixels it covers on screen; answers the frame count.
 int bareDecodeAndScale(const std::string& path)
 {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return 0;
-    avformat_find_stream_info(format, nullptr);
-    int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(context, format->streams[index]->codecpar);
-    avcodec_open2(context, codec, nullptr);
     int width = static_cast<int>(kPictureWidth * kScale);
     int height = static_cast<int>(kPictureHeight * kScale);
-    SwsContext* scaler = sws_getContext(context->width, context->height, context->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    int frames = 0;
-    auto receive = [&] {
-        while (avcodec_receive_frame(context, frame) == 0) {
-            uint8_t* target[] = { pixels.data() };
-            int stride[] = { width * 4 };
-            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
-            benchmark::DoNotOptimize(pixels.data());
-            ++frames;
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(context, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(context, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    sws_freeContext(scaler);
-    avcodec_free_context(&context);
-    avformat_close_input(&format);
-    return frames;
+    return std::max(0, forEachBareFrame(path, width, height, [](double, const uint8_t* pixels, int, int) { benchmark::DoNotOptimize(pixels); }));
 }
 
 void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
@@ -108,6 +70,7 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
         auto player = AVPlayer::playerWithPlayerItem(item);
         auto picture = AVPlayerLayer::playerLayerWithPlayer(player);
         picture->setFrame(CGRectMake(0, 30, kPictureWidth, kPictureHeight));
+        picture->setContentsScale(kScale); // the window's screen
         root->addSublayer(picture);
         bool ended = false;
         auto token = item->addObserver("status", [] { });

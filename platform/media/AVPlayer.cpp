@@ -83,6 +83,7 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
     if (item_ && item_->player_ == this)
         item_->attachToPlayer(nullptr);
     item_ = item;
+    pictureSize_ = { 0, 0 };
     anchorTime_ = 0;
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     endReported_ = false;
@@ -103,6 +104,7 @@ void AVPlayer::itemStatusChanged(AVPlayerItem* item)
         return;
     // Time starts running now that there is something to show.
     anchorClock_ = NSRunLoop::mainRunLoop().now();
+    fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
     showFrame();
     if (running()) {
@@ -154,6 +156,7 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
         endReported_ = false;
     if (item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
+    fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
     showFrame();
     if (running() || !NSRunLoop::mainRunLoop().usesVirtualClock())
@@ -188,6 +191,7 @@ void AVPlayer::tick()
     {
         double time = currentSeconds();
         bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
+        fitPicturesToLayers();
         CGImageRef picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
         if (late)
             ++lateFrames_;
@@ -226,9 +230,27 @@ void AVPlayer::showFrame()
     if (!item_ || item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
     bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
+    fitPicturesToLayers();
     CGImageRef picture = item_->decoder_->frameAt(currentSeconds(), wait);
     for (AVPlayerLayer* layer : layers_)
         layer->showPicture(picture);
+}
+
+void AVPlayer::fitPicturesToLayers()
+{
+    // The largest layer gets its pixels 1:1; a smaller one showing the same
+    // player scales them down.
+    std::pair<int, int> size { 0, 0 };
+    MovieDecoder& decoder = *item_->decoder_;
+    for (AVPlayerLayer* layer : layers_) {
+        auto wanted = layer->pictureSizeForVideo(decoder.videoWidth(), decoder.videoHeight());
+        if (int64_t(wanted.first) * wanted.second > int64_t(size.first) * size.second)
+            size = wanted;
+    }
+    if (size == pictureSize_)
+        return;
+    pictureSize_ = size;
+    decoder.setPictureSize(size.first, size.second);
 }
 
 std::shared_ptr<NSObject> AVPlayer::addPeriodicTimeObserverForInterval(CMTime interval, std::function<void(CMTime)> block)

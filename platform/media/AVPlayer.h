@@ -74,6 +74,7 @@ private:
     void scheduleTick(double delay);
     void tick();
     void showFrame();
+    void fitPicturesToLayers();
     void fireTimeObservers();
     void scheduleObserver(const std::shared_ptr<TimeObserver>& observer);
     bool running() const;
@@ -87,6 +88,7 @@ private:
     NSRunLoop::TaskId tickTask_ { 0 };
     std::vector<AVPlayerLayer*> layers_;
     std::vector<std::shared_ptr<TimeObserver>> timeObservers_;
+    std::pair<int, int> pictureSize_ { 0, 0 };
     uint64_t lateFrames_ { 0 };
     uint64_t shownFrames_ { 0 };
 };

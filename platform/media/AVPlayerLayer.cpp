@@ -1,6 +1,15 @@
 #include "platform/media/AVPlayerLayer.h"
 
 #include "platform/media/AVPlayer.h"
+#include "platform/uikit/UIScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+AVPlayerLayer::AVPlayerLayer()
+{
+    setContentsScale(UIScreen::mainScreen()->scale());
+}
 
 AVPlayerLayer::~AVPlayerLayer()
 {
@@ -45,4 +54,19 @@ void AVPlayerLayer::playerWentAway(AVPlayer* player)
     // which cannot happen; kept so a raw pointer never dangles.
     if (player_.get() == player)
         player_.reset();
+}
+
+std::pair<int, int> AVPlayerLayer::pictureSizeForVideo(int width, int height) const
+{
+    CGSize size = bounds().size;
+    if (width <= 0 || height <= 0 || !(size.width > 0) || !(size.height > 0))
+        return { 0, 0 };
+    double across = size.width, down = size.height;
+    if (videoGravity_ != AVLayerVideoGravityResize) {
+        double sx = size.width / width, sy = size.height / height;
+        double s = videoGravity_ == AVLayerVideoGravityResizeAspectFill ? std::max(sx, sy) : std::min(sx, sy);
+        across = width * s;
+        down = height * s;
+    }
+    return { std::max(1, static_cast<int>(std::lround(across * contentsScale()))), std::max(1, static_cast<int>(std::lround(down * contentsScale()))) };
 }

@@ -185,9 +185,10 @@ std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
     AVFrame* frame = impl.frame;
     int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
     double time = stamp != AV_NOPTS_VALUE ? stamp * impl.timeBase - impl.startTime : 0;
-    impl.scaler = sws_getCachedContext(impl.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width_, height_, AV_PIX_FMT_BGRA,
+    int width = pictureWidth(), height = pictureHeight();
+    impl.scaler = sws_getCachedContext(impl.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
         SWS_BILINEAR, nullptr, nullptr, nullptr);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (!impl.scaler || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         av_frame_unref(frame);
@@ -204,6 +205,15 @@ std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
     VideoFrame result { std::max(0.0, time), CGImage::createWithSurface(surface, false) };
     cairo_surface_destroy(surface);
     return result;
+}
+
+void MediaFile::setPictureSize(int width, int height)
+{
+    // Pictures far beyond any screen would only cost memory.
+    constexpr int kLargest = 8192;
+    bool usable = width > 0 && height > 0 && width <= kLargest && height <= kLargest;
+    pictureWidth_ = usable ? width : 0;
+    pictureHeight_ = usable ? height : 0;
 }
 
 bool MediaFile::seek(double seconds)
