@@ -4,6 +4,8 @@
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/media/MovieDecoder.h"
+#include "platform/media/MovieSound.h"
+#include "platform/media/AudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@ struct AVPlayer::TimeObserver : public NSObject {
 
 AVPlayer::~AVPlayer()
 {
+    stopSound();
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (tickTask_)
         loop.cancelTask(tickTask_);
@@ -77,6 +80,7 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
 {
     if (item == item_)
         return;
+    stopSound();
     if (tickTask_)
         NSRunLoop::mainRunLoop().cancelTask(tickTask_);
     tickTask_ = 0;
@@ -119,6 +123,7 @@ void AVPlayer::setRate(float rate)
 {
     if (rate == rate_)
         return;
+    stopSound();
     anchorTime_ = currentSeconds();
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     rate_ = rate;
@@ -156,6 +161,7 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
         endReported_ = false;
     if (item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
+    stopSound();
     fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
     showFrame();
@@ -207,7 +213,10 @@ void AVPlayer::tick()
     }
     double time = currentSeconds();
     double end = itemSeconds();
+    if (time < end - kEndSlack)
+        startSound();
     if (time >= end - kEndSlack) {
+        stopSound();
         if (endReported_)
             return;
         endReported_ = true;
@@ -234,6 +243,28 @@ void AVPlayer::showFrame()
     CGImageRef picture = item_->decoder_->frameAt(currentSeconds(), wait);
     for (AVPlayerLayer* layer : layers_)
         layer->showPicture(picture);
+}
+
+void AVPlayer::startSound()
+{
+    if (soundVoice_ || rate_ != 1 || !running())
+        return;
+    MovieSound* sound = item_->sound_.get();
+    if (!sound)
+        return;
+    // On the tests' clock the sound is as sure to be there as the pictures.
+    if (NSRunLoop::mainRunLoop().usesVirtualClock())
+        sound->waitUntilReady();
+    if (!sound->hasSound())
+        return; // still decoding: the next frame's tick tries again
+    soundVoice_ = AudioOutput::shared().startVoice(sound->pieces(), MovieSound::frameAt(currentSeconds()), 1.0f);
+}
+
+void AVPlayer::stopSound()
+{
+    if (soundVoice_)
+        AudioOutput::shared().stopVoice(soundVoice_);
+    soundVoice_ = 0;
 }
 
 void AVPlayer::fitPicturesToLayers()
