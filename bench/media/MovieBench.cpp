@@ -35,10 +35,10 @@ std::string longestClip()
     return "bundles/full/main/movies/mv10.mp4";
 }
 
-double cpuSeconds()
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec + now.tv_nsec * 1e-9;
 }
 
@@ -56,7 +56,7 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     loop.useRealClock();
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(480 * kScale));
-    double bareCpu = 0, playerCpu = 0;
+    double bareCpu = 0, playerCpu = 0, composeCpu = 0, mainCpu = 0;
     int bareFrames = 0, playerFrames = 0;
     uint64_t late = 0, shown = 0;
     for (auto _ : state) {
@@ -81,15 +81,20 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
         double finish = loop.now() + length;
         CGImageRef drawn;
         start = cpuSeconds();
+        double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         while (loop.now() < finish && !ended) {
-            loop.runUntilTime(std::min(finish, loop.now() + 0.004));
+            // As the window does: sleep until the run loop has work, draw when the picture changed.
+            loop.runUntil([&] { return picture->contents() != drawn || loop.now() >= finish; }, finish - loop.now());
             if (picture->contents() != drawn) {
                 drawn = picture->contents();
+                double composing = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
                 CACompositor::renderTreeIntoSurface(*root, screen, kScale);
+                composeCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - composing;
                 ++playerFrames;
             }
         }
         playerCpu += cpuSeconds() - start;
+        mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart;
         late += player->lateFrames();
         shown += player->shownFrames();
     }
@@ -98,6 +103,8 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
     double played = playerCpu / std::max(1, playerFrames);
     state.counters["bare_ms_per_frame"] = bare * 1e3;
     state.counters["player_ms_per_frame"] = played * 1e3;
+    state.counters["main_thread_ms_per_frame"] = mainCpu * 1e3 / std::max(1, playerFrames);
+    state.counters["compose_ms_per_frame"] = composeCpu * 1e3 / std::max(1, playerFrames);
     state.counters["ratio"] = bare > 0 ? played / bare : 0;
     state.counters["frames"] = playerFrames;
     state.counters["late_frames"] = static_cast<double>(late);
