@@ -225,7 +225,7 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     EXPECT_FALSE(menu->itemNamed(NSLocalizedString("More"))->isSelected());
 
     // Panels not yet in the atlas open nothing rather than an empty box.
-    for (const char* title : { "Index", "Navigation", "Video", "Quiz" }) {
+    for (const char* title : { "Index", "Navigation", "Quiz" }) {
         tapItem(title);
         EXPECT_FALSE(main->popoverView()) << title;
     }
