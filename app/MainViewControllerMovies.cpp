@@ -111,14 +111,15 @@ void MainViewController_Pad::selectMovieFromIndex(const std::shared_ptr<XMLNode>
     if (loaderIndicatiorVisible())
         return;
 
-    if (item->stringForKey("pin_title")) {
+    // A pin's media item: the reader links it to the pin's element, whose
+    // title names the pin (the attribute holds that element, not a text).
+    if (auto pin = item->dattributes().node("pin_title")) {
         stopPlayMovie();
         std::string id = item->stringForKey("id").value_or("");
         if (m_animaitonPopUp && m_animaitonPopUp->selfMediaID() == id)
             return;
         m_needShowAnimationPopUpID = id;
-        auto pin = item->stringForKey("pin_title");
-        selectedFlagWithLabel(*pin);
+        selectedFlagWithLabel(pin->title().value_or(""));
         return;
     }
 
