@@ -68,5 +68,14 @@ std::pair<int, int> AVPlayerLayer::pictureSizeForVideo(int width, int height) co
         across = width * s;
         down = height * s;
     }
-    return { std::max(1, static_cast<int>(std::lround(across * contentsScale()))), std::max(1, static_cast<int>(std::lround(down * contentsScale()))) };
+    // The view that shows a movie may be fitted by a transform rather than by
+    // its bounds (the main screen scales a movie-sized view onto the organ):
+    // the pixels covered follow every transform up to the screen.
+    CGAffineTransform toScreen = CGAffineTransformIdentity;
+    for (const CALayer* layer = this; layer; layer = layer->superlayer())
+        toScreen = CGAffineTransformConcat(toScreen, layer->transformToSuperlayer());
+    double scaleX = std::hypot(toScreen.a, toScreen.b) * contentsScale();
+    double scaleY = std::hypot(toScreen.c, toScreen.d) * contentsScale();
+    auto pixels = [](double length) { return std::max(1, static_cast<int>(std::lround(std::min(length, 8192.0)))); };
+    return { pixels(across * scaleX), pixels(down * scaleY) };
 }

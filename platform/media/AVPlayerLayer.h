@@ -30,8 +30,9 @@ public:
     // Whether a picture has been shown since the player was set.
     bool isReadyForDisplay() const { return contents() != nullptr; }
 
-    // The pixel size a video of this size covers in the bounds, placed by the
-    // gravity at contentsScale; 0 x 0 while the bounds are empty.
+    // The pixel size a video of this size covers on screen: placed in the
+    // bounds by the gravity, through the transforms of this layer and its
+    // superlayers, at contentsScale; 0 x 0 while the bounds are empty.
     std::pair<int, int> pictureSizeForVideo(int width, int height) const;
 
     // From the player.

@@ -273,12 +273,15 @@ TEST_F(MediaTest, ALayerGetsPicturesDecodedAtThePixelsItCoversOnScreen)
         CGFloat scale;
         const char* gravity;
         int width, height;
+        CGFloat transformScale = 1;
     };
     for (const Case& c : {
              Case { { 320, 500 }, 2, AVLayerVideoGravityResizeAspect, 640, 840 }, // fitted by width, at the window's scale
              Case { { 100, 210 }, 1, AVLayerVideoGravityResizeAspect, 100, 131 }, // a fraction of a pixel rounds
              Case { { 200, 100 }, 2, AVLayerVideoGravityResize, 400, 200 },
              Case { { 240, 100 }, 1, AVLayerVideoGravityResizeAspectFill, 240, 315 },
+             // A movie-sized view scaled onto the organ's picture, as the main screen shows it.
+             Case { { 480, 630 }, 2, AVLayerVideoGravityResizeAspect, 640, 840, 2.0 / 3 },
          }) {
         SCOPED_TRACE(c.gravity);
         BareMovie bare = decodeWholeMovie(bundleFile("movies/mv10.mp4"), c.width, c.height);
@@ -288,6 +291,9 @@ TEST_F(MediaTest, ALayerGetsPicturesDecodedAtThePixelsItCoversOnScreen)
         layer->setVideoGravity(c.gravity);
         layer->setContentsScale(c.scale);
         layer->setBounds({ { 0, 0 }, c.bounds });
+        auto holder = alloc_init<CALayer>(); // the transform may sit on a superlayer
+        holder->setAffineTransform(CGAffineTransformMakeScale(c.transformScale, c.transformScale));
+        holder->addSublayer(layer);
         loop().runUntilIdle();
         EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(0), c.width, c.height));
         player->play();
