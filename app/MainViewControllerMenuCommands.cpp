@@ -17,6 +17,7 @@
 #include "kit/popover/CNPopoverView.h"
 #include "panels/MasterLeftView.h"
 #include "pins/Pins.h"
+#include "pins/CNAnimationsView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/services/UIActivityViewController.h"
@@ -222,9 +223,30 @@ void MainViewController_Pad::mixLayersCommand(UIRollMenuItem& item)
 void MainViewController_Pad::videoCommand(UIRollMenuItem& item)
 {
     releasePopover();
-    // The movie list and the player arrive with the media work; until then
-    // the item only returns to its plain look.
-    item.setSelected(false);
+    if (loaderIndicatiorVisible()) {
+        item.setSelected(false);
+        return;
+    }
+    if (m_playMovie) {
+        // The item stops the movie that plays.
+        item.setSelected(false);
+        stopPlayMovie(nullptr);
+        performSelector(&MainViewController_Pad::hideMenu, 0.15);
+        performSelector(&MainViewController_Pad::updateMenu, 0.45);
+        return;
+    }
+    auto list = alloc<CNAnimationsView>();
+    list->initWithFrame(CGRectMake(0, 0, 160, 30), 300);
+    list->setIndicatorStyle(UIScrollViewIndicatorStyleWhite);
+    auto popover = alloc_init<CNPopoverView>(&CNPopoverView::initWithContentView, std::static_pointer_cast<UIView>(list));
+    popover->setTag(4);
+    popover->setContentSize(list->frame().size);
+    popover->setPointDirection(2);
+    popover->setPointerOffsetY(15);
+    popover->setBubbleOffsetY(-18);
+    presentPopover(popover, item.self<UIView>());
+    // The list may scroll: show so once it is in place.
+    list->performSelector(&UIScrollView::flashScrollIndicators, 0.3);
 }
 
 void MainViewController_Pad::moreCommand(UIRollMenuItem& item)

@@ -73,6 +73,31 @@ UIView* movieExitButton(const MainViewController_Pad& main)
     return main.rightDetailView() ? main.rightDetailView()->viewWithTag(kMovieExitButtonTag) : nullptr;
 }
 
+namespace {
+
+// The movie's panel and exit button faded out, inside the caller's animation.
+void fadeMovieControls(MainViewController_Pad& main)
+{
+    if (UIView* panel = main.mainView()->viewWithTag(kMovieControlPanelTag))
+        panel->setAlpha(0);
+    if (UIView* exitButton = movieExitButton(main))
+        exitButton->setAlpha(0);
+}
+
+// The organ's picture and its layers back in full over the movie, whether the
+// user stops it or it ends, inside the caller's animation.
+void fadeBackToPicture(MainViewController_Pad& main)
+{
+    main.animationView()->setAlpha(1);
+    if (main.layers())
+        for (auto& layer : *main.layers())
+            layer->setAlpha(1);
+    if (UIView* panel = main.mainView()->viewWithTag(kMovieControlPanelTag))
+        panel->setAlpha(0);
+}
+
+}
+
 // Choosing ------------------------------------------------------------------------
 
 void MainViewController_Pad::selectMovieFromIndex(const std::shared_ptr<XMLNode>& item)
@@ -86,14 +111,15 @@ void MainViewController_Pad::selectMovieFromIndex(const std::shared_ptr<XMLNode>
     if (loaderIndicatiorVisible())
         return;
 
-    if (item->stringForKey("pin_title")) {
+    // A pin's media item: the reader links it to the pin's element, whose
+    // title names the pin (the attribute holds that element, not a text).
+    if (auto pin = item->dattributes().node("pin_title")) {
         stopPlayMovie();
         std::string id = item->stringForKey("id").value_or("");
         if (m_animaitonPopUp && m_animaitonPopUp->selfMediaID() == id)
             return;
         m_needShowAnimationPopUpID = id;
-        auto pin = item->stringForKey("pin_title");
-        selectedFlagWithLabel(*pin);
+        selectedFlagWithLabel(pin->title().value_or(""));
         return;
     }
 
@@ -363,14 +389,8 @@ bool MainViewController_Pad::stopPlayMovie()
         auto self = weak.lock();
         if (!self)
             return;
-        self->m_animationView->setAlpha(1);
-        if (self->m_layers)
-            for (auto& layer : *self->m_layers)
-                layer->setAlpha(1);
-        if (UIView* panel = self->m_mainView->viewWithTag(kMovieControlPanelTag))
-            panel->setAlpha(0);
-        if (UIView* exitButton = movieExitButton(*self))
-            exitButton->setAlpha(0);
+        fadeBackToPicture(*self);
+        fadeMovieControls(*self);
     }, [weak](bool) {
         auto self = weak.lock();
         if (!self)
@@ -402,10 +422,7 @@ void MainViewController_Pad::endPlaybackMovie(NSObject*)
                 return;
             if (self->m_descriptionMovieView)
                 self->m_descriptionMovieView->setAlpha(0);
-            if (UIView* panel = self->m_mainView->viewWithTag(kMovieControlPanelTag))
-                panel->setAlpha(0);
-            if (UIView* exitButton = movieExitButton(*self))
-                exitButton->setAlpha(0);
+            fadeMovieControls(*self);
         }, [weak](bool) {
             auto self = weak.lock();
             if (self && self->m_descriptionMovieView) {
@@ -426,12 +443,7 @@ void MainViewController_Pad::removeMoviePlayer()
         if (!self)
             return;
         self->m_menu->setAlpha(1);
-        self->m_animationView->setAlpha(1);
-        if (self->m_layers)
-            for (auto& layer : *self->m_layers)
-                layer->setAlpha(1);
-        if (UIView* panel = self->m_mainView->viewWithTag(kMovieControlPanelTag))
-            panel->setAlpha(0);
+        fadeBackToPicture(*self);
         self->setAlphaForPortraiUI(1);
     }, [weak](bool) {
         auto self = weak.lock();

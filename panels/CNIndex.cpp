@@ -12,6 +12,7 @@
 #include "kit/utils/SystemVersion.h"
 #include "panels/CNIndexTab.h"
 #include "panels/CNTreeNode.h"
+#include "pins/AnimationPopUp.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -318,9 +319,9 @@ bool CNIndex::earlyRefusal() const
     auto main = MainViewController_Pad::fromStore();
     if (!main)
         return true;
-    // A media pop-up that must not be let go refuses the tap as well; pop-ups
-    // come with the media classes, which answer that question themselves.
-    return Logic::center()->changeZoom() || main->continuePlayMovieNode() || main->isLoadingMerdgeLayers();
+    // A media pop-up that must not be let go yet (its movie still starting) keeps the screen.
+    const auto& popUp = main->animaitonPopUp();
+    return (popUp && !popUp->isnotPlayVideoDontRelease()) || Logic::center()->changeZoom() || main->continuePlayMovieNode() || main->isLoadingMerdgeLayers();
 }
 
 bool CNIndex::stateRefusal() const
@@ -384,6 +385,9 @@ void CNIndex::acceptRow(NSIndexPath indexPath, const IndexEntry* entry, CNTreeNo
         main->setDirectionAnimation(direction);
     }
     lastSelectedIndexPath_ = indexPath;
+    // A copy: closing lets the main screen drop its own reference.
+    if (auto popUp = main->animaitonPopUp())
+        popUp->closeViewWithAnimation(false);
     if (mediaTab_->isSelected()) {
         selectedPinTab_ = mediaTab_.get();
         auto element = leaf ? leaf->node() : entry->node;

@@ -2,6 +2,8 @@
 // compositor at scale 2, against a bare FFmpeg decode and scale of the same
 // frames to the same pixels on screen. Reports CPU time per frame for both,
 // their ratio, and the frames the player showed late.
+#include "support/media/BareDecode.h"
+
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/media/AVPlayer.h"
@@ -13,12 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -38,54 +35,19 @@ std::string longestClip()
     return "bundles/full/main/movies/mv10.mp4";
 }
 
-double cpuSeconds()
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec + now.tv_nsec * 1e-9;
 }
 
 // Decodes every frame and scales it to the pixels it covers on screen; answers the frame count.
 int bareDecodeAndScale(const std::string& path)
 {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return 0;
-    avformat_find_stream_info(format, nullptr);
-    int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(context, format->streams[index]->codecpar);
-    avcodec_open2(context, codec, nullptr);
     int width = static_cast<int>(kPictureWidth * kScale);
     int height = static_cast<int>(kPictureHeight * kScale);
-    SwsContext* scaler = sws_getContext(context->width, context->height, context->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    int frames = 0;
-    auto receive = [&] {
-        while (avcodec_receive_frame(context, frame) == 0) {
-            uint8_t* target[] = { pixels.data() };
-            int stride[] = { width * 4 };
-            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
-            benchmark::DoNotOptimize(pixels.data());
-            ++frames;
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(context, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(context, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    sws_freeContext(scaler);
-    avcodec_free_context(&context);
-    avformat_close_input(&format);
-    return frames;
+    return std::max(0, forEachBareFrame(path, width, height, [](double, const uint8_t* pixels, int, int) { benchmark::DoNotOptimize(pixels); }));
 }
 
 void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
@@ -94,7 +56,7 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     loop.useRealClock();
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(480 * kScale));
-    double bareCpu = 0, playerCpu = 0;
+    double bareCpu = 0, playerCpu = 0, composeCpu = 0, mainCpu = 0;
     int bareFrames = 0, playerFrames = 0;
     uint64_t late = 0, shown = 0;
     for (auto _ : state) {
@@ -108,6 +70,7 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
         auto player = AVPlayer::playerWithPlayerItem(item);
         auto picture = AVPlayerLayer::playerLayerWithPlayer(player);
         picture->setFrame(CGRectMake(0, 30, kPictureWidth, kPictureHeight));
+        picture->setContentsScale(kScale); // the window's screen
         root->addSublayer(picture);
         bool ended = false;
         auto token = item->addObserver("status", [] { });
@@ -118,15 +81,20 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
         double finish = loop.now() + length;
         CGImageRef drawn;
         start = cpuSeconds();
+        double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         while (loop.now() < finish && !ended) {
-            loop.runUntilTime(std::min(finish, loop.now() + 0.004));
+            // As the window does: sleep until the run loop has work, draw when the picture changed.
+            loop.runUntil([&] { return picture->contents() != drawn || loop.now() >= finish; }, finish - loop.now());
             if (picture->contents() != drawn) {
                 drawn = picture->contents();
+                double composing = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
                 CACompositor::renderTreeIntoSurface(*root, screen, kScale);
+                composeCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - composing;
                 ++playerFrames;
             }
         }
         playerCpu += cpuSeconds() - start;
+        mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart;
         late += player->lateFrames();
         shown += player->shownFrames();
     }
@@ -135,6 +103,8 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
     double played = playerCpu / std::max(1, playerFrames);
     state.counters["bare_ms_per_frame"] = bare * 1e3;
     state.counters["player_ms_per_frame"] = played * 1e3;
+    state.counters["main_thread_ms_per_frame"] = mainCpu * 1e3 / std::max(1, playerFrames);
+    state.counters["compose_ms_per_frame"] = composeCpu * 1e3 / std::max(1, playerFrames);
     state.counters["ratio"] = bare > 0 ? played / bare : 0;
     state.counters["frames"] = playerFrames;
     state.counters["late_frames"] = static_cast<double>(late);

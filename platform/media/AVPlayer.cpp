@@ -4,6 +4,8 @@
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/media/MovieDecoder.h"
+#include "platform/media/MovieSound.h"
+#include "platform/media/AudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@ struct AVPlayer::TimeObserver : public NSObject {
 
 AVPlayer::~AVPlayer()
 {
+    stopSound();
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (tickTask_)
         loop.cancelTask(tickTask_);
@@ -77,12 +80,14 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
 {
     if (item == item_)
         return;
+    stopSound();
     if (tickTask_)
         NSRunLoop::mainRunLoop().cancelTask(tickTask_);
     tickTask_ = 0;
     if (item_ && item_->player_ == this)
         item_->attachToPlayer(nullptr);
     item_ = item;
+    pictureSize_ = { 0, 0 };
     anchorTime_ = 0;
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     endReported_ = false;
@@ -103,6 +108,7 @@ void AVPlayer::itemStatusChanged(AVPlayerItem* item)
         return;
     // Time starts running now that there is something to show.
     anchorClock_ = NSRunLoop::mainRunLoop().now();
+    fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
     showFrame();
     if (running()) {
@@ -117,6 +123,7 @@ void AVPlayer::setRate(float rate)
 {
     if (rate == rate_)
         return;
+    stopSound();
     anchorTime_ = currentSeconds();
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     rate_ = rate;
@@ -154,6 +161,8 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
         endReported_ = false;
     if (item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
+    stopSound();
+    fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
     showFrame();
     if (running() || !NSRunLoop::mainRunLoop().usesVirtualClock())
@@ -188,6 +197,7 @@ void AVPlayer::tick()
     {
         double time = currentSeconds();
         bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
+        fitPicturesToLayers();
         CGImageRef picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
         if (late)
             ++lateFrames_;
@@ -203,7 +213,10 @@ void AVPlayer::tick()
     }
     double time = currentSeconds();
     double end = itemSeconds();
+    if (time < end - kEndSlack)
+        startSound();
     if (time >= end - kEndSlack) {
+        stopSound();
         if (endReported_)
             return;
         endReported_ = true;
@@ -226,9 +239,49 @@ void AVPlayer::showFrame()
     if (!item_ || item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
     bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
+    fitPicturesToLayers();
     CGImageRef picture = item_->decoder_->frameAt(currentSeconds(), wait);
     for (AVPlayerLayer* layer : layers_)
         layer->showPicture(picture);
+}
+
+void AVPlayer::startSound()
+{
+    if (soundVoice_ || rate_ != 1 || !running())
+        return;
+    MovieSound* sound = item_->sound_.get();
+    if (!sound)
+        return;
+    // On the tests' clock the sound is as sure to be there as the pictures.
+    if (NSRunLoop::mainRunLoop().usesVirtualClock())
+        sound->waitUntilReady();
+    if (!sound->hasSound())
+        return; // still decoding: the next frame's tick tries again
+    soundVoice_ = AudioOutput::shared().startVoice(sound->pieces(), MovieSound::frameAt(currentSeconds()), 1.0f);
+}
+
+void AVPlayer::stopSound()
+{
+    if (soundVoice_)
+        AudioOutput::shared().stopVoice(soundVoice_);
+    soundVoice_ = 0;
+}
+
+void AVPlayer::fitPicturesToLayers()
+{
+    // The largest layer gets its pixels 1:1; a smaller one showing the same
+    // player scales them down.
+    std::pair<int, int> size { 0, 0 };
+    MovieDecoder& decoder = *item_->decoder_;
+    for (AVPlayerLayer* layer : layers_) {
+        auto wanted = layer->pictureSizeForVideo(decoder.videoWidth(), decoder.videoHeight());
+        if (int64_t(wanted.first) * wanted.second > int64_t(size.first) * size.second)
+            size = wanted;
+    }
+    if (size == pictureSize_)
+        return;
+    pictureSize_ = size;
+    decoder.setPictureSize(size.first, size.second);
 }
 
 std::shared_ptr<NSObject> AVPlayer::addPeriodicTimeObserverForInterval(CMTime interval, std::function<void(CMTime)> block)

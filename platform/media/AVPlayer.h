@@ -61,6 +61,10 @@ public:
     void addLayer(AVPlayerLayer* layer);
     void removeLayer(AVPlayerLayer* layer);
 
+    // The sound output's voice playing the item's sound track (0 when none):
+    // it runs while time runs at rate 1, from the current time.
+    uint64_t soundVoice() const { return soundVoice_; }
+
     // Pictures shown whose frame was not decoded in time (real clock only).
     uint64_t lateFrames() const { return lateFrames_; }
     uint64_t shownFrames() const { return shownFrames_; }
@@ -74,6 +78,9 @@ private:
     void scheduleTick(double delay);
     void tick();
     void showFrame();
+    void fitPicturesToLayers();
+    void startSound();
+    void stopSound();
     void fireTimeObservers();
     void scheduleObserver(const std::shared_ptr<TimeObserver>& observer);
     bool running() const;
@@ -87,6 +94,8 @@ private:
     NSRunLoop::TaskId tickTask_ { 0 };
     std::vector<AVPlayerLayer*> layers_;
     std::vector<std::shared_ptr<TimeObserver>> timeObservers_;
+    std::pair<int, int> pictureSize_ { 0, 0 };
+    uint64_t soundVoice_ { 0 };
     uint64_t lateFrames_ { 0 };
     uint64_t shownFrames_ { 0 };
 };

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/media/MovieDecoder.h"
+#include "platform/media/MovieSound.h"
 
 std::shared_ptr<AVPlayerItem> AVPlayerItem::playerItemWithAsset(const std::shared_ptr<AVAsset>& asset)
 {
@@ -15,6 +16,8 @@ std::shared_ptr<AVPlayerItem> AVPlayerItem::playerItemWithURL(const std::shared_
 {
     return playerItemWithAsset(AVURLAsset::URLAssetWithURL(url));
 }
+
+AVPlayerItem::~AVPlayerItem() = default;
 
 CMTime AVPlayerItem::duration() const
 {
@@ -63,6 +66,7 @@ void AVPlayerItem::prepare()
     auto decoder = std::make_unique<MovieDecoder>(segments);
     if (error.localizedDescription.empty() && decoder->start(&error)) {
         decoder_ = std::move(decoder);
+        sound_ = std::make_unique<MovieSound>(segments);
         status_ = AVPlayerItemStatusReadyToPlay;
     } else {
         if (error.localizedDescription.empty())

@@ -10,6 +10,7 @@
 
 class AVPlayer;
 class MovieDecoder;
+class MovieSound;
 
 enum AVPlayerItemStatus {
     AVPlayerItemStatusUnknown = 0,
@@ -25,6 +26,7 @@ inline constexpr const char* AVPlayerItemDidPlayToEndTimeNotification = "AVPlaye
 // (observe "status").
 class AVPlayerItem : public NSObject, public KeyValueObservable {
 public:
+    ~AVPlayerItem() override;
     static std::shared_ptr<AVPlayerItem> playerItemWithAsset(const std::shared_ptr<AVAsset>& asset);
     static std::shared_ptr<AVPlayerItem> playerItemWithURL(const std::shared_ptr<NSURL>& url);
 
@@ -50,5 +52,6 @@ private:
     double frameRate_ { 25 };
     bool preparing_ { false };
     std::unique_ptr<MovieDecoder> decoder_;
+    std::unique_ptr<MovieSound> sound_;
     AVPlayer* player_ { nullptr }; // the player whose current item this is
 };

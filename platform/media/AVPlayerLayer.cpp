@@ -1,6 +1,15 @@
 #include "platform/media/AVPlayerLayer.h"
 
 #include "platform/media/AVPlayer.h"
+#include "platform/uikit/UIScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+AVPlayerLayer::AVPlayerLayer()
+{
+    setContentsScale(UIScreen::mainScreen()->scale());
+}
 
 AVPlayerLayer::~AVPlayerLayer()
 {
@@ -45,4 +54,28 @@ void AVPlayerLayer::playerWentAway(AVPlayer* player)
     // which cannot happen; kept so a raw pointer never dangles.
     if (player_.get() == player)
         player_.reset();
+}
+
+std::pair<int, int> AVPlayerLayer::pictureSizeForVideo(int width, int height) const
+{
+    CGSize size = bounds().size;
+    if (width <= 0 || height <= 0 || !(size.width > 0) || !(size.height > 0))
+        return { 0, 0 };
+    double across = size.width, down = size.height;
+    if (videoGravity_ != AVLayerVideoGravityResize) {
+        double sx = size.width / width, sy = size.height / height;
+        double s = videoGravity_ == AVLayerVideoGravityResizeAspectFill ? std::max(sx, sy) : std::min(sx, sy);
+        across = width * s;
+        down = height * s;
+    }
+    // The view that shows a movie may be fitted by a transform rather than by
+    // its bounds (the main screen scales a movie-sized view onto the organ):
+    // the pixels covered follow every transform up to the screen.
+    CGAffineTransform toScreen = CGAffineTransformIdentity;
+    for (const CALayer* layer = this; layer; layer = layer->superlayer())
+        toScreen = CGAffineTransformConcat(toScreen, layer->transformToSuperlayer());
+    double scaleX = std::hypot(toScreen.a, toScreen.b) * contentsScale();
+    double scaleY = std::hypot(toScreen.c, toScreen.d) * contentsScale();
+    auto pixels = [](double length) { return std::max(1, static_cast<int>(std::lround(std::min(length, 8192.0)))); };
+    return { pixels(across * scaleX), pixels(down * scaleY) };
 }

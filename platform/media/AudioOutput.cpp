@@ -31,10 +31,30 @@ AudioOutput::AudioOutput()
 
 uint64_t AudioOutput::startVoice(Samples samples, size_t startFrame, float volume, int loops)
 {
+    size_t frames = samples ? samples->size() / 2 : 0;
+    std::vector<Piece> pieces;
+    if (frames > 0)
+        pieces.push_back(Piece { std::move(samples), 0, frames });
+    return add(std::move(pieces), startFrame, volume, loops);
+}
+
+uint64_t AudioOutput::startVoice(std::vector<Piece> pieces, size_t startFrame, float volume)
+{
+    return add(std::move(pieces), startFrame, volume, 0);
+}
+
+uint64_t AudioOutput::add(std::vector<Piece> pieces, size_t startFrame, float volume, int loops)
+{
+    size_t frames = 0;
+    for (Piece& piece : pieces) {
+        // A piece never reads past its samples, whatever it was told.
+        if (piece.samples)
+            piece.end = std::min(piece.end, piece.samples->size() / 2);
+        frames += piece.frames();
+    }
     std::lock_guard lock(mutex_);
     uint64_t id = nextId_++;
-    size_t position = std::min(samples ? samples->size() : 0, startFrame * 2);
-    voices_.push_back(Voice { id, std::move(samples), position, volume, loops });
+    voices_.push_back(Voice { id, std::move(pieces), frames, startFrame, std::min(frames, startFrame), volume, loops });
     return id;
 }
 
@@ -58,34 +78,62 @@ size_t AudioOutput::voiceCount()
     return voices_.size();
 }
 
+std::optional<AudioOutput::VoiceState> AudioOutput::voiceState(uint64_t id)
+{
+    std::lock_guard lock(mutex_);
+    for (const Voice& voice : voices_)
+        if (voice.id == id)
+            return VoiceState { voice.startFrame, voice.frames, voice.volume };
+    return std::nullopt;
+}
+
 void AudioOutput::fill(void* self, uint8_t* stream, int length)
 {
     std::memset(stream, 0, static_cast<size_t>(length));
-    static_cast<AudioOutput*>(self)->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / sizeof(int16_t));
+    static_cast<AudioOutput*>(self)->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / (2 * sizeof(int16_t)));
 }
 
-void AudioOutput::mix(int16_t* out, size_t count)
+void AudioOutput::mix(int16_t* out, size_t frames)
 {
     std::lock_guard lock(mutex_);
-    for (Voice& voice : voices_) {
-        const std::vector<int16_t>& samples = *voice.samples;
-        size_t written = 0;
-        while (written < count && !samples.empty()) {
-            if (voice.position >= samples.size()) {
-                if (voice.loops == 0)
-                    break;
-                if (voice.loops > 0)
-                    --voice.loops;
-                voice.position = 0;
-            }
-            size_t run = std::min(count - written, samples.size() - voice.position);
-            for (size_t i = 0; i < run; ++i) {
-                int mixed = out[written + i] + static_cast<int>(samples[voice.position + i] * voice.volume);
-                out[written + i] = static_cast<int16_t>(std::clamp(mixed, -32768, 32767));
-            }
-            written += run;
-            voice.position += run;
+    for (Voice& voice : voices_)
+        mixVoice(voice, out, frames);
+    std::erase_if(voices_, [](const Voice& voice) { return voice.loops == 0 && voice.position >= voice.frames; });
+}
+
+void AudioOutput::mixVoice(Voice& voice, int16_t* out, size_t frames)
+{
+    size_t written = 0;
+    while (written < frames && voice.frames > 0) {
+        if (voice.position >= voice.frames) {
+            if (voice.loops == 0)
+                return;
+            if (voice.loops > 0)
+                --voice.loops;
+            voice.position = 0;
         }
+        // The piece holding the position, and where in it.
+        size_t offset = voice.position;
+        const Piece* piece = nullptr;
+        for (const Piece& candidate : voice.pieces) {
+            if (offset < candidate.frames()) {
+                piece = &candidate;
+                break;
+            }
+            offset -= candidate.frames();
+        }
+        if (!piece)
+            return;
+        size_t run = std::min(frames - written, piece->frames() - offset);
+        if (piece->samples) {
+            const int16_t* from = piece->samples->data() + (piece->begin + offset) * 2;
+            int16_t* to = out + written * 2;
+            for (size_t i = 0; i < run * 2; ++i) {
+                int mixed = to[i] + static_cast<int>(from[i] * voice.volume);
+                to[i] = static_cast<int16_t>(std::clamp(mixed, -32768, 32767));
+            }
+        }
+        written += run;
+        voice.position += run;
     }
-    std::erase_if(voices_, [](const Voice& voice) { return voice.loops == 0 && voice.position >= voice.samples->size(); });
 }

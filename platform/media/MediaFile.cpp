@@ -45,9 +45,36 @@ struct MediaFile::Impl {
     double timeBase { 0 };
     double startTime { 0 };
     bool drained { false };
+    // Picture buffers, each handed out again once no picture holds it: a
+    // fresh buffer per frame costs the kernel more than decoding the frame.
+    std::vector<cairo_surface_t*> pictures;
+
+    cairo_surface_t* freePicture(int width, int height)
+    {
+        constexpr size_t kKept = 8;
+        for (cairo_surface_t* picture : pictures)
+            if (cairo_surface_get_reference_count(picture) == 1 && cairo_image_surface_get_width(picture) == width
+                && cairo_image_surface_get_height(picture) == height)
+                return cairo_surface_reference(picture);
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS)
+            return picture;
+        if (pictures.size() >= kKept) {
+            // Let go of one no picture holds (a size no longer asked for).
+            auto unused = std::find_if(pictures.begin(), pictures.end(), [](cairo_surface_t* kept) { return cairo_surface_get_reference_count(kept) == 1; });
+            if (unused == pictures.end())
+                return picture;
+            cairo_surface_destroy(*unused);
+            pictures.erase(unused);
+        }
+        pictures.push_back(cairo_surface_reference(picture));
+        return picture;
+    }
 
     ~Impl()
     {
+        for (cairo_surface_t* picture : pictures)
+            cairo_surface_destroy(picture);
         sws_freeContext(scaler);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -185,9 +212,10 @@ std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
     AVFrame* frame = impl.frame;
     int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
     double time = stamp != AV_NOPTS_VALUE ? stamp * impl.timeBase - impl.startTime : 0;
-    impl.scaler = sws_getCachedContext(impl.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width_, height_, AV_PIX_FMT_BGRA,
+    int width = pictureWidth(), height = pictureHeight();
+    impl.scaler = sws_getCachedContext(impl.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
         SWS_BILINEAR, nullptr, nullptr, nullptr);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_surface_t* surface = impl.freePicture(width, height);
     if (!impl.scaler || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         av_frame_unref(frame);
@@ -204,6 +232,15 @@ std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
     VideoFrame result { std::max(0.0, time), CGImage::createWithSurface(surface, false) };
     cairo_surface_destroy(surface);
     return result;
+}
+
+void MediaFile::setPictureSize(int width, int height)
+{
+    // Pictures far beyond any screen would only cost memory.
+    constexpr int kLargest = 8192;
+    bool usable = width > 0 && height > 0 && width <= kLargest && height <= kLargest;
+    pictureWidth_ = usable ? width : 0;
+    pictureHeight_ = usable ? height : 0;
 }
 
 bool MediaFile::seek(double seconds)

@@ -40,7 +40,12 @@ public:
     // The container's "title" tag, empty when none.
     const std::string& title() const { return title_; }
 
-    // Video, decoded to opaque ARGB32 pictures at the video's own size.
+    // Video, decoded to opaque ARGB32 pictures at the video's own size, or at
+    // the size last asked for: scaling here, while converting the colours,
+    // costs little, and the compositor then copies the picture unscaled.
+    void setPictureSize(int width, int height);
+    int pictureWidth() const { return pictureWidth_ > 0 ? pictureWidth_ : width_; }
+    int pictureHeight() const { return pictureHeight_ > 0 ? pictureHeight_ : height_; }
     // Positions the file so that the next frame returned is the one showing at
     // `seconds` (the last frame starting at or before it): zero tolerance.
     bool seek(double seconds);
@@ -61,6 +66,8 @@ private:
     int audioStream_ { -1 };
     int width_ { 0 };
     int height_ { 0 };
+    int pictureWidth_ { 0 };
+    int pictureHeight_ { 0 };
     double duration_ { 0 };
     double frameRate_ { 25 };
     std::string title_;

@@ -41,6 +41,8 @@ bool MovieDecoder::openSegment(size_t index)
     file_.reset();
     fileURL_ = url;
     file_ = url ? MediaFile::open(*url, nullptr) : nullptr;
+    if (file_)
+        file_->setPictureSize(workerWidth_, workerHeight_);
     return file_ && file_->hasVideo();
 }
 
@@ -58,8 +60,23 @@ bool MovieDecoder::start(NSError* error)
             NSError::set(error, "AVFoundationErrorDomain", -11828, "The file has no picture to show.");
         return false;
     }
+    videoWidth_ = file_->width();
+    videoHeight_ = file_->height();
     worker_ = std::thread([this] { run(); });
     return true;
+}
+
+void MovieDecoder::setPictureSize(int width, int height)
+{
+    std::lock_guard lock(mutex_);
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+}
+
+void MovieDecoder::takePictureSize()
+{
+    workerWidth_ = pictureWidth_;
+    workerHeight_ = pictureHeight_;
 }
 
 void MovieDecoder::seek(double seconds)
@@ -137,7 +154,10 @@ bool MovieDecoder::positionAt(double seconds, std::unique_lock<std::mutex>& lock
     while (index + 1 < segments_.size() && segmentStarts_[index + 1] <= seconds + kSlack)
         ++index;
     double local = segments_[index].sourceStart + std::max(0.0, seconds - segmentStarts_[index]);
+    takePictureSize();
     lock.unlock();
+    if (file_)
+        file_->setPictureSize(workerWidth_, workerHeight_);
     bool ok = openSegment(index) && file_->seek(local);
     lock.lock();
     if (generation != generation_)
@@ -150,7 +170,10 @@ bool MovieDecoder::positionAt(double seconds, std::unique_lock<std::mutex>& lock
 bool MovieDecoder::decodeNext(std::unique_lock<std::mutex>& lock)
 {
     uint64_t generation = generation_;
+    takePictureSize();
     lock.unlock();
+    if (file_)
+        file_->setPictureSize(workerWidth_, workerHeight_);
     std::optional<MediaFile::VideoFrame> frame;
     double itemTime = 0;
     bool ok = true;

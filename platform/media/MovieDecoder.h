@@ -37,6 +37,12 @@ public:
 
     bool failed() const;
 
+    // The first file's video size, known once started.
+    int videoWidth() const { return videoWidth_; }
+    int videoHeight() const { return videoHeight_; }
+    // Frames decoded from now on come at this size (0 x 0: the video's own).
+    void setPictureSize(int width, int height);
+
     // Decoded frames waiting, the one on show included (at most kCapacity).
     static constexpr size_t kCapacity = 4;
 
@@ -57,10 +63,17 @@ private:
     std::unique_ptr<MediaFile> file_;
     std::shared_ptr<NSURL> fileURL_;
     size_t segment_ { 0 };
+    int workerWidth_ { 0 }; // the picture size the worker decodes at
+    int workerHeight_ { 0 };
+    void takePictureSize(); // with the lock held
+    int videoWidth_ { 0 };
+    int videoHeight_ { 0 };
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Frame> frames_;
+    int pictureWidth_ { 0 };
+    int pictureHeight_ { 0 };
     double seekTarget_ { 0 };
     bool seekPending_ { true };
     uint64_t generation_ { 0 };

@@ -115,6 +115,17 @@ CGRect placeContents(const CALayer& layer, double imageWidth, double imageHeight
     return { { x, y }, { width, height } };
 }
 
+// Whether the user space maps one unit to one device pixel, unturned, on
+// whole-pixel positions: a picture drawn there needs no filtering.
+bool landsPixelForPixel(cairo_t* cr)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    constexpr double slack = 1e-6;
+    auto whole = [](double v) { return std::fabs(v - std::round(v)) < slack; };
+    return std::fabs(m.xx - 1) < slack && std::fabs(m.yy - 1) < slack && std::fabs(m.xy) < slack && std::fabs(m.yx) < slack && whole(m.x0) && whole(m.y0);
+}
+
 void drawContents(cairo_t* cr, const CALayer& layer)
 {
     const CGImageRef& image = layer.contents();
@@ -128,9 +139,17 @@ void drawContents(cairo_t* cr, const CALayer& layer)
     cairo_translate(cr, place.origin.x, place.origin.y);
     cairo_scale(cr, place.size.width / iw, place.size.height / ih);
     cairo_set_source_surface(cr, image->surface(), 0, 0);
-    // Padding keeps scaled edges crisp instead of fading into transparency.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    if (!image->hasAlpha() && landsPixelForPixel(cr)) {
+        // A movie frame decoded at its on-screen size: a plain copy, which
+        // pixman does far faster than even an identity-filtered blend.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (cairo_get_operator(cr) == CAIRO_OPERATOR_OVER)
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    } else {
+        // Padding keeps scaled edges crisp instead of fading into transparency.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    }
     cairo_rectangle(cr, 0, 0, iw, ih);
     cairo_fill(cr);
     cairo_restore(cr);

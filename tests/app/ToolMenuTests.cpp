@@ -199,7 +199,7 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     EXPECT_FALSE(menu->itemNamed(NSLocalizedString("More"))->isSelected());
 
     // Panels not yet in the atlas open nothing rather than an empty box.
-    for (const char* title : { "Video", "Quiz" }) {
+    for (const char* title : { "Quiz" }) {
         tapItem(title);
         EXPECT_FALSE(main->popoverView()) << title;
     }

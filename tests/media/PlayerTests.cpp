@@ -1,4 +1,4 @@
-#include "BareDecode.h"
+#include "support/media/BareDecode.h"
 #include "MediaFixture.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -9,6 +9,11 @@
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/media/MediaFile.h"
+#include "platform/quartz/CACompositor.h"
+
+#include <cairo.h>
+
+#include <cstring>
 
 namespace {
 
@@ -258,4 +263,68 @@ TEST_F(MediaTest, TheFrameGrabberGivesTheExactFrameOfAFileOrAComposition)
     NSError error;
     auto broken = AVAssetImageGenerator::assetImageGeneratorWithAsset(AVURLAsset::URLAssetWithURL(bundleURL("fixtures/damaged.mp4")));
     EXPECT_EQ(broken->copyCGImageAtTime(kCMTimeZero, nullptr, &error), nullptr);
+}
+
+TEST_F(MediaTest, ALayerGetsPicturesDecodedAtThePixelsItCoversOnScreen)
+{
+    // The demo's movies are 480 x 630.
+    struct Case {
+        CGSize bounds;
+        CGFloat scale;
+        const char* gravity;
+        int width, height;
+        CGFloat transformScale = 1;
+    };
+    for (const Case& c : {
+             Case { { 320, 500 }, 2, AVLayerVideoGravityResizeAspect, 640, 840 }, // fitted by width, at the window's scale
+             Case { { 100, 210 }, 1, AVLayerVideoGravityResizeAspect, 100, 131 }, // a fraction of a pixel rounds
+             Case { { 200, 100 }, 2, AVLayerVideoGravityResize, 400, 200 },
+             Case { { 240, 100 }, 1, AVLayerVideoGravityResizeAspectFill, 240, 315 },
+             // A movie-sized view scaled onto the organ's picture, as the main screen shows it.
+             Case { { 480, 630 }, 2, AVLayerVideoGravityResizeAspect, 640, 840, 2.0 / 3 },
+         }) {
+        SCOPED_TRACE(c.gravity);
+        BareMovie bare = decodeWholeMovie(bundleFile("movies/mv10.mp4"), c.width, c.height);
+        auto item = AVPlayerItem::playerItemWithURL(bundleURL("movies/mv10.mp4"));
+        auto player = AVPlayer::playerWithPlayerItem(item);
+        auto layer = AVPlayerLayer::playerLayerWithPlayer(player);
+        layer->setVideoGravity(c.gravity);
+        layer->setContentsScale(c.scale);
+        layer->setBounds({ { 0, 0 }, c.bounds });
+        auto holder = alloc_init<CALayer>(); // the transform may sit on a superlayer
+        holder->setAffineTransform(CGAffineTransformMakeScale(c.transformScale, c.transformScale));
+        holder->addSublayer(layer);
+        loop().runUntilIdle();
+        EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(0), c.width, c.height));
+        player->play();
+        advance(1.3);
+        EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(1.3), c.width, c.height));
+    }
+}
+
+TEST_F(MediaTest, TheCompositorCopiesAFittedMovieFrameUnchanged)
+{
+    BareMovie bare = decodeWholeMovie(bundleFile("movies/mv10.mp4"), 640, 840);
+    auto root = alloc_init<CALayer>();
+    root->setFrame(CGRectMake(0, 0, 320, 480));
+    auto player = AVPlayer::playerWithURL(bundleURL("movies/mv10.mp4"));
+    auto picture = AVPlayerLayer::playerLayerWithPlayer(player);
+    picture->setContentsScale(2);
+    picture->setFrame(CGRectMake(0, 30, 320, 420));
+    root->addSublayer(picture);
+    loop().runUntilIdle();
+    player->play();
+    advance(2.2);
+
+    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 960);
+    CACompositor::renderTreeIntoSurface(*root, screen, 2);
+    cairo_surface_flush(screen);
+    const BareFrame& expected = bare.frameAt(2.2);
+    const uint8_t* pixels = cairo_image_surface_get_data(screen);
+    int stride = cairo_image_surface_get_stride(screen);
+    int differing = 0;
+    for (int y = 0; y < 840; ++y)
+        differing += std::memcmp(pixels + size_t(y + 60) * stride, expected.pixels.data() + size_t(y) * 640 * 4, 640 * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ from the decoded frame";
+    cairo_surface_destroy(screen);
 }

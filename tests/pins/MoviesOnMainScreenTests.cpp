@@ -1,17 +1,20 @@
 #include "MainScreenSession.h"
 
 #include "app/MainViewController_Pad.h"
+#include "app/UIRollMenu.h"
 #include "content/Logic.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "content/MainManager.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
+#include "kit/popover/CNPopoverView.h"
 #include "pins/AVPlayerPlaybackView.h"
 #include "pins/AVPlayerPlaybackViewController.h"
 #include "pins/CNAnimationsView.h"
 #include "pins/CNMovieControlPanel.h"
 #include "pins/PinsViewTags.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/uikit/UIAlertView.h"
@@ -152,4 +155,61 @@ TEST_F(MoviesOnMainScreen, AMovieThatFailedToPrepareCanStillBeLeft)
     UIAlertView::discardVisibleAlerts();
     main->stopPlayMovie(main.get());
     ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer(); }, 5));
+}
+
+TEST_F(MoviesOnMainScreen, TheVideoCommandListsTheMoviesAndStopsTheOneThatPlays)
+{
+    auto menu = main->menu();
+    auto tapVideo = [&] {
+        if (!menu->isOpen())
+            tapOn(*menu->openControll());
+        host.advance(0.6);
+
+        ASSERT_TRUE(menu->isOpen());
+        tapOn(*menu->itemNamed(NSLocalizedString("Video")));
+        host.advance(0.6);
+    };
+    auto videoItem = [&] { return menu->itemNamed(NSLocalizedString("Video")); };
+
+    tapVideo();
+    auto popover = main->popoverView();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->tag(), 4);
+    auto list = std::dynamic_pointer_cast<CNAnimationsView>(popover->contentView());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->titleButtons().size(), Store::instance()->moviesArray().size());
+    EXPECT_TRUE(videoItem()->showsTint()) << "the toggle keeps its tint while the list is up";
+    shot("video-list");
+
+    // Closing the list without a choice unselects the item.
+    popover->dismissAnimated(false);
+    host.advance(0.6);
+    EXPECT_FALSE(main->popoverView());
+    EXPECT_FALSE(videoItem()->isSelected());
+    EXPECT_FALSE(videoItem()->showsTint());
+
+
+    // A chosen movie plays in the picture and keeps the item selected.
+    tapVideo();
+    list = std::dynamic_pointer_cast<CNAnimationsView>(main->popoverView()->contentView());
+    ASSERT_TRUE(list);
+    UIButton* movie = row(*list, "Movie 2");
+    ASSERT_TRUE(movie);
+    tapOn(*movie);
+    ASSERT_TRUE(session.runUntil([&] { return playing(); }, 10));
+    host.advance(1);
+    EXPECT_FALSE(main->popoverView()) << "the list closed";
+    EXPECT_TRUE(videoItem()->isSelected());
+    shot("video-playing");
+
+    // While it plays, the command stops it and opens nothing (the menu is
+    // faded out over a movie: the item is reached as its tap would).
+    main->rollMenuDidSelectItem(menu.get(), videoItem().get());
+    host.advance(0.1);
+    EXPECT_FALSE(main->popoverView());
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer() && !main->isPlayingMovie(); }, 5));
+    EXPECT_FALSE(videoItem()->isSelected());
+    host.advance(1);
+    EXPECT_FALSE(menu->isOpen()) << "the menu closed after the stop";
+    EXPECT_EQ(main->animationView()->alpha(), 1);
 }
