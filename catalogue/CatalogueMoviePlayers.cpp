@@ -14,6 +14,7 @@ void installCatalogueMoviePlayers()
     Helper::setMoviePresenter([](const std::shared_ptr<UIViewController>& presenter, const NSURLRef& url) -> std::shared_ptr<NSObject> {
         auto movie = alloc<MPMoviePlayerViewController>();
         movie->initWithContentURL(url);
+        movie->moviePlayer()->setScalingMode(MPMovieScalingModeAspectFit);
         presentMoviePlayerViewControllerAnimated(*presenter, movie);
         // The movie half posts the finish notification Helper waits for; the
         // presenter keeps the controller until it dismisses itself.
