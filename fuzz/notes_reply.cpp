@@ -9,6 +9,7 @@
 #include "platform/foundation/NSRunLoop.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The process-wide manager, as the notes screens use it (never freed).
+    // The process-wide manager, as the notes screens use it. Its client's
+    // worker is stopped at exit, so the connector's per-thread state goes
+    // with it instead of reading as a leak.
+    static const bool releasedAtExit = std::atexit([] { DataManager::releaseInstance(); }) == 0;
+    (void)releasedAtExit;
     auto manager = DataManager::instance();
     static const std::string pin = "Fuzzed pin";
     const std::string table = DataManager::tableNameForPin(pin);
