@@ -5,6 +5,7 @@
 //   velmora [--bundle DIR] [--tall]
 
 #include "app/AppDelegate_Pad.h"
+#include "catalogue/CatalogueMoviePlayers.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/WindowHost.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     // Links the user opens (the catalogue's products, mail, telephone) go to
     // the desktop; tests record them instead.
     ExternalURLOpener::install();
+    installCatalogueMoviePlayers();
 
     WindowHost host(options);
     if (!host.open()) {

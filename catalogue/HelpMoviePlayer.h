@@ -30,6 +30,10 @@ public:
     virtual const NSObject* itemObject() const { return this; }
     const std::string& filePath() const { return m_filePath; }
 
+protected:
+    // For players that bring their own view and clock.
+    void setFilePath(const std::string& filePath) { m_filePath = filePath; }
+
 private:
     std::string m_filePath;
     std::shared_ptr<UIView> m_view;

@@ -27,8 +27,22 @@ bool XMLContentScreenParser::parseXMLFileAtUrl(const std::string& filePath)
         finish(false);
         return false;
     }
-    parser->setDelegate(self<XMLContentScreenParser>());
-    return parser->parse();
+    return parseWith(*parser);
+}
+
+bool XMLContentScreenParser::parseXMLData(std::string data)
+{
+    m_stack.clear();
+    m_finished = false;
+    auto parser = alloc<NSXMLParser>();
+    parser->initWithData(std::move(data));
+    return parseWith(*parser);
+}
+
+bool XMLContentScreenParser::parseWith(NSXMLParser& parser)
+{
+    parser.setDelegate(self<XMLContentScreenParser>());
+    return parser.parse();
 }
 
 const XMLContentScreenParser::OpenElement* XMLContentScreenParser::ancestor(size_t generations) const

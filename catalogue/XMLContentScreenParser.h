@@ -29,6 +29,8 @@ public:
 
     // Reads and parses the file synchronously; false when it cannot be read.
     bool parseXMLFileAtUrl(const std::string& filePath);
+    // The same for a feed already in memory.
+    bool parseXMLData(std::string data);
 
     // What the feed gave: one list per list element in document order, the
     // help sections of the language, the low-memory entry.
@@ -54,6 +56,7 @@ private:
     std::optional<size_t> listIndexFor(const OpenElement* listElement) const;
     bool inChosenLanguageBlock(size_t generationsToBlock) const;
     void finish(bool parsed);
+    bool parseWith(NSXMLParser& parser);
 
     std::vector<OpenElement> m_stack;
     std::weak_ptr<NSObject> m_delegate;

@@ -22,12 +22,14 @@ void placeNeighbourCandidates(NeighbourSlots& slots, CGRect r0, const std::share
         bool overlapX = overlaps(CGRectGetMinX(r0), CGRectGetMaxX(r0), CGRectGetMinX(rc), CGRectGetMaxX(rc));
         bool overlapY = overlaps(CGRectGetMinY(r0), CGRectGetMaxY(r0), CGRectGetMinY(rc), CGRectGetMaxY(rc));
         bool same = candidate->parent() == container;
+        // A named copy for the lambda: clang before 16 cannot capture a structured binding.
+        const auto& part = candidate;
         auto tryTake = [&](NeighbourSlot& slot, float position, bool nearer, bool overlap) {
             bool open = slot.position == -1 || nearer;
             bool keepsOwn = same || !slot.part || slot.part->parent() != container;
             if (!open || !overlap || d > slot.distance || !keepsOwn)
                 return false;
-            slot = { candidate, d, position };
+            slot = { part, d, position };
             return true;
         };
         float y = static_cast<float>(cc.y);

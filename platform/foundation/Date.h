@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+
 // A moment, as seconds since the reference date 2001-01-01 00:00:00 UTC (the
 // property-list date). NSDate's arithmetic is plain double arithmetic.
 struct Date {

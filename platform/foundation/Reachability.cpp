@@ -119,8 +119,19 @@ struct Reachability::Watcher {
 };
 
 namespace {
-std::mutex g_watchersMutex;
-std::set<std::shared_ptr<Reachability::Watcher>> g_started;
+// The started monitors. Never destroyed: a monitor held by another file's
+// static (a singleton) stops while the program exits, possibly after this
+// file's statics would have gone.
+struct StartedWatchers {
+    std::mutex mutex;
+    std::set<std::shared_ptr<Reachability::Watcher>> watchers;
+};
+
+StartedWatchers& startedWatchers()
+{
+    static auto* started = new StartedWatchers();
+    return *started;
+}
 }
 
 std::shared_ptr<Reachability> Reachability::make(Kind kind, std::string hostName)
@@ -182,8 +193,8 @@ bool Reachability::startNotifier()
     auto watcher = std::make_shared<Watcher>();
     watcher_ = watcher;
     {
-        std::lock_guard lock(g_watchersMutex);
-        g_started.insert(watcher);
+        std::lock_guard lock(startedWatchers().mutex);
+        startedWatchers().watchers.insert(watcher);
     }
     std::weak_ptr<Reachability> weak = self<Reachability>();
     Kind kind = kind_;
@@ -216,8 +227,8 @@ void Reachability::stopNotifier()
     if (!watcher)
         return;
     {
-        std::lock_guard lock(g_watchersMutex);
-        g_started.erase(watcher);
+        std::lock_guard lock(startedWatchers().mutex);
+        startedWatchers().watchers.erase(watcher);
     }
     {
         std::lock_guard lock(watcher->mutex);
@@ -249,8 +260,8 @@ void Reachability::setStatusForTesting(std::optional<NetworkStatus> status)
         g_testStatus = status;
     }
     // Started monitors read again now, and post if their status changed.
-    std::lock_guard lock(g_watchersMutex);
-    for (auto& watcher : g_started) {
+    std::lock_guard lock(startedWatchers().mutex);
+    for (auto& watcher : startedWatchers().watchers) {
         {
             std::lock_guard wakeLock(watcher->mutex);
             watcher->poked = true;

@@ -26,8 +26,10 @@ public:
     Dictionary() = default;
     Dictionary(std::initializer_list<Item> items);
 
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
+    // Defined below Value: a container of an incomplete type may not be
+    // asked its size yet (clang holds to that).
+    size_t size() const;
+    bool empty() const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     // The value for `key`, or nullptr.
     const Value* find(std::string_view key) const;
@@ -41,10 +43,10 @@ public:
     void clear();
     std::vector<std::string> allKeys() const;
 
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
+    std::vector<Item>::const_iterator begin() const;
+    std::vector<Item>::const_iterator end() const;
+    std::vector<Item>::iterator begin();
+    std::vector<Item>::iterator end();
 
     // Equal when they hold the same keys with equal values, in any order.
     bool operator==(const Dictionary& other) const;
@@ -131,5 +133,12 @@ public:
 private:
     std::variant<std::monostate, bool, int64_t, double, std::string, ::Data, ::Date, ::Array, ::Dictionary> storage_;
 };
+
+inline size_t Dictionary::size() const { return items_.size(); }
+inline bool Dictionary::empty() const { return items_.empty(); }
+inline std::vector<Dictionary::Item>::const_iterator Dictionary::begin() const { return items_.begin(); }
+inline std::vector<Dictionary::Item>::const_iterator Dictionary::end() const { return items_.end(); }
+inline std::vector<Dictionary::Item>::iterator Dictionary::begin() { return items_.begin(); }
+inline std::vector<Dictionary::Item>::iterator Dictionary::end() { return items_.end(); }
 
 std::ostream& operator<<(std::ostream& stream, const Value& value);

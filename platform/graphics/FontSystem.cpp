@@ -8,7 +8,13 @@
 #include <cstdio>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC names the address sanitizer with a macro, clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMORA_ADDRESS_SANITIZER)
 // Fontconfig keeps its caches as offsets rather than pointers, and Pango's
 // font maps cache fontconfig patterns for the life of the process: the leak
 // checker cannot see them as reachable. Nothing of ours is hidden by this.

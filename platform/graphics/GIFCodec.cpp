@@ -26,6 +26,14 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int wanted)
     return int(count);
 }
 
+// giflib's text for an error, never empty (an empty answer means success
+// below): some failures leave a code giflib has no text for.
+std::string gifFailure(int code)
+{
+    const char* text = GifErrorString(code);
+    return text ? std::string(text) : "damaged file (giflib error " + std::to_string(code) + ")";
+}
+
 struct GifCloser {
     void operator()(GifFileType* gif) const
     {
@@ -59,7 +67,7 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readFromMemory, &error));
     if (!gif)
-        return GifErrorString(error);
+        return gifFailure(error);
     if (gif->SWidth <= 0 || gif->SHeight <= 0 || !sizeAcceptable(size_t(gif->SWidth), size_t(gif->SHeight)))
         return "bad picture size";
     frame.width = gif->SWidth;
@@ -71,7 +79,7 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) != GIF_OK)
-            return GifErrorString(gif->Error);
+            return gifFailure(gif->Error);
         if (type == TERMINATE_RECORD_TYPE)
             return "no frame";
         if (type == IMAGE_DESC_RECORD_TYPE)
@@ -81,16 +89,16 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
         int code = 0;
         GifByteType* block = nullptr;
         if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK)
-            return GifErrorString(gif->Error);
+            return gifFailure(gif->Error);
         if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4)
             DGifExtensionToGCB(block[0], block + 1, &control);
         while (block) {
             if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK)
-                return GifErrorString(gif->Error);
+                return gifFailure(gif->Error);
         }
     }
     if (DGifGetImageDesc(gif.get()) != GIF_OK)
-        return GifErrorString(gif->Error);
+        return gifFailure(gif->Error);
     const GifImageDesc& d = gif->Image;
     if (d.Width <= 0 || d.Height <= 0 || !sizeAcceptable(size_t(d.Width), size_t(d.Height)))
         return "bad frame size";

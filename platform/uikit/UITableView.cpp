@@ -597,6 +597,6 @@ void UITableView::applyUpdates(PendingUpdates updates)
         if (before.count(path))
             continue;
         cell->setAlpha(0);
-        UIView::animateWithDuration(kRowAnimationDuration, [cell] { cell->setAlpha(1); });
+        UIView::animateWithDuration(kRowAnimationDuration, [shown = cell] { shown->setAlpha(1); });
     }
 }

@@ -186,6 +186,8 @@ TEST(ImageCodec, BrokenInputGivesAnErrorNotACrash)
         { "PNG cut short", std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)) },
         { "JPEG cut to its header", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20) },
         { "GIF cut short", std::vector<uint8_t>(tinyGif.begin(), tinyGif.begin() + 16) },
+        // A frame descriptor that fails with an error giflib has no text for.
+        { "GIF failing without a message", { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x04, 0x00, 0xf0, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x40, 0x00, 0x00, 0x2c, 0xff, 0x01, 0x00, 0x00, 0x01, 0x09, 0x05, 0x00, 0x3b } },
     };
     for (const Case& c : cases) {
         ImageCodec::Decoded d = ImageCodec::decode(c.bytes.data(), c.bytes.size());
