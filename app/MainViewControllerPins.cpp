@@ -3,6 +3,10 @@
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
+#include "app/UIRollMenu.h"
+#include "panels/CNIndex.h"
+#include "pins/CustomFlag.h"
+#include "platform/foundation/NSBundle.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/ScreenGeometry.h"
@@ -65,6 +69,10 @@ void MainViewController_Pad::createPins()
         }
         pin->setOldcenter(pin->center());
         pin->setHidden(false);
+        if (m_selectedPinFromIndex && title == *m_selectedPinFromIndex) {
+            performSelector(&MainViewController_Pad::selectPinOfIndex, std::weak_ptr<UIButton>(pin), 0.3);
+            break;
+        }
     }
 }
 
@@ -82,8 +90,17 @@ void MainViewController_Pad::displayPins()
         removeAllNormalPins();
     else
         createPins();
+    if (m_selectedPinFromIndex)
+        removeAllCustomPins();
+    else
+        displayCustomPins();
+    if (m_scrollViewForMain && m_scrollViewForMain->zoomScale() > 1)
+        scrollViewDidZoom(m_scrollViewForMain.get());
+    m_customPinFromIndex.reset();
     m_displayPinsAfterRotate = false;
     m_flagCreated = 0;
+    if (m_menu)
+        m_menu->setItemNamed(NSLocalizedString("Pins"), m_isDisplayPins);
 }
 
 void MainViewController_Pad::removeAllNormalPins()
@@ -98,15 +115,28 @@ void MainViewController_Pad::removeAllNormalPins()
 
 void MainViewController_Pad::hidePins()
 {
-    Pins::center()->hideBubbleOfPin();
+    auto pins = Pins::center();
+    if (auto flag = pins->lastCustomPinSelected())
+        flag->setAnimate(false);
+    pins->hideBubbleOfPin();
+    if (m_mainView && !m_mainView->isColored())
+        if (auto legends = m_mainView->viewWithTag(kLegendsImageTag))
+            legends->removeFromSuperview();
     Store::instance()->saveCustomPinsToFile();
+    hideCustomPinPopover();
     if (!m_isDisplayPins)
         return;
+    removeAllCustomPins();
     removeAllNormalPins();
     m_isDisplayPins = false;
-    Pins::center()->setLastCustomPinSelected(nullptr);
+    if (!selectedPin())
+        if (auto index = m_indexView.lock())
+            index->deselectIndex();
+    pins->setLastCustomPinSelected(nullptr);
     if (m_animationView && m_mainViewInScrollView)
         m_mainViewInScrollView->addSubview(m_animationView);
+    if (m_menu)
+        m_menu->setItemNamed(NSLocalizedString("Pins"), false);
 }
 
 void MainViewController_Pad::selectPin(UIButton* pin)
