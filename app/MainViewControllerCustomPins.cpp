@@ -127,6 +127,44 @@ void MainViewController_Pad::displayCustomPinPopover()
     m_customPin = handle;
 }
 
+void MainViewController_Pad::customPinPopoverFollowsMenu(bool menuShows)
+{
+    auto popover = m_customPinPopover;
+    auto handle = m_customPin;
+    if (!popover || !handle)
+        return;
+    for (UIView* view : { static_cast<UIView*>(popover.get()), static_cast<UIView*>(handle.get()) })
+        if (view->superview())
+            view->superview()->bringSubviewToFront(view);
+    const bool dragged = handle->inDragState();
+    if (menuShows) {
+        popover->setHidden(false);
+        handle->setHidden(false);
+        const bool pen = m_penView != nullptr;
+        UIView::animateWithDuration(0.2, 0.05, UIViewAnimationOptionCurveEaseOut, [popover, handle, pen] {
+            popover->setFrameForOrientation(1);
+            if (!pen) {
+                popover->setAlpha(1);
+                handle->setAlpha(1);
+            }
+        }, nullptr);
+        return;
+    }
+    UIView::animateWithDuration(0.2, 0.05, UIViewAnimationOptionCurveEaseOut, [popover, handle, dragged] {
+        for (UIView* view : { static_cast<UIView*>(popover.get()), static_cast<UIView*>(handle.get()) }) {
+            if (view == handle.get() && dragged)
+                continue;
+            auto c = view->center();
+            view->setCenter(CGPointMake(c.x + 103, c.y));
+            view->setAlpha(0);
+        }
+    }, [popover, handle, dragged](bool) {
+        if (!dragged)
+            handle->setHidden(true);
+        popover->setHidden(true);
+    });
+}
+
 void MainViewController_Pad::hideCustomPinPopover()
 {
     if (m_customPin)

@@ -176,12 +176,12 @@ void MainViewController_Pad::rollMenuDidSelectItem(UIRollMenu* menu, UIRollMenuI
 
 void MainViewController_Pad::rollMenuWillShow(UIRollMenu*)
 {
-    // The user-pin popover follows the menu once the pins put one up.
+    customPinPopoverFollowsMenu(true);
 }
 
 void MainViewController_Pad::rollMenuWillHide(UIRollMenu*)
 {
-    // The user-pin popover follows the menu once the pins put one up.
+    customPinPopoverFollowsMenu(false);
 }
 
 void MainViewController_Pad::releasePopover()

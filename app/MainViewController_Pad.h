@@ -400,6 +400,10 @@ public:
     // A user pin made by a drop joins the pins on the picture.
     void addCustomPin(const std::shared_ptr<CustomFlag>& flag);
     void removeCustomPin(const CustomFlag* flag);
+    // Every pin keeps its size on screen while the picture zooms.
+    void placePinsForZoom();
+    // The "Add pin" popover slides in and out with the tool menu.
+    void customPinPopoverFollowsMenu(bool menuShows);
     const std::vector<std::shared_ptr<UIView>>& customPins() const { return m_customPins; }
     const std::shared_ptr<UIView>& pinNoteBackgroud() const { return m_pinNoteBackgroud; }
     static constexpr long kLegendsImageTag = 19811;

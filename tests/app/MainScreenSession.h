@@ -21,9 +21,13 @@ class UIView;
 class MainScreenSession {
 public:
     explicit MainScreenSession(const std::string& bundleName, double scale = 1, bool tallScreen = false);
+    // Starts on a home that holds a copy of `previousHome`'s files, as a
+    // restart of the program on the same device would find them.
+    MainScreenSession(const std::string& bundleName, const std::string& previousHome);
     ~MainScreenSession();
 
     HeadlessHost& host() const { return *m_host; }
+    const TemporaryAppHome& home() const { return m_home; }
     std::shared_ptr<MainViewController_Pad> controller() const;
     bool started() const { return m_started; }
 
@@ -38,6 +42,8 @@ public:
     std::string outputFile(const std::string& name) const;
 
 private:
+    void start(const std::string& bundleName, double scale, bool tallScreen);
+
     TemporaryAppHome m_home;
     std::unique_ptr<HeadlessHost> m_host;
     std::shared_ptr<AppDelegate_Pad> m_delegate;
