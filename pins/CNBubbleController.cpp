@@ -564,7 +564,10 @@ void CNBubbleController::populateAnimationsTabWithIds(const std::vector<std::str
         icon->setFrame(CGRectMake(listWidth - 15, 5, 10, 10));
         icon->setContentMode(UIViewContentModeScaleAspectFill);
         row->addSubview(icon);
-        auto preview = item ? imageFromResource(item->stringForKey("preview_filename").value_or("")) : nullptr;
+        // A row without a preview name gets no picture (an empty name would
+        // name the resource folder itself).
+        auto previewName = item ? item->stringForKey("preview_filename").value_or("") : std::string();
+        auto preview = previewName.empty() ? nullptr : imageFromResource(previewName);
         const double p = preview && preview->size().height > 0 ? 55 * preview->size().width / preview->size().height : 55;
         if (preview) {
             auto view = alloc_init<UIImageView>(static_cast<void (UIImageView::*)(UIImageRef)>(&UIImageView::initWithImage), preview);

@@ -321,6 +321,7 @@ void Pins::createBubbleOfFlag(const std::string& title, const std::string& latin
             CGSize size = image ? image->size() : CGSizeMake(0, 0);
             info->setFrame(CGRectMake(0, 0, 1.5 * size.width, 1.5 * size.height));
             info->setTransform(CGAffineTransformMakeScale(0.9, 0.9));
+            info->addTarget(self<Pins>(), &Pins::displayInfo, UIControlEventTouchUpInside);
             infoButtonOfHint_ = info;
         }
         carryUnseenTitle(*infoButtonOfHint_, descriptin);
