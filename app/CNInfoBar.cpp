@@ -6,6 +6,7 @@
 #include "engine/SystemAreaLoader.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "kit/popover/CNPopoverView.h"
+#include "pins/SettingsViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/UIFont.h"
@@ -130,15 +131,16 @@ void CNInfoBar::shareFromPopover()
         main->presentShareSheet(m_shareButton, nullptr);
 }
 
-void CNInfoBar::settingsButtonDidPress(UIButton*)
+void CNInfoBar::settingsButtonDidPress(UIButton* button)
 {
     if (!isAllow())
         return;
     m_popoverView.reset();
     if (auto main = MainViewController_Pad::fromStore(); main && main->isCreatingImages())
         sleepThreadForInterval();
-    // The pin display settings screen arrives with the pins' work; its
-    // popover is then fitted to the screen (300 x (H - 80)).
+    auto popover = makePinSettingsPopover(kSettingsPopoverTag, self<CNInfoBar>());
+    m_popoverView = popover;
+    popover->presentPointingAtView(button ? button->self<UIView>() : self<UIView>(), popoverHost(), true);
 }
 
 void CNInfoBar::sleepThreadForInterval()

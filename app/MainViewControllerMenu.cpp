@@ -14,6 +14,8 @@
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
+#include "pins/AnimationPopUp.h"
+#include "pins/SettingsViewController.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIAlertView.h"
@@ -253,11 +255,22 @@ void MainViewController_Pad::didDismissPopoverView(CNPopoverView*)
 
 void MainViewController_Pad::displaySettings()
 {
-    if (m_popoverView)
+    // The "More" popover closes at once, so the settings popover that follows
+    // it is the one recorded afterwards.
+    if (m_popoverView) {
         m_popoverView->setTag(12);
-    indexSelectedItem();
+        m_popoverView->dismissAnimated(false);
+    }
+    hideMenu();
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("More"), false);
+    if (m_moviePlayer)
+        m_moviePlayer->pause();
+    if (m_animaitonPopUp)
+        m_animaitonPopUp->closeViewWithAnimation(false);
+    auto popover = makePinSettingsPopover(122, self<MainViewController_Pad>());
+    m_popoverView = popover;
+    popover->presentPointingAtView(m_cNavigationBar ? m_cNavigationBar->self<UIView>() : view(), view(), true);
 }
 
 void MainViewController_Pad::displayGeneralInfo()
