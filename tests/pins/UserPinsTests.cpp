@@ -103,7 +103,7 @@ TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAl
 {
     std::unique_ptr<HomeSnapshot> afterKill;
     {
-        PinsSession session("main");
+        PinsSession session("main", 2);
         ASSERT_TRUE(session.started());
         auto main = session.controller();
         showPinsWithPopover(session);
@@ -134,6 +134,7 @@ TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAl
         auto onDisk = PropertyList::read(session.home().file("Documents/custompins_en.plist"));
         ASSERT_TRUE(onDisk);
         EXPECT_NE(PropertyList::serialize(*onDisk, PropertyList::Format::XML).value_or("").find("Heart valve"), std::string::npos);
+        EXPECT_TRUE(session.host().writePNG(session.outputFile("pins-user-pin-renamed-480.png")));
         afterKill = std::make_unique<HomeSnapshot>(session);
     }
     PinsSession restarted("main", afterKill->path());
