@@ -7,6 +7,8 @@
 #include "content/Store.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/categories/UIImageViewAdditional.h"
+#include "pins/ManagedPinSounds.h"
+#include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
@@ -76,6 +78,8 @@ void AppDelegate_Pad::applicationLaunching()
     NSNotificationCenter::defaultCenter().addObserver(self<AppDelegate_Pad>(), &AppDelegate_Pad::checkMemory, UIApplicationDidReceiveMemoryWarningNotification);
     installDebouncedTracking();
     installKeptScrollIndicators();
+    // Spoken pin names play through the sound manager, the one owner of players.
+    Pins::center()->setSoundPlayer(std::make_shared<ManagedPinSounds>());
 }
 
 void AppDelegate_Pad::showContentFailure()

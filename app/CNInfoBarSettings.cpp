@@ -1,12 +1,15 @@
-// The info bar's settings popover, kept apart so that the pin display
-// settings screen can fill it in where that screen lives.
+// The info bar's settings popover: the pin display settings screen in a
+// popover of the bar's own, the bar as its delegate.
 
 #include "app/CNInfoBar.h"
 
-void CNInfoBar::presentSettingsPopover(UIButton*)
+#include "kit/popover/CNPopoverView.h"
+#include "pins/SettingsViewController.h"
+#include "platform/uikit/UIButton.h"
+
+void CNInfoBar::presentSettingsPopover(UIButton* button)
 {
-    // Until the settings screen exists the button opens nothing rather than
-    // an empty popover. Once it does: the screen in a popover of the bar's
-    // own (kSettingsPopoverTag, the bar as delegate, kept in m_popoverView),
-    // fitted to the screen as the tool menu's settings are (300 x (H - 80)).
+    auto popover = makePinSettingsPopover(kSettingsPopoverTag, self<CNInfoBar>());
+    m_popoverView = popover;
+    popover->presentPointingAtView(button ? button->self<UIView>() : self<UIView>(), popoverHost(), true);
 }

@@ -15,6 +15,8 @@
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNLayersView.h"
+#include "pins/AnimationPopUp.h"
+#include "pins/SettingsViewController.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIAlertView.h"
@@ -173,12 +175,12 @@ void MainViewController_Pad::rollMenuDidSelectItem(UIRollMenu* menu, UIRollMenuI
 
 void MainViewController_Pad::rollMenuWillShow(UIRollMenu*)
 {
-    // The user-pin popover follows the menu once the pins put one up.
+    customPinPopoverFollowsMenu(true);
 }
 
 void MainViewController_Pad::rollMenuWillHide(UIRollMenu*)
 {
-    // The user-pin popover follows the menu once the pins put one up.
+    customPinPopoverFollowsMenu(false);
 }
 
 void MainViewController_Pad::releasePopover()
@@ -255,11 +257,22 @@ void MainViewController_Pad::didDismissPopoverView(CNPopoverView*)
 
 void MainViewController_Pad::displaySettings()
 {
-    if (m_popoverView)
+    // The "More" popover closes at once, so the settings popover that follows
+    // it is the one recorded afterwards.
+    if (m_popoverView) {
         m_popoverView->setTag(12);
-    indexSelectedItem();
+        m_popoverView->dismissAnimated(false);
+    }
+    hideMenu();
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("More"), false);
+    if (m_moviePlayer)
+        m_moviePlayer->pause();
+    if (m_animaitonPopUp)
+        m_animaitonPopUp->closeViewWithAnimation(false);
+    auto popover = makePinSettingsPopover(122, self<MainViewController_Pad>());
+    m_popoverView = popover;
+    popover->presentPointingAtView(m_cNavigationBar ? m_cNavigationBar->self<UIView>() : view(), view(), true);
 }
 
 void MainViewController_Pad::displayGeneralInfo()

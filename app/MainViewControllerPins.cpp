@@ -3,6 +3,11 @@
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
+#include "app/UIRollMenu.h"
+#include "panels/CNIndex.h"
+#include "pins/AnimationPopUp.h"
+#include "pins/CustomFlag.h"
+#include "platform/foundation/NSBundle.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/ScreenGeometry.h"
@@ -14,6 +19,8 @@
 #include "pins/UIPin.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIImageView.h"
+
+#include <algorithm>
 
 void MainViewController_Pad::createPins()
 {
@@ -65,6 +72,10 @@ void MainViewController_Pad::createPins()
         }
         pin->setOldcenter(pin->center());
         pin->setHidden(false);
+        if (m_selectedPinFromIndex && title == *m_selectedPinFromIndex) {
+            performSelector(&MainViewController_Pad::selectPinOfIndex, std::weak_ptr<UIButton>(pin), 0.3);
+            break;
+        }
     }
 }
 
@@ -82,8 +93,37 @@ void MainViewController_Pad::displayPins()
         removeAllNormalPins();
     else
         createPins();
+    if (m_selectedPinFromIndex)
+        removeAllCustomPins();
+    else
+        displayCustomPins();
+    if (m_scrollViewForMain && m_scrollViewForMain->zoomScale() > 1)
+        scrollViewDidZoom(m_scrollViewForMain.get());
+    m_customPinFromIndex.reset();
     m_displayPinsAfterRotate = false;
     m_flagCreated = 0;
+    if (m_menu)
+        m_menu->setItemNamed(NSLocalizedString("Pins"), m_isDisplayPins);
+}
+
+void MainViewController_Pad::placePinsForZoom()
+{
+    const float z = static_cast<float>(std::min(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale()));
+    const float k = z - 1;
+    const float dx = k * 8.0f * 0.35f;
+    const float dy = k * 15.0f * 0.55f;
+    const auto transform = CGAffineTransformMakeScale(1.0f / z, 1.0f / z);
+    auto place = [&](UIView& pin, CGPoint unzoomed) {
+        pin.setTransform(transform);
+        pin.setCenter(CGPointMake(unzoomed.x - dx, unzoomed.y + dy));
+    };
+    if (auto& layers = Pins::center()->flagsLayers(); !layers.empty())
+        for (const auto& button : layers[0])
+            if (auto* pin = dynamic_cast<UIPin*>(button.get()))
+                place(*pin, pin->oldCenter());
+    for (const auto& view : m_customPins)
+        if (auto* flag = dynamic_cast<CustomFlag*>(view.get()))
+            place(*flag, flag->oldCenter());
 }
 
 void MainViewController_Pad::removeAllNormalPins()
@@ -98,15 +138,28 @@ void MainViewController_Pad::removeAllNormalPins()
 
 void MainViewController_Pad::hidePins()
 {
-    Pins::center()->hideBubbleOfPin();
+    auto pins = Pins::center();
+    if (auto flag = pins->lastCustomPinSelected())
+        flag->setAnimate(false);
+    pins->hideBubbleOfPin();
+    if (m_mainView && !m_mainView->isColored())
+        if (auto legends = m_mainView->viewWithTag(kLegendsImageTag))
+            legends->removeFromSuperview();
     Store::instance()->saveCustomPinsToFile();
+    hideCustomPinPopover();
     if (!m_isDisplayPins)
         return;
+    removeAllCustomPins();
     removeAllNormalPins();
     m_isDisplayPins = false;
-    Pins::center()->setLastCustomPinSelected(nullptr);
+    if (!selectedPin())
+        if (auto index = m_indexView.lock())
+            index->deselectIndex();
+    pins->setLastCustomPinSelected(nullptr);
     if (m_animationView && m_mainViewInScrollView)
         m_mainViewInScrollView->addSubview(m_animationView);
+    if (m_menu)
+        m_menu->setItemNamed(NSLocalizedString("Pins"), false);
 }
 
 void MainViewController_Pad::selectPin(UIButton* pin)
@@ -119,6 +172,8 @@ void MainViewController_Pad::selectPin(UIButton* pin)
             return;
     }
     auto pins = Pins::center();
+    if (auto flag = pins->lastCustomPinSelected())
+        flag->setAnimate(false);
     auto button = std::dynamic_pointer_cast<UIButton>(pin->shared_from_this());
     pins->setLastPinSelected(button);
     auto title = pin->titleForState(UIControlStateNormal);
@@ -127,9 +182,12 @@ void MainViewController_Pad::selectPin(UIButton* pin)
     auto info = MainManager::center()->getPointsInfo().objectForKey(title);
     auto description = info ? info->text() : std::string();
     auto latin = info ? info->stringForKey("titlelatin").value_or("") : std::string();
+    if (m_animaitonPopUp)
+        m_animaitonPopUp->closeView();
     pins->createBubbleOfFlag(title, latin, description, pin->center(), false);
     NSNotificationCenter::defaultCenter().postNotificationName("touchUpInsideOnFlagButton", button);
     m_directionAnimation = false;
     touchesOn();
+    performSelector(&MainViewController_Pad::enableInteraction, 0.4);
     showVerticalToolBar();
 }

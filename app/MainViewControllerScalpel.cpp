@@ -21,7 +21,7 @@
 namespace {
 
 constexpr const char* kIOMapTitle = "I/O Map";
-constexpr long kLegendsImageTag = 19811;
+
 
 }
 

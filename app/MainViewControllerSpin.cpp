@@ -195,6 +195,8 @@ void MainViewController_Pad::animationToMainView(const std::string& name)
     prepairAnimationView();
     int s = stepOfMainView(name);
     if (s == globalIndex) {
+        if (m_displayPinsAfterRotate)
+            displayPins();
         sendNotificationOfEndAnimationRotation();
         return;
     }
@@ -204,9 +206,13 @@ void MainViewController_Pad::animationToMainView(const std::string& name)
 
 void MainViewController_Pad::animationToMainViews()
 {
-    // On a main view the pins come back with the pins' own work.
-    if (Logic::center()->getIndex() > 3 || inMainView())
+    if (Logic::center()->getIndex() > 3)
         return;
+    if (inMainView()) {
+        if (m_displayPinsAfterRotate)
+            displayPins();
+        return;
+    }
     TransitionCenter::instance()->cleanEnterButtons();
     m_plusRotate = getBoolForDirectionSpin() != m_inInverse;
     m_play = true;
@@ -577,6 +583,8 @@ void MainViewController_Pad::nextImage()
             sendNotificationOfEndAnimationRotation();
         m_noSendNotifi = false;
         changeTitle();
+        if (m_displayPinsAfterRotate)
+            displayPins();
         if (m_makeRetry) {
             m_makeRetry = false;
             performSelector(&MainViewController_Pad::retryMakeRotateAnimation, 0.17);

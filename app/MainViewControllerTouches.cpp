@@ -386,7 +386,8 @@ void MainViewController_Pad::scrollViewDidZoom(UIScrollView* scrollView)
         scrollView->setZoomScale(1, false);
         return;
     }
-    // The pins keep their size while the picture zooms; they arrive with the pins.
+    if (scrollView == m_scrollViewForMain.get() && m_isDisplayPins)
+        placePinsForZoom();
     if (m_play && !m_animation)
         m_veryExtraStop = true;
 }

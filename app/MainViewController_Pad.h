@@ -35,6 +35,7 @@ class CNPenView;
 class CNPopoverView;
 class CNViewButton;
 class CUIImageView;
+class CustomFlag;
 class CustomPinPopover;
 class CustomPinView;
 class HelpView;
@@ -263,7 +264,7 @@ public:
     // Neighbours of later work, kept to the least that start-up needs.
     void showVerticalToolBar();
     void changeTitle();
-    void checkForSelectedPin();
+    bool checkForSelectedPin();
     void checkPinsInfo();
     void hidePins();
     // The built-in pins of the view on screen (MainViewControllerPins.cpp).
@@ -389,7 +390,36 @@ public:
     int16_t betweenIndex() const { return m_betweenIndex; }
     void setDirectionAnimation(bool direction) { m_directionAnimation = direction; }
 
+    // Pins chosen in the index, user-made pins, the pin settings
+    // (MainViewControllerPinsFromIndex.cpp, MainViewControllerCustomPins.cpp).
+    void afterselectPinFromIndexRotateToView(const std::string& view);
+    void selectedFlagFromIndex();
+    // The name under which the pins of the view on screen are filed.
+    std::string pinViewKey() const;
+    void removeAllCustomPins();
+    void displayCustomPinPopover();
+    void hideCustomPinPopover();
+    bool isShowedCustomPinPopover() const { return m_customPinPopover != nullptr; }
+    void customFlagSelected(CustomFlag* flag);
+    void displayPinNoteChecker();
+    // A user pin made by a drop joins the pins on the picture.
+    void addCustomPin(const std::shared_ptr<CustomFlag>& flag);
+    void removeCustomPin(const CustomFlag* flag);
+    // Every pin keeps its size on screen while the picture zooms.
+    void placePinsForZoom();
+    // The "Add pin" popover slides in and out with the tool menu.
+    void customPinPopoverFollowsMenu(bool menuShows);
+    const std::vector<std::shared_ptr<UIView>>& customPins() const { return m_customPins; }
+    const std::shared_ptr<UIView>& pinNoteBackgroud() const { return m_pinNoteBackgroud; }
+    static constexpr long kLegendsImageTag = 19811;
+
 private:
+    // Pins chosen in the index: the end-of-turn observer is registered once per choice.
+    bool m_observesEndOfTurnForPin { false };
+    void selectPinOfIndex(std::weak_ptr<UIButton> pin);
+    // The user pins of the view on screen, or only the one chosen in the index.
+    void displayCustomPins();
+
     // The view engine reads and writes the controller's state directly.
     friend class MainTransitionView;
     friend class TransitionCenter;

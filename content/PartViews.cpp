@@ -24,3 +24,16 @@ int layerNumberOfHeader(std::string_view header)
 {
     return header.empty() ? 0 : intValue(header.substr(header.size() - 1));
 }
+
+std::shared_ptr<XMLNode> viewOfPlacedPoint(const std::shared_ptr<XMLNode>& point)
+{
+    auto points = point ? point->parent() : nullptr;
+    return points ? points->parent() : nullptr;
+}
+
+std::shared_ptr<XMLNode> partOfPlacedPoint(const std::shared_ptr<XMLNode>& point)
+{
+    auto view = viewOfPlacedPoint(point);
+    auto views = view ? view->parent() : nullptr;
+    return views ? views->parent() : nullptr;
+}

@@ -12,3 +12,7 @@ std::shared_ptr<XMLNode> viewOfPart(const std::shared_ptr<XMLNode>& part, std::s
 bool isViewOfPartOn(const std::shared_ptr<XMLNode>& part, std::string_view header);
 // A layer's number: the integer value of the last character of its header.
 int layerNumberOfHeader(std::string_view header);
+// A placed pin's "point" element lies in points -> view -> views -> part:
+// its view and the part that owns that view; null when the chain is short.
+std::shared_ptr<XMLNode> viewOfPlacedPoint(const std::shared_ptr<XMLNode>& point);
+std::shared_ptr<XMLNode> partOfPlacedPoint(const std::shared_ptr<XMLNode>& point);

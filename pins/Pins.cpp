@@ -9,7 +9,12 @@
 #include "content/XMLNode.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "kit/utils/Utils.h"
+#include "pins/AnimationPopUp.h"
+#include "pins/CNBubbleController.h"
+#include "pins/CNBubbleView.h"
+#include "pins/CustomFlag.h"
 #include "pins/UIPin.h"
+#include "platform/uikit/UITextView.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/NSStringDrawing.h"
@@ -166,6 +171,7 @@ void Pins::makeTitleViews()
         field->setTextAlignment(NSTextAlignmentCenter);
         field->setTag(kTitleFieldTag);
         field->setReturnKeyType(UIReturnKeyDone);
+        field->setDelegate(self<Pins>());
         titleLabelPinEditable_ = field;
     }
     if (!titleLabelLatinPin_) {
@@ -315,6 +321,7 @@ void Pins::createBubbleOfFlag(const std::string& title, const std::string& latin
             CGSize size = image ? image->size() : CGSizeMake(0, 0);
             info->setFrame(CGRectMake(0, 0, 1.5 * size.width, 1.5 * size.height));
             info->setTransform(CGAffineTransformMakeScale(0.9, 0.9));
+            info->addTarget(self<Pins>(), &Pins::displayInfo, UIControlEventTouchUpInside);
             infoButtonOfHint_ = info;
         }
         carryUnseenTitle(*infoButtonOfHint_, descriptin);
@@ -338,12 +345,26 @@ void Pins::createBubbleOfFlag(const std::string& title, const std::string& latin
     if (editing)
         return;
 
+    if (pinInfoBubble_)
+        pinInfoBubble_->hideKeyboard();
     UIView::animateWithDuration(0.3, [this] {
         for (auto* view : bubbleViews())
             view->setAlpha(1);
-    }, [](bool) {
-        // Pending index choices are settled once their bubble is up; the main
-        // screen clears them when it completes the choice.
+        if (pinInfoBubble_)
+            pinInfoBubble_->bubbleView()->setAlpha(0);
+    }, [field = titleLabelPinEditable_](bool) {
+        // A choice from the index is complete once its bubble is up.
+        auto main = mainScreen();
+        if (!main)
+            return;
+        if (main->selectedPinFromIndex() == field->text())
+            main->setSelectedPinFromIndex(std::nullopt);
+        if (auto& record = main->customPinFromIndex(); record && record->asDictionary()) {
+            auto* label = record->asDictionary()->find("Label");
+            auto* view = record->asDictionary()->find("view");
+            if (label && view && label->stringValue() == field->text() && view->stringValue() == Logic::center()->currentExactView())
+                main->setCustomPinFromIndex(std::nullopt);
+        }
     });
     label->setFrame(truncRect(label->frame()));
     field->setFrame(truncRect(field->frame()));
@@ -396,15 +417,47 @@ void Pins::hideBubbleOfPin()
 {
     if (!infoButtonOfHint_ && !pinHint_)
         return;
+    if (infoButtonOfHint_ && infoButtonOfHint_->tag() == kCustomPinInfoTag && lastCustomPinSelected()) {
+        // A user pin is never left without a title: the bubble stays open
+        // while the alert asks what to do.
+        if (titleLabelPinEditable_->text().empty()) {
+            showEditingAlert();
+            return;
+        }
+        if (auto* record = selectedCustomRecord(); record && record->asDictionary()->find("Label")
+            && record->asDictionary()->find("Label")->stringValue() != titleLabelPinEditable_->text()) {
+            record->asDictionary()->set("Label", Value(titleLabelPinEditable_->text()));
+            Store::instance()->saveCustomPinsToFile();
+        }
+        removeBackdrop();
+    }
     lastCustomPinSelected_.reset();
     lastPinSelected_.reset();
     NSUserDefaults::standardUserDefaults().setObject(Value(), "selectedTitleInIndex");
-    if (titleLabelPinEditable_)
+    if (pinInfoBubble_) {
+        pinInfoBubble_->noteTextView()->resignFirstResponder();
+        pinInfoBubble_->descriptionTextView()->resignFirstResponder();
+    }
+    if (titleLabelPinEditable_) {
+        // Closing is not a second rename.
+        renameStored_ = true;
         titleLabelPinEditable_->resignFirstResponder();
+        renameStored_ = false;
+    }
     NSNotificationCenter::defaultCenter().postNotificationName("nHideBubbleView");
     releaseSound();
-    UIView::animateWithDuration(0.3, [this] {
-        for (auto* view : bubbleViews())
+    auto main = mainScreen();
+    if (main)
+        main->cancelShowAnimationPopUp();
+    auto self = this->self<Pins>();
+    UIView::animateWithDuration(0.3, [self, main] {
+        for (auto* view : self->bubbleViews())
             view->setAlpha(0);
+        if (auto bubble = self->pinInfoBubble_) {
+            bubble->bubbleView()->setAlpha(0);
+            bubble->clearAnimationsTab();
+            if (main && main->animaitonPopUp())
+                main->animaitonPopUp()->closeView();
+        }
     });
 }

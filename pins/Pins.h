@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/Value.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/quartz/CAAnimationDelegate.h"
+#include "platform/uikit/UIAlertViewDelegate.h"
+#include "platform/uikit/UITextFieldDelegate.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +14,8 @@
 #include <vector>
 
 class CAShapeLayer;
+class CNBubbleController;
+class UIAlertView;
 class CustomFlag;
 class PinSound;
 class PinSoundPlaying;
@@ -27,7 +32,7 @@ class XMLNode;
 // view on screen, lays out and closes the title bubble over a tapped pin, and
 // plays the pin's spoken names. The main screen decides when pins are made,
 // shown and hidden. Main thread only.
-class Pins : public NSObject, public CAAnimationDelegate {
+class Pins : public NSObject, public CAAnimationDelegate, public UITextFieldDelegate, public UIAlertViewDelegate {
 public:
     using PinButtons = std::vector<std::shared_ptr<UIButton>>;
 
@@ -59,6 +64,23 @@ public:
     void animateBubblePointerTo(int x);
     void animationDidStop(const std::shared_ptr<CAAnimation>& animation, bool finished) override;
     void hideBubbleOfPin();
+
+    // Renaming and deleting the selected user-made pin (PinRenaming.cpp).
+    void deleteCustomPin();
+    void updatePositionOfHintAndLabel();
+    bool textFieldShouldBeginEditing(UITextField* textField) override;
+    bool textField(UITextField* textField, NSRange range, const std::string& replacement) override;
+    bool textFieldShouldReturn(UITextField* textField) override;
+    void textFieldDidEndEditing(UITextField* textField) override;
+    void clickedButtonAtIndex(UIAlertView* alert, long buttonIndex) override;
+    // The "Pin editing action" alert while it is up.
+    const std::shared_ptr<UIAlertView>& editingAlert() const { return editingAlert_; }
+
+    // The information bubble (PinInformation.cpp).
+    void displayInfo(UIButton* infoButton);
+    void addSoundButtons(const XMLNode* node);
+    const std::shared_ptr<CNBubbleController>& pinInfoBubble() const { return pinInfoBubble_; }
+    void fadeOutInfoBubble(double duration);
 
     // Pin information and spoken names.
     static bool isExistSounds(const XMLNode* node);
@@ -107,5 +129,15 @@ private:
     std::weak_ptr<CustomFlag> lastCustomPinSelected_;
     std::shared_ptr<UIButton> lastPinSelected_;
     std::shared_ptr<PinSoundPlaying> soundPlayer_;
+    std::shared_ptr<CNBubbleController> pinInfoBubble_;
+    std::shared_ptr<UIAlertView> editingAlert_;
+    // A rename stored by Return is not stored again when editing then ends.
+    bool renameStored_ { false };
+    void showEditingAlert();
+    void relayOutCustomBubble(const std::string& title);
+    void returnBubbleToOldCenter();
+    void removeBackdrop();
+    // The user pin's record as the store holds it now.
+    Value* selectedCustomRecord() const;
     std::shared_ptr<PinSound> sound_;
 };

@@ -21,8 +21,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-MainScreenSession::MainScreenSession(const std::string& bundleName, double scale, bool tallScreen, const std::optional<std::string>& home)
-    : m_home(home)
+MainScreenSession::MainScreenSession(const std::string& bundleName, double scale, bool tallScreen)
+{
+    start(bundleName, scale, tallScreen);
+}
+
+MainScreenSession::MainScreenSession(const std::string& bundleName, const std::string& previousHome)
+{
+    std::filesystem::copy(previousHome, m_home.path(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    start(bundleName, 1, false);
+}
+
+void MainScreenSession::start(const std::string& bundleName, double scale, bool tallScreen)
 {
     setenv("LANGUAGE", "en", 1);
     NSUserDefaults::resetStandardUserDefaults();

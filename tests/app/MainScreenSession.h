@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class AppDelegate_Pad;
@@ -21,11 +20,14 @@ class UIView;
 // bundles by name, or any bundle folder by its absolute path.
 class MainScreenSession {
 public:
-    // `home`: an app home to start in (adopted, removed at the end); a fresh one by default.
-    explicit MainScreenSession(const std::string& bundleName, double scale = 1, bool tallScreen = false, const std::optional<std::string>& home = std::nullopt);
+    explicit MainScreenSession(const std::string& bundleName, double scale = 1, bool tallScreen = false);
+    // Starts on a home that holds a copy of `previousHome`'s files, as a
+    // restart of the program on the same device would find them.
+    MainScreenSession(const std::string& bundleName, const std::string& previousHome);
     ~MainScreenSession();
 
     HeadlessHost& host() const { return *m_host; }
+    const TemporaryAppHome& home() const { return m_home; }
     std::shared_ptr<MainViewController_Pad> controller() const;
     bool started() const { return m_started; }
 
@@ -40,6 +42,8 @@ public:
     std::string outputFile(const std::string& name) const;
 
 private:
+    void start(const std::string& bundleName, double scale, bool tallScreen);
+
     TemporaryAppHome m_home;
     std::unique_ptr<HeadlessHost> m_host;
     std::shared_ptr<AppDelegate_Pad> m_delegate;

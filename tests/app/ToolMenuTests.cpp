@@ -195,8 +195,12 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     EXPECT_TRUE(session.host().writePNG(session.outputFile("menu-more.png")));
     main->displaySettings();
     session.host().advance(1);
-    EXPECT_FALSE(main->popoverView());
+    // "More" hands over to the pin settings.
+    ASSERT_TRUE(main->popoverView());
+    EXPECT_EQ(main->popoverView()->tag(), 122);
     EXPECT_FALSE(menu->itemNamed(NSLocalizedString("More"))->isSelected());
+    main->popoverView()->dismissAnimated(false);
+    session.host().advance(1);
 
     // Panels not yet in the atlas open nothing rather than an empty box.
     for (const char* title : { "Quiz" }) {

@@ -5,6 +5,7 @@
 
 #include "MainScreenSession.h"
 
+#include "support/TemporaryAppHome.h"
 #include "support/TestPaths.h"
 
 #include "content/MainManager.h"
@@ -155,8 +156,8 @@ TEST(UserFilesChurnChild, SavesInALoop)
 
 TEST(UserFilesUnderKill, EveryFileIsOldOrNewAndTheProgramStarts)
 {
-    std::string home = std::filesystem::temp_directory_path() / "velmora-kill-XXXXXX";
-    ASSERT_TRUE(mkdtemp(home.data()));
+    TemporaryAppHome folder;
+    const std::string& home = folder.path();
     seedRandomGenerator(20261216);
     for (int round = 1; round <= 12; ++round) {
         int ends[2];
@@ -181,9 +182,9 @@ TEST(UserFilesUnderKill, EveryFileIsOldOrNewAndTheProgramStarts)
             return;
     }
 
-    MainScreenSession session("main", 1, false, home);
+    MainScreenSession session("main", home);
     ASSERT_TRUE(session.started()) << "the program does not start on the saved files";
-    for (auto& path : filesUnder(home)) {
+    for (auto& path : filesUnder(session.home().path())) {
         EXPECT_EQ(path.filename().string().find(".corrupt"), std::string::npos) << path;
         EXPECT_EQ(path.filename().string().find(".tmp-"), std::string::npos) << path << " left from a killed save";
     }

@@ -3,6 +3,7 @@
 #include "MainScreenSession.h"
 
 #include "kit/categories/UIControlAdditional.h"
+#include "notes/DataManager.h"
 #include "pins/Pins.h"
 
 #include <string>
@@ -19,7 +20,19 @@ public:
         // taken by an earlier session.
         setLastTrackingBeginTime(0);
     }
-    ~PinsSession() { Pins::resetCenter(); }
+    // A restart on the files another session left in its home.
+    PinsSession(const std::string& bundleName, const std::string& previousHome)
+        : MainScreenSession(prepare(bundleName), previousHome)
+    {
+        setLastTrackingBeginTime(0);
+    }
+    ~PinsSession()
+    {
+        Pins::resetCenter();
+        // The information bubble's notes panel made the notes service; it
+        // must go while the network watchers it unregisters from still exist.
+        DataManager::releaseInstance();
+    }
 
 private:
     static const std::string& prepare(const std::string& bundleName)

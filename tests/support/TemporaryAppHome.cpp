@@ -7,16 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-TemporaryAppHome::TemporaryAppHome(const std::optional<std::string>& adopted)
-    : path_(adopted ? *adopted : makeFolder())
-{
-    if (const char* old = std::getenv("VELMORA_HOME"))
-        previous_ = old;
-    setenv("VELMORA_HOME", path_.c_str(), 1);
-    NSUserDefaults::resetStandardUserDefaults();
-}
-
-std::string TemporaryAppHome::makeFolder()
+TemporaryAppHome::TemporaryAppHome()
 {
     auto base = std::filesystem::temp_directory_path() / "velmora-home-XXXXXX";
     std::string pattern = base.string();
@@ -24,7 +15,11 @@ std::string TemporaryAppHome::makeFolder()
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))
         throw std::runtime_error("cannot make a temporary app home");
-    return buffer.data();
+    path_ = buffer.data();
+    if (const char* old = std::getenv("VELMORA_HOME"))
+        previous_ = old;
+    setenv("VELMORA_HOME", path_.c_str(), 1);
+    NSUserDefaults::resetStandardUserDefaults();
 }
 
 TemporaryAppHome::~TemporaryAppHome()

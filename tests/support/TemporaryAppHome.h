@@ -6,10 +6,9 @@
 // A fresh, empty app home for one test: a temporary folder set as
 // $VELMORA_HOME while the object lives, removed with everything in it after.
 // The standard user defaults are reloaded from it on entry and on exit.
-// Given a folder, it adopts that one instead (a home another process filled).
 class TemporaryAppHome {
 public:
-    explicit TemporaryAppHome(const std::optional<std::string>& adopted = std::nullopt);
+    TemporaryAppHome();
     ~TemporaryAppHome();
     TemporaryAppHome(const TemporaryAppHome&) = delete;
     TemporaryAppHome& operator=(const TemporaryAppHome&) = delete;
@@ -19,8 +18,6 @@ public:
     std::string file(const std::string& relative) const;
 
 private:
-    static std::string makeFolder();
-
     std::string path_;
     std::optional<std::string> previous_;
 };

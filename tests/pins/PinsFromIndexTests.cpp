@@ -1,0 +1,156 @@
+// A pin chosen in the index is reached as a user would reach it: the part
+// changes, the organ turns, the pins are shown and the chosen one opens its
+// title bubble. On the main screen of the reduced demo bundle, virtual clock.
+
+#include "PinsSession.h"
+
+#include "app/MainViewController_Pad.h"
+#include "content/Logic.h"
+#include "content/MainManager.h"
+#include "content/PartViews.h"
+#include "content/Store.h"
+#include "content/XMLNode.h"
+#include "pins/CustomFlag.h"
+#include "pins/Pins.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UITextField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool bubbleOpenWithTitle(const std::string& title)
+{
+    auto pins = Pins::center();
+    return pins->pinHint() && pins->pinHint()->alpha() == 1 && pins->titleLabelPinEditable()
+        && pins->titleLabelPinEditable()->text() == title;
+}
+
+// The first pin of the index placed on the "Anterior" view of a part other than `part`.
+std::string pinOfAnotherPart(const std::string& part, std::string* itsPart)
+{
+    for (const auto& [title, point] : Store::instance()->indexDictionary().entries()) {
+        auto owner = partOfPlacedPoint(point);
+        auto view = viewOfPlacedPoint(point);
+        if (owner && view && owner->getHeader() != part && view->getHeader() == "Anterior" && owner->getHeader()->find(" - ") == std::string::npos) {
+            *itsPart = owner->getHeader().value_or("");
+            return title;
+        }
+    }
+    return {};
+}
+
+class Counter {
+public:
+    explicit Counter(const char* name)
+        : token_(NSNotificationCenter::defaultCenter().addObserverForName(name, nullptr, [this](const NSNotification&) { ++count_; }))
+    {
+    }
+    ~Counter() { NSNotificationCenter::defaultCenter().removeObserver(token_.get()); }
+    int count() const { return count_; }
+
+private:
+    int count_ { 0 };
+    std::shared_ptr<NSObject> token_;
+};
+
+} // namespace
+
+TEST(PinsFromIndex, APinOnAnotherViewTurnsThereShowsItsPinsAndOpensItsBubbleOnce)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    Counter opened("touchUpInsideOnFlagButton");
+    main->selectedFlagWithLabel("Biceps Brachii");
+    EXPECT_TRUE(main->selectedPin());
+    ASSERT_TRUE(session.runUntil([] { return bubbleOpenWithTitle("Biceps Brachii"); }, 20));
+    session.host().advance(1);
+    EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+    EXPECT_TRUE(main->isDisplayPins());
+    EXPECT_FALSE(main->selectedPin());
+    EXPECT_EQ(opened.count(), 1);
+    ASSERT_TRUE(Pins::center()->lastPinSelected());
+    EXPECT_EQ(Pins::center()->lastPinSelected()->titleForState(UIControlStateNormal), "Biceps Brachii");
+    // While the choice was pending only the chosen pin was made.
+    EXPECT_EQ(Pins::center()->flagsLayers()[0].size(), 1u);
+}
+
+TEST(PinsFromIndex, APinOfAnotherPartChangesThePartFirst)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    std::string part;
+    auto title = pinOfAnotherPart("Body", &part);
+    ASSERT_FALSE(title.empty());
+    session.controller()->selectedFlagWithLabel(title);
+    ASSERT_TRUE(session.runUntil([&] { return bubbleOpenWithTitle(title); }, 60)) << title << " in " << part;
+    EXPECT_EQ(MainManager::center()->currentPart()->getHeader(), part);
+}
+
+TEST(PinsFromIndex, APinSwitchedOffIsStillReachedFromTheIndex)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    Store::instance()->setState(false, "Atlas");
+    auto main = session.controller();
+    main->displayPins();
+    for (const auto& pin : Pins::center()->flagsLayers()[0])
+        ASSERT_NE(pin->titleForState(UIControlStateNormal), "Atlas");
+    main->selectedFlagWithLabel("Atlas");
+    ASSERT_TRUE(session.runUntil([] { return bubbleOpenWithTitle("Atlas"); }, 10));
+}
+
+TEST(PinsFromIndex, TheOpenPinChosenAgainOnlyClearsThePendingTitle)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->selectedFlagWithLabel("Atlas");
+    ASSERT_TRUE(session.runUntil([] { return bubbleOpenWithTitle("Atlas"); }, 10));
+    Counter opened("touchUpInsideOnFlagButton");
+    main->selectedFlagWithLabel("Atlas");
+    session.host().advance(1);
+    EXPECT_FALSE(main->selectedPin());
+    EXPECT_EQ(opened.count(), 0);
+}
+
+TEST(PinsFromIndex, AUserPinRenamedAfterTheChoiceIsStillReachedAndShownAlone)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto make = [](const char* id, const char* label) {
+        return Value(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value(label) },
+            { "on", Value(true) }, { "id", Value(id) }, { "part", Value("Body") }, { "view", Value("Lateral") },
+            { "note", Value("") } });
+    };
+    Dictionary lateral { { "7", make("7", "Renamed since") }, { "8", make("8", "Another") } };
+    Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(lateral) } }));
+    auto main = session.controller();
+    // The index hands over its copy, taken before the rename.
+    main->customPinSelectedFromIndex(make("7", "Old name"));
+    ASSERT_TRUE(session.runUntil([] { return bubbleOpenWithTitle("Renamed since"); }, 20));
+    EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+    ASSERT_EQ(main->customPins().size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<CustomFlag>(main->customPins()[0])->index(), 7);
+    auto& layers = Pins::center()->flagsLayers();
+    EXPECT_TRUE(layers.empty() || layers[0].empty());
+    EXPECT_FALSE(main->selectedPin());
+}
+
+TEST(PinsFromIndex, AUserPinDeletedAfterTheChoiceIsNotLookedFor)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->customPinSelectedFromIndex(Value(Dictionary { { "id", Value("9") }, { "part", Value("Body") }, { "view", Value("Lateral") },
+        { "Label", Value("Gone") } }));
+    EXPECT_FALSE(main->selectedPin());
+    session.host().advance(2);
+    EXPECT_EQ(Logic::center()->currentExactView(), "Anterior");
+}

@@ -1,0 +1,277 @@
+// The user's own pins on the main screen of the reduced demo bundle: dragged
+// out of the "Add pin" popover, dropped, moved, renamed, given a note, and
+// found again by a program started afresh on the files left behind at that
+// moment (what a kill -9 would leave, since nothing is saved on the way out).
+
+#include "PinsSession.h"
+
+#include "app/MainViewController_Pad.h"
+#include "app/PinchScrollView.h"
+#include "content/ScreenGeometry.h"
+#include "content/Store.h"
+#include "pins/CNBubbleController.h"
+#include "pins/CNBubbleView.h"
+#include "pins/CustomFlag.h"
+#include "pins/CustomPinView.h"
+#include "pins/Pins.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UITextField.h"
+#include "platform/uikit/UITextView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// A copy of the session's home as it is now: what a process killed at this
+// moment leaves on the disk.
+class HomeSnapshot {
+public:
+    explicit HomeSnapshot(const MainScreenSession& session)
+        : path_(std::filesystem::temp_directory_path() / ("pins-home-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
+    {
+        std::filesystem::remove_all(path_);
+        std::filesystem::copy(session.home().path(), path_, std::filesystem::copy_options::recursive);
+    }
+    ~HomeSnapshot() { std::filesystem::remove_all(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    static inline int counter_ = 0;
+    std::filesystem::path path_;
+};
+
+const Dictionary* userPinsOfView(const std::string& part, const std::string& view)
+{
+    auto* parts = Store::instance()->customPins().find(part);
+    auto* views = parts && parts->asDictionary() ? parts->asDictionary()->find(view) : nullptr;
+    return views ? views->asDictionary() : nullptr;
+}
+
+std::string field(const Dictionary& record, const char* key)
+{
+    auto* value = record.find(key);
+    return value ? value->stringValue() : std::string();
+}
+
+std::shared_ptr<CustomFlag> flagOnScreen(MainViewController_Pad& main, int id)
+{
+    for (const auto& view : main.customPins())
+        if (auto flag = std::dynamic_pointer_cast<CustomFlag>(view); flag && flag->index() == id)
+            return flag;
+    return nullptr;
+}
+
+// Shows the pins and brings the "Add pin" popover in, as opening the tool menu does.
+void showPinsWithPopover(PinsSession& session)
+{
+    auto main = session.controller();
+    main->displayPins();
+    main->customPinPopoverFollowsMenu(true);
+    session.host().advance(0.4);
+}
+
+// Drags the popover's handle to a point of the picture's content view and lets go.
+void dropNewPinAt(PinsSession& session, CGPoint contentPoint)
+{
+    auto main = session.controller();
+    auto handle = main->customPin();
+    ASSERT_TRUE(handle);
+    auto from = session.windowPoint(*handle, CGPointMake(handle->bounds().size.width / 2, handle->bounds().size.height / 2));
+    auto to = session.windowPoint(*main->mainViewInScrollView(), contentPoint);
+    // The handle rides 42 points above the finger.
+    to.y += 42;
+    session.host().touchDown(from);
+    session.host().touchMove(CGPointMake((from.x + to.x) / 2, (from.y + to.y) / 2));
+    session.host().touchMove(to);
+    session.host().touchUp();
+    session.host().advance(0.5);
+}
+
+} // namespace
+
+TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAll)
+{
+    std::unique_ptr<HomeSnapshot> afterKill;
+    {
+        PinsSession session("main", 2);
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        showPinsWithPopover(session);
+        dropNewPinAt(session, CGPointMake(150, 200));
+
+        auto* pins = userPinsOfView("Body", "Anterior");
+        ASSERT_TRUE(pins);
+        ASSERT_EQ(pins->size(), 1u);
+        const auto& record = *pins->find("1")->asDictionary();
+        EXPECT_EQ(field(record, "Label"), "New pin");
+        EXPECT_NEAR(std::stod(field(record, "x")), 150, 1);
+        EXPECT_NEAR(std::stod(field(record, "y")), 200, 1);
+        EXPECT_EQ(field(record, "part"), "Body");
+        EXPECT_EQ(field(record, "view"), "Anterior");
+        auto flag = flagOnScreen(*main, 1);
+        ASSERT_TRUE(flag);
+        EXPECT_NEAR(flag->center().x, 150, 1);
+        EXPECT_NEAR(flag->center().y, 200, 1);
+
+        // The title field is ready for a name, "New pin" cleared.
+        auto fieldView = Pins::center()->titleLabelPinEditable();
+        EXPECT_TRUE(fieldView->isFirstResponder());
+        EXPECT_EQ(fieldView->text(), "");
+        session.host().type("Heart valve\n");
+        session.host().advance(0.5);
+        EXPECT_EQ(field(*userPinsOfView("Body", "Anterior")->find("1")->asDictionary(), "Label"), "Heart valve");
+        // Saved at once: the file already holds the new name.
+        auto onDisk = PropertyList::read(session.home().file("Documents/custompins_en.plist"));
+        ASSERT_TRUE(onDisk);
+        EXPECT_NE(PropertyList::serialize(*onDisk, PropertyList::Format::XML).value_or("").find("Heart valve"), std::string::npos);
+        EXPECT_TRUE(session.host().writePNG(session.outputFile("pins-user-pin-renamed-480.png")));
+        afterKill = std::make_unique<HomeSnapshot>(session);
+    }
+    PinsSession restarted("main", afterKill->path());
+    ASSERT_TRUE(restarted.started());
+    auto* pins = userPinsOfView("Body", "Anterior");
+    ASSERT_TRUE(pins);
+    EXPECT_EQ(field(*pins->find("1")->asDictionary(), "Label"), "Heart valve");
+    restarted.controller()->displayPins();
+    auto flag = flagOnScreen(*restarted.controller(), 1);
+    ASSERT_TRUE(flag);
+    EXPECT_NEAR(flag->center().x, 150, 1);
+}
+
+TEST(UserPins, AMovedPinAndItsNoteAreOnDiskAtOnce)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    showPinsWithPopover(session);
+    dropNewPinAt(session, CGPointMake(150, 200));
+    session.host().type("Spleen\n");
+    session.host().advance(0.5);
+
+    // A selected pin follows the finger, 40 points above it.
+    auto flag = flagOnScreen(*main, 1);
+    ASSERT_TRUE(flag);
+    auto start = session.windowPoint(*flag, CGPointMake(flag->bounds().size.width / 2, flag->bounds().size.height / 2));
+    auto target = session.windowPoint(*main->mainViewInScrollView(), CGPointMake(200, 260));
+    session.host().touchDown(start);
+    session.host().touchMove(CGPointMake(target.x, target.y + 40));
+    session.host().touchUp();
+    session.host().advance(0.5);
+    const auto& record = *userPinsOfView("Body", "Anterior")->find("1")->asDictionary();
+    EXPECT_NEAR(std::stod(field(record, "x")), 200, 1);
+    EXPECT_NEAR(std::stod(field(record, "y")), 260, 1);
+
+    // The info button of a user pin opens its note page.
+    auto pins = Pins::center();
+    ASSERT_TRUE(pins->infoButtonOfHint());
+    EXPECT_EQ(pins->infoButtonOfHint()->tag(), Pins::kCustomPinInfoTag);
+    pins->displayInfo(pins->infoButtonOfHint().get());
+    session.host().advance(0.5);
+    auto bubble = pins->pinInfoBubble();
+    ASSERT_TRUE(bubble);
+    EXPECT_TRUE(bubble->custom());
+    EXPECT_FALSE(bubble->noteTextView()->isHidden());
+    EXPECT_FALSE(bubble->deletePinButton()->isHidden());
+    EXPECT_EQ(bubble->bubbleView()->tabsCount(), 1);
+    bubble->noteTextView()->setText("Check the size");
+    bubble->onSaveClick();
+    session.host().advance(0.5);
+
+    auto onDisk = PropertyList::read(session.home().file("Documents/custompins_en.plist"));
+    ASSERT_TRUE(onDisk);
+    const auto& saved = *onDisk->asDictionary()->find("Body")->asDictionary()->find("Anterior")->asDictionary()->find("1")->asDictionary();
+    EXPECT_EQ(field(saved, "note"), "Check the size");
+    EXPECT_NEAR(std::stod(field(saved, "x")), 200, 1);
+}
+
+TEST(UserPins, AnEmptyTitleKeepsTheBubbleOpenAndAsksWhatToDo)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    showPinsWithPopover(session);
+    dropNewPinAt(session, CGPointMake(150, 200));
+    auto pins = Pins::center();
+    // Closing with no title: the alert asks and the bubble stays up.
+    pins->hideBubbleOfPin();
+    session.host().advance(0.5);
+    ASSERT_TRUE(pins->editingAlert());
+    EXPECT_TRUE(pins->editingAlert()->isVisible());
+    EXPECT_EQ(pins->pinHint()->alpha(), 1);
+
+    // "Delete Pin" removes the pin from the picture, the store and the file.
+    pins->editingAlert()->tapButtonAtIndex(2);
+    session.host().advance(0.5);
+    EXPECT_FALSE(flagOnScreen(*main, 1));
+    EXPECT_EQ(userPinsOfView("Body", "Anterior")->size(), 0u);
+    auto onDisk = PropertyList::read(session.home().file("Documents/custompins_en.plist"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(PropertyList::serialize(*onDisk, PropertyList::Format::XML).value_or("").find("New pin"), std::string::npos);
+
+    // Ids only grow: the next pin is 2, not 1 again.
+    main->customPinPopoverFollowsMenu(true);
+    session.host().advance(0.4);
+    dropNewPinAt(session, CGPointMake(120, 160));
+    EXPECT_TRUE(userPinsOfView("Body", "Anterior")->contains("2"));
+}
+
+TEST(UserPins, ARenameIsStoredAndAnnouncedOnce)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    showPinsWithPopover(session);
+    int announcements = 0;
+    auto observer = NSNotificationCenter::defaultCenter().addObserverForName("UNBChangeTitleOfCustomePin", nullptr,
+        [&](const NSNotification&) { ++announcements; });
+    dropNewPinAt(session, CGPointMake(150, 200));
+    EXPECT_EQ(announcements, 1);
+    session.host().type("Gall bladder\n");
+    session.host().advance(0.5);
+    EXPECT_EQ(announcements, 2);
+    NSNotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
+TEST(UserPins, ADropLandsOnTheDropPointAtEveryZoomAndInMirroredViews)
+{
+    struct Case {
+        const char* name;
+        double zoom;
+        bool inverse;
+    };
+    for (const auto& c : { Case { "zoom 1", 1, false }, Case { "zoom 2", 2, false }, Case { "mirrored, zoom 1", 1, true },
+             Case { "mirrored, zoom 2", 2, true } }) {
+        SCOPED_TRACE(c.name);
+        PinsSession session("main");
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        main->setInverse(c.inverse);
+        main->scrollViewForMain()->setZoomScale(c.zoom, false);
+        session.host().advance(0.5);
+        showPinsWithPopover(session);
+        // A point on screen that stays inside the zoomed picture.
+        auto window = CGPointMake(160, 240);
+        auto content = main->mainViewInScrollView()->convertPointFromView(window, nullptr);
+        dropNewPinAt(session, content);
+        auto flag = flagOnScreen(*main, 1);
+        ASSERT_TRUE(flag);
+        EXPECT_NEAR(flag->center().x, content.x, 1.5);
+        EXPECT_NEAR(flag->center().y, content.y, 1.5);
+        // Stored unzoomed and, in a mirrored view, mirrored: x 2.45 and y 8.25
+        // per unit of zoom from the drop point.
+        const auto& record = *userPinsOfView("Body", "Anterior")->find("1")->asDictionary();
+        const double unzoomedX = content.x + 2.45 * (c.zoom - 1);
+        const double storedX = c.inverse ? screenGeometry.viewWidth + 8 - unzoomedX : unzoomedX;
+        EXPECT_NEAR(std::stod(field(record, "x")), storedX, 1.5);
+        EXPECT_NEAR(std::stod(field(record, "y")), content.y - 8.25 * (c.zoom - 1), 1.5);
+    }
+}
