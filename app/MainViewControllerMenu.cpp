@@ -17,6 +17,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIAlertView.h"
+#include "quiz/MultichoiseQuizView.h"
 #include "quiz/QuizView.h"
 
 namespace {
@@ -293,11 +294,17 @@ void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject* alert,
             cancelAlphaLayerTransparency();
         }
         m_lastAlertView.reset();
-    } else if (view->tag() == kQuitQuizAlertTag && m_quizView) {
+    } else if (view->tag() == kQuitQuizAlertTag) {
+        m_quitQuizAlert.reset();
+        if (!m_quizView)
+            return;
         if (buttonIndex == 1) {
-            // The quizzes' own delayed steps and leaving quiz mode arrive with
-            // the quiz work.
+            if (!m_inMultiPinQuiz) {
+                if (auto quiz = m_quizView->multiChoiceQuiz())
+                    NSObject::cancelPreviousPerformRequestsWithTarget(quiz.get());
+            }
             m_quizView->removeQuiz();
+            quitQuiz();
             indexSelectedItem();
             m_inQuiz = 0;
             m_inMultiPinQuiz = false;
