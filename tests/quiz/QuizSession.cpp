@@ -47,9 +47,6 @@ std::shared_ptr<QuizView> QuizSession::openSetUp()
 
 void QuizSession::startMultichoice(QuizView& page)
 {
-    for (auto& button : { page.startButton() }) {
-        (void)button;
-    }
     std::shared_ptr<UIButton> radio;
     std::function<void(UIView&)> find = [&](UIView& view) {
         for (auto& subview : view.subviews()) {
@@ -80,11 +77,15 @@ bool QuizSession::untilQuestionShown(double limit)
     }, limit);
 }
 
-void QuizSession::tapView(const UIView& view)
+void QuizSession::tapNow(const UIView& view)
 {
     auto bounds = view.bounds();
     host().tap(windowPoint(view, CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds))));
-    // The debounce refuses a second tap within 0.5 s of the first.
+}
+
+void QuizSession::tapView(const UIView& view)
+{
+    tapNow(view);
     advance(0.6);
 }
 

@@ -27,8 +27,11 @@ public:
     std::shared_ptr<MultichoiseQuizView> multichoice() const;
     // Runs until the panel waits for an answer (its timer runs), or `limit` seconds.
     bool untilQuestionShown(double limit = 30);
-    // Taps the middle of a view, as a finger would.
+    // Taps the middle of a view, as a finger would, then lets 0.6 s pass
+    // (the touch debounce refuses a second tap within 0.5 s).
     void tapView(const UIView& view);
+    // The tap alone: what it did is seen at once.
+    void tapNow(const UIView& view);
     // The alert on screen, if one is up.
     static std::shared_ptr<UIAlertView> visibleAlert();
     void advance(double seconds);
