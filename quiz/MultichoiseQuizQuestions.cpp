@@ -13,6 +13,7 @@
 #include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIAlertView.h"
+#include "quiz/QuizView.h"
 
 #include <algorithm>
 
@@ -123,10 +124,13 @@ bool MultichoiseQuizView::generateQuestionsQueue()
 
 void MultichoiseQuizView::showAlertTooFewQuestions()
 {
+    // The set-up page answers it as it answers its own refusals: quiz mode
+    // ends and the page stays open. This panel is gone by then.
     auto alert = alloc<UIAlertView>();
-    alert->initWithTitle(NSLocalizedString("Quiz"), NSLocalizedString("There are not enough pins in app. Quiz can't be started."), nullptr,
+    std::shared_ptr<UIAlertViewDelegate> host = delegate();
+    alert->initWithTitle(NSLocalizedString("Quiz"), NSLocalizedString("There are not enough pins in app. Quiz can't be started."), host,
         NSLocalizedString("OK"));
-    alert->setTag(3);
+    alert->setTag(QuizView::kSetupAlertTag);
     alert->show();
 }
 

@@ -64,9 +64,11 @@ const std::shared_ptr<UIImageView>& MultichoiseQuizView::marker()
     return *marker;
 }
 
-std::shared_ptr<MultichoiseQuizView> MultichoiseQuizView::make(CGRect frame, bool timer, const QuizFields& fields)
+std::shared_ptr<MultichoiseQuizView> MultichoiseQuizView::make(CGRect frame, bool timer, const QuizFields& fields,
+    const std::shared_ptr<QuizView>& host)
 {
     auto panel = alloc<MultichoiseQuizView>();
+    panel->setDelegate(host);
     if (!panel->initWithFrame(frame, timer, fields))
         return nullptr;
     return panel;

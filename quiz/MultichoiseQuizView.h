@@ -46,8 +46,9 @@ public:
     static constexpr const char* kHighScoresKey = "kMultichoiceQuizHighScoresKey";
 
     // The panel, or nil when the chosen pins give too few questions (the
-    // user has been told).
-    static std::shared_ptr<MultichoiseQuizView> make(CGRect frame, bool timer, const QuizFields& fields);
+    // user has been told, and the host hears the alert's answer).
+    static std::shared_ptr<MultichoiseQuizView> make(CGRect frame, bool timer, const QuizFields& fields,
+        const std::shared_ptr<QuizView>& host = nullptr);
     ~MultichoiseQuizView() override;
     using UIView::initWithFrame;
     bool initWithFrame(CGRect frame, bool timer, const QuizFields& fields);

@@ -138,7 +138,7 @@ void QuizView::prepareQuiz(UIActivityIndicatorView* indicator)
     const CGRect frame = CGRectMake(-screen.size.width / 2, 0, screen.size.width / 2, screen.size.height);
     const bool timer = timerSwitch_->isOn();
     if (type_ == QuizTypeMultichoice) {
-        auto quiz = MultichoiseQuizView::make(frame, timer, fields_);
+        auto quiz = MultichoiseQuizView::make(frame, timer, fields_, self<QuizView>());
         removeIndicator(indicator);
         if (!quiz)
             return;
