@@ -140,8 +140,11 @@ void QuizView::makeRadio(const std::string& text, long tag, CGFloat y, CGFloat b
     radio->setCenter(CGPointMake(radio->center().x, label->center().y));
     radio->setImage(UIImage::imageNamed("radio.png"), UIControlStateNormal);
     radio->setImage(UIImage::imageNamed("radio_h.png"), UIControlStateSelected);
-    // The picture sits at the left; the whole row is the touch area.
-    radio->setImageEdgeInsets(UIEdgeInsetsMake(0, 0, 0, labelWidth + 3));
+    // The picture sits where a right inset of the label's width would centre
+    // it, 20 points in; the whole row is the touch area. Set from the left
+    // edge, so it does not hang on how a button spreads its insets.
+    radio->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
+    radio->setImageEdgeInsets(UIEdgeInsetsMake(0, 20, 0, 0));
     radio->setTag(tag);
     radio->setSelected(tag == type_);
     radio->addTarget(self<QuizView>(), &QuizView::radioChecked, UIControlEventTouchUpInside);
@@ -221,6 +224,8 @@ void QuizView::layOutPage()
     setupSystems_ = initButtonWithFrame(
         CGRectMake((boxWidth - 4) / 2 - imageSize.width / 2 + 5, textNeeds + 20, imageSize.width, imageSize.height), "whiteButtonQuickQuiz_h.png");
     setupSystems_->setTitle(NSLocalizedString("Setup"), UIControlStateNormal);
+    // Dark on the white button picture.
+    setupSystems_->setTitleColor(grey(57), UIControlStateNormal);
     setupSystems_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
     setupSystems_->addTarget(self<QuizView>(), &QuizView::setupFlags, UIControlEventTouchUpInside);
     setFrameHeight(*chooseFlagsBack_, bottom(*setupSystems_) + 10);
@@ -240,6 +245,7 @@ void QuizView::layOutPage()
     setupAreas_ = initButtonWithFrame(
         CGRectMake((boxWidth - 4) / 2 - imageSize.width / 2 + 5, 80 - imageSize.height - 10, imageSize.width, imageSize.height), "whiteButtonQuickQuiz_h.png");
     setupAreas_->setTitle(NSLocalizedString("Setup"), UIControlStateNormal);
+    setupAreas_->setTitleColor(grey(57), UIControlStateNormal);
     setupAreas_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
     setupAreas_->addTarget(self<QuizView>(), &QuizView::setupAreasButton, UIControlEventTouchUpInside);
     chooseAreasBack_->addSubview(setupAreas_);
