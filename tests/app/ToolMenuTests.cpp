@@ -7,6 +7,7 @@
 
 #include "app/CNNavigationBar.h"
 #include "app/MainViewController_Pad.h"
+#include "quiz/QuizView.h"
 #include "app/UIRollMenu.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
@@ -225,7 +226,7 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     EXPECT_FALSE(menu->itemNamed(NSLocalizedString("More"))->isSelected());
 
     // Panels not yet in the atlas open nothing rather than an empty box.
-    for (const char* title : { "Index", "Navigation", "Video", "Quiz" }) {
+    for (const char* title : { "Index", "Navigation", "Video" }) {
         tapItem(title);
         EXPECT_FALSE(main->popoverView()) << title;
     }
@@ -238,6 +239,13 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts.front()->title(), "Error");
     EXPECT_EQ(alerts.front()->message(), "Handler for Stray isn't exist!");
+    alerts.front()->tapButtonAtIndex(0);
+    session.host().advance(0.5);
+
+    // The quiz opens its set-up page.
+    tapItem("Quiz");
+    EXPECT_TRUE(main->popoverView());
+    EXPECT_TRUE(main->quizView());
 }
 
 TEST_F(ToolMenuTest, AToggleKeepsItsTintAfterTheFingerLiftsAndAPlainItemDoesNot)
