@@ -21,6 +21,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
+#include "quiz/MultichoiseQuizView.h"
 #include "quiz/QuizView.h"
 
 namespace {
@@ -303,11 +304,17 @@ void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject* alert,
             cancelAlphaLayerTransparency();
         }
         m_lastAlertView.reset();
-    } else if (view->tag() == kQuitQuizAlertTag && m_quizView) {
+    } else if (view->tag() == kQuitQuizAlertTag) {
+        m_quitQuizAlert.reset();
+        if (!m_quizView)
+            return;
         if (buttonIndex == 1) {
-            // The quizzes' own delayed steps and leaving quiz mode arrive with
-            // the quiz work.
+            if (!m_inMultiPinQuiz) {
+                if (auto quiz = m_quizView->multiChoiceQuiz())
+                    NSObject::cancelPreviousPerformRequestsWithTarget(quiz.get());
+            }
             m_quizView->removeQuiz();
+            quitQuiz();
             indexSelectedItem();
             m_inQuiz = 0;
             m_inMultiPinQuiz = false;

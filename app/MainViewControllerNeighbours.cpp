@@ -5,4 +5,3 @@
 #include "app/MainViewController_Pad.h"
 
 void MainViewController_Pad::checkForScans() { }
-void MainViewController_Pad::displayQuiz() { }

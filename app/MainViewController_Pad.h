@@ -280,7 +280,17 @@ public:
     // choice bounds how long it may hold the touches.
     void setSelectedPinFromIndex(std::optional<std::string> label);
     void setCustomPinFromIndex(std::optional<Value> record);
+    // Quiz mode (MainViewControllerQuiz.cpp).
     void displayQuiz();
+    bool isAllowStartQuiz();
+    void setInQuizOn(bool on);
+    void resetQuiz();
+    void quitQuiz();
+    void hideQuiz(bool reset);
+    bool continueStartQuiz() const { return m_continueStartQuiz; }
+    void setContinueStartQuiz(bool waiting) { m_continueStartQuiz = waiting; }
+    // The question whether to quit the running quiz, while it is up.
+    const std::shared_ptr<NSObject>& quitQuizAlert() const { return m_quitQuizAlert; }
     void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
 
     // The zoomable picture.
@@ -500,6 +510,9 @@ private:
     int32_t m_inQuiz { 0 };
     bool m_continueStartQuiz { false };
     bool m_inMultiPinQuiz { false };
+    // Quiz mode: the quit question and what hands its answer to the controller.
+    std::shared_ptr<NSObject> m_quitQuizAlert;
+    std::shared_ptr<NSObject> m_quitQuizAlertDelegate;
     int32_t m_tapCount { 0 };
     double m_lastTapActionInterval { 0 };
     double m_nextImageTimeinterval { 0 };

@@ -350,7 +350,11 @@ UIView* UIScrollView::zoomingView() const
 
 void UIScrollView::applyZoom(CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor)
 {
-    UIView* view = zoomingView();
+    applyZoom(zoomingView(), scale, anchorInView, contentPointAtAnchor);
+}
+
+void UIScrollView::applyZoom(UIView* view, CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor)
+{
     if (!view || scale <= 0)
         return;
     CGSize size = view->bounds().size;
@@ -449,8 +453,10 @@ void UIScrollView::setZoomScale(CGFloat scale, bool animated)
         return;
     }
     CGFloat from = zoomScale_;
-    animate(kScrollAnimationDuration, [this, from, scale, anchor, contentPoint](double t) {
-        applyZoom(lerp(from, scale, easeOut(t)), anchor, contentPoint);
+    std::weak_ptr<UIView> zoomed = view->self<UIView>();
+    animate(kScrollAnimationDuration, [this, from, scale, anchor, contentPoint, zoomed](double t) {
+        if (auto still = zoomed.lock())
+            applyZoom(still.get(), lerp(from, scale, easeOut(t)), anchor, contentPoint);
     }, [this, view, settleOffset] {
         settleOffset();
         hideIndicatorsLater();

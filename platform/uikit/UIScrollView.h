@@ -108,6 +108,9 @@ private:
     // Scales the zooming view, keeping the content point under `anchor`
     // (a point of the scroll view's frame area, relative to its bounds origin) in place.
     void applyZoom(CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor);
+    // The same on the view the zoom began with: an animated zoom runs to its
+    // end even when the delegate names no view to zoom any more.
+    void applyZoom(UIView* view, CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor);
     void startDeceleration(CGPoint velocity);
     void settle(bool afterDrag);
     void endDeceleration();

@@ -8,6 +8,7 @@
 
 #include "app/CNNavigationBar.h"
 #include "app/MainViewController_Pad.h"
+#include "quiz/QuizView.h"
 #include "app/UIRollMenu.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
@@ -202,12 +203,6 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     main->popoverView()->dismissAnimated(false);
     session.host().advance(1);
 
-    // Panels not yet in the atlas open nothing rather than an empty box.
-    for (const char* title : { "Quiz" }) {
-        tapItem(title);
-        EXPECT_FALSE(main->popoverView()) << title;
-    }
-
     // A title that no command knows.
     auto stray = alloc_init<UIRollMenuItem>(&UIRollMenuItem::initWithImage, UIImageRef {}, std::string("Stray"), CGRect { { 0, 0 }, { 38, 38 } });
     main->rollMenuDidSelectItem(menu.get(), stray.get());
@@ -216,6 +211,13 @@ TEST_F(ToolMenuTest, CommandsShowTheirScreensAndNeverAnEmptyPopover)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts.front()->title(), "Error");
     EXPECT_EQ(alerts.front()->message(), "Handler for Stray isn't exist!");
+    alerts.front()->tapButtonAtIndex(0);
+    session.host().advance(0.5);
+
+    // The quiz opens its set-up page.
+    tapItem("Quiz");
+    EXPECT_TRUE(main->popoverView());
+    EXPECT_TRUE(main->quizView());
 }
 
 TEST_F(ToolMenuTest, AToggleKeepsItsTintAfterTheFingerLiftsAndAPlainItemDoesNot)

@@ -1,0 +1,176 @@
+// Quiz mode on the main screen: entering it with the set-up page, leaving it
+// with the "Quiz" command, and the question before a running quiz is quit.
+
+#include "QuizSession.h"
+
+#include "app/CNNavigationBar.h"
+#include "app/MainViewController_Pad.h"
+#include "app/PinchScrollView.h"
+#include "app/UIRollMenu.h"
+#include "content/Logic.h"
+#include "content/MainManager.h"
+#include "kit/controls/UICustomSwitch.h"
+#include "panels/CNHintsView.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIProgressView.h"
+#include "quiz/MultichoiseQuizView.h"
+#include "quiz/QuizButton.h"
+#include "quiz/QuizView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main screen as it is outside quiz mode.
+void expectNormalScreen(QuizSession& session)
+{
+    auto main = session.controller();
+    EXPECT_EQ(main->inQuiz(), 0);
+    EXPECT_FALSE(main->quizView());
+    EXPECT_FALSE(main->popoverView());
+    EXPECT_TRUE(main->cNavigationBar()->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(main->cNavigationBar()->alpha(), 1);
+    EXPECT_FALSE(main->menu()->isHidden());
+    EXPECT_DOUBLE_EQ(main->menu()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(main->hintSwitcher()->alpha(), 1);
+    EXPECT_TRUE(main->view()->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(main->rightDetailView()->frame().origin.x, 0);
+    EXPECT_TRUE(session.idle());
+}
+
+void chooseQuizCommand(QuizSession& session)
+{
+    auto main = session.controller();
+    auto item = main->menu()->itemNamed(NSLocalizedString("Quiz"));
+    ASSERT_TRUE(item);
+    main->rollMenuDidSelectItem(main->menu().get(), item.get());
+    session.advance(1);
+}
+
+} // namespace
+
+TEST(QuizMode, TheQuizCommandOpensTheSetUpAndClosesItAgain)
+{
+    struct Case {
+        const char* name;
+        bool hintsVisible;
+    };
+    for (const auto& c : { Case { "hints shown", true }, Case { "hints hidden", false } }) {
+        SCOPED_TRACE(c.name);
+        QuizSession session("main");
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        main->hintSwitcher()->setOn(c.hintsVisible);
+        main->showHintView(main->hintSwitcher().get());
+        session.advance(1);
+        main->scrollViewForMain()->setZoomScale(2);
+        session.advance(0.5);
+        ASSERT_DOUBLE_EQ(main->scrollViewForMain()->zoomScale(), 2);
+        const bool switchWasOn = main->hintSwitcher()->isOn();
+
+        chooseQuizCommand(session);
+        ASSERT_TRUE(main->quizView());
+        EXPECT_EQ(main->inQuiz(), 1);
+        EXPECT_TRUE(main->popoverView());
+        EXPECT_DOUBLE_EQ(main->scrollViewForMain()->zoomScale(), 1) << "quiz mode resets the zoom";
+        EXPECT_DOUBLE_EQ(main->hintSwitcher()->alpha(), 0);
+        EXPECT_FALSE(main->hintSwitcher()->isOn());
+        EXPECT_FALSE(main->cNavigationBar()->isUserInteractionEnabled());
+        EXPECT_NEAR(main->cNavigationBar()->alpha(), 0.7, 1e-6);
+
+        // With no quiz running the command leaves quiz mode.
+        main->setMenuHidden(false);
+        chooseQuizCommand(session);
+        session.advance(1);
+        expectNormalScreen(session);
+        EXPECT_EQ(main->hintSwitcher()->isOn(), switchWasOn) << "the switch ends where it was";
+        EXPECT_EQ(NSUserDefaults::standardUserDefaults().boolForKey("hintsOn"), c.hintsVisible);
+    }
+}
+
+TEST(QuizMode, QuittingARunningQuizAsksFirstAndNoResumesIt)
+{
+    QuizSession session("main");
+    ASSERT_TRUE(session.started());
+    auto page = session.openSetUp();
+    session.startMultichoice(*page);
+    auto quiz = session.multichoice();
+    ASSERT_TRUE(quiz);
+    ASSERT_TRUE(session.untilQuestionShown());
+    auto main = session.controller();
+    EXPECT_TRUE(main->menu()->isHidden()) << "the menu stays away while a quiz runs";
+    EXPECT_DOUBLE_EQ(main->rightDetailView()->frame().origin.x, quiz->frame().size.width) << "the right-hand view follows the panel";
+
+    session.tapView(*quiz->quitButton());
+    auto alert = QuizSession::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), MainViewController_Pad::kQuitQuizAlertTag);
+    EXPECT_EQ(alert->message(), "Are you sure you want\n to quit the quiz?");
+    EXPECT_FALSE(quiz->isTimerRunning());
+    EXPECT_TRUE(quiz->isPausedWhenQuit());
+    EXPECT_FALSE(page->isUserInteractionEnabled());
+    const float progress = quiz->timerProgress()->progress();
+    session.advance(3);
+    EXPECT_FLOAT_EQ(quiz->timerProgress()->progress(), progress) << "the question's time stands still";
+
+    alert->tapButtonAtIndex(0);
+    session.advance(0.5);
+    EXPECT_TRUE(quiz->isTimerRunning());
+    EXPECT_FALSE(quiz->isPausedWhenQuit());
+    EXPECT_TRUE(page->isUserInteractionEnabled());
+    EXPECT_GT(quiz->timerProgress()->progress(), progress);
+    EXPECT_EQ(main->inQuiz(), 1);
+}
+
+TEST(QuizMode, YesEndsTheQuizAndTheMainScreenIsItselfAgain)
+{
+    struct Case {
+        const char* name;
+        double answerAfter; // seconds into the question
+    };
+    // While the question waits for an answer, and just after one, when the
+    // panel's next steps are already on the run loop.
+    for (const auto& c : { Case { "waiting", 1 }, Case { "answered", -1 } }) {
+        SCOPED_TRACE(c.name);
+        QuizSession session("main");
+        ASSERT_TRUE(session.started());
+        auto page = session.openSetUp();
+        session.startMultichoice(*page);
+        std::weak_ptr<MultichoiseQuizView> quiz = session.multichoice();
+        ASSERT_TRUE(session.untilQuestionShown());
+        if (c.answerAfter > 0) {
+            session.advance(c.answerAfter);
+        } else {
+            auto rows = quiz.lock()->currentQuestionAnswers();
+            session.tapNow(*rows.front()->button());
+            session.advance(1.8);
+        }
+        if (c.answerAfter > 0) {
+            session.tapView(*quiz.lock()->quitButton());
+        } else {
+            // The panel's slide-out is under way (its frame already off the
+            // screen): the quit question comes the way Quit asks for it.
+            session.controller()->displayQuiz();
+            session.advance(0.2);
+        }
+        auto alert = QuizSession::visibleAlert();
+        ASSERT_TRUE(alert);
+        const auto part = MainManager::center()->currentPart();
+        const auto view = Logic::center()->currentExactView();
+        alert->tapButtonAtIndex(1);
+        session.advance(2);
+        EXPECT_EQ(MainManager::center()->currentPart(), part) << "no later question moves the picture";
+        EXPECT_EQ(Logic::center()->currentExactView(), view);
+        EXPECT_FALSE(quiz.lock()) << "the panel has gone";
+        EXPECT_FALSE(MultichoiseQuizView::marker()->superview() && !MultichoiseQuizView::marker()->isHidden());
+        // Nothing the quiz left behind moves the picture afterwards.
+        ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+        session.advance(5);
+        expectNormalScreen(session);
+    }
+}
