@@ -26,7 +26,8 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIProgressView.h"
 #include "quiz/MultiPinQuizButton.h"
-#include "quiz/QuizHandOver.h"
+#include "quiz/QuizFields.h"
+#include "quiz/QuizFinishPage.h"
 #include "quiz/QuizView.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ std::shared_ptr<MainViewController_Pad> MultiPinQuiz::mainScreen() const
     return MainViewController_Pad::fromStore();
 }
 
-bool MultiPinQuiz::initWithFrame(CGRect frame, bool timer, QuizHandOver& fields)
+bool MultiPinQuiz::initWithFrame(CGRect frame, bool timer, QuizFields& fields)
 {
     UIView::initWithFrame(frame);
     qNumber_ = 1;
@@ -492,16 +493,10 @@ void MultiPinQuiz::showFinishPage()
     if (main && main->mainView())
         main->mainView()->setUserInteractionEnabled(true);
 
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    int64_t best = defaults.integerForKey(kHighScoresKey);
-    if (scorePoints_ > best) {
-        defaults.setInteger(scorePoints_, kHighScoresKey);
-        defaults.synchronize();
-        best = scorePoints_;
-    }
+    auto scores = QuizFinishPage::scoresFor(scorePoints_, QuizFinishPage::bestScoreAfterGame(kHighScoresKey, scorePoints_));
     Dictionary texts;
-    texts.set("score", Value(stringWithFormat(NSLocalizedString("Score: %d"), scorePoints_)));
-    texts.set("hscore", Value(stringWithFormat(NSLocalizedString("Your highest score\nis: %d"), static_cast<int>(best))));
+    texts.set("score", Value(scores.score));
+    texts.set("hscore", Value(scores.hscore));
     if (makeFinishPage) {
         auto weak = weakSelf<MultiPinQuiz>();
         quizFinishPage_ = makeFinishPage(CGRectMake(0, 0, frame().size.width, frame().size.height), Value(std::move(texts)), [weak] {

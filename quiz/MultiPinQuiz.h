@@ -20,7 +20,7 @@ class UIImageView;
 class UILabel;
 class UIProgressView;
 class XMLNode;
-struct QuizHandOver;
+struct QuizFields;
 
 // The drag-and-drop quiz: a side panel over the left half of the main screen
 // with six answer bubbles, four of which belong on four pins of the picture.
@@ -54,7 +54,7 @@ public:
     // Made with std::make_shared, given its links below, then initialised;
     // false when the pool cannot be drawn: the quiz has then torn down what it
     // made and left quiz mode, and the caller tells the user.
-    bool initWithFrame(CGRect frame, bool timer, QuizHandOver& fields);
+    bool initWithFrame(CGRect frame, bool timer, QuizFields& fields);
     ~MultiPinQuiz() override;
 
     // What the host and the main screen call.
@@ -176,7 +176,7 @@ private:
     std::shared_ptr<NSTimer> quizTimer_;
     std::shared_ptr<NSTimer> suckTimer_;
     std::shared_ptr<DragDropQuestion> currentQuestion_;
-    QuizHandOver* fields_ { nullptr };
+    QuizFields* fields_ { nullptr };
     std::shared_ptr<UIView> flag_;
     std::shared_ptr<UILabel> quizLabel_;
     std::shared_ptr<UILabel> questionLabel_;

@@ -18,7 +18,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "quiz/MultiPinQuizButton.h"
-#include "quiz/QuizHandOver.h"
+#include "quiz/QuizFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ bool MultiPinQuiz::generateQuestionsQueue()
     if (hasArea)
         sources = fields_->flags;
     else
-        for (auto& [name, node] : fields_->areas)
+        for (auto& [name, value] : fields_->areas)
             sources.push_back(name);
 
     std::map<std::string, std::string> titles;
@@ -104,7 +104,7 @@ bool MultiPinQuiz::generateQuestionsQueue()
             part = manager->getPartWithName(source, nullptr);
         } else {
             auto found = std::find_if(fields_->areas.begin(), fields_->areas.end(), [&](auto& e) { return e.first == source; });
-            part = found == fields_->areas.end() ? nullptr : found->second;
+            part = found == fields_->areas.end() ? nullptr : found->second.part;
         }
         if (!part || !part->getHeader())
             continue;

@@ -81,3 +81,9 @@ void QuizFinishPage::initWithFrame(CGRect frame, const Scores& dictionary)
     exit_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     addSubview(exit_);
 }
+
+void QuizFinishPage::setupPressed()
+{
+    if (onSetup)
+        onSetup();
+}

@@ -3,6 +3,7 @@
 #include "platform/uikit/UIView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     void initWithFrame(CGRect frame, const Scores& dictionary);
 
     const std::shared_ptr<UIButton>& exit() const { return exit_; }
+    // What "Setup" does, for a quiz that hands the page a closure rather than
+    // a target of its own.
+    std::function<void()> onSetup;
+    void setupPressed();
     const std::shared_ptr<UILabel>& text1() const { return text1_; }
     const std::shared_ptr<UILabel>& text2() const { return text2_; }
 

@@ -15,7 +15,8 @@ namespace QuizHostDragAndDrop {
 
 // The panel made with initWithFrame:timer:fields:, or nil when the chosen
 // pins are too few for it.
-std::shared_ptr<MultiPinQuiz> makeQuiz(CGRect frame, bool timer, const QuizFields& fields);
+// The quiz reads and extends `fields` while it runs: they must outlive it.
+std::shared_ptr<MultiPinQuiz> makeQuiz(CGRect frame, bool timer, QuizFields& fields);
 std::shared_ptr<UIView> viewOf(const std::shared_ptr<MultiPinQuiz>& quiz);
 void setDelegate(const std::shared_ptr<MultiPinQuiz>& quiz, const std::shared_ptr<QuizView>& host);
 // Sound on or off, then the panel goes on the main screen's view; the

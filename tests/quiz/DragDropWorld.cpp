@@ -52,14 +52,14 @@ DragDropWorld::~DragDropWorld()
     Pins::resetCenter();
 }
 
-QuizHandOver DragDropWorld::fields(size_t pinCount) const
+QuizFields DragDropWorld::fields(size_t pinCount) const
 {
-    QuizHandOver fields;
+    QuizFields fields;
     auto manager = MainManager::center();
     for (auto& root : manager->getParts()) {
         auto add = [&](const std::shared_ptr<XMLNode>& part) {
             if (part->findChild("views") && part->getHeader())
-                fields.areas.emplace_back(*part->getHeader(), part);
+                fields.setArea(*part->getHeader(), { "", part });
         };
         add(root);
         XMLNode::walkSubParts(root, [&](const std::shared_ptr<XMLNode>& part) {

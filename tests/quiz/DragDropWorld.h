@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Value.h"
 #include "quiz/MultiPinQuiz.h"
-#include "quiz/QuizHandOver.h"
+#include "quiz/QuizFields.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,7 @@ public:
 
     // Every part with views as an area row; the first `pinCount` pin titles
     // of the content switched on.
-    QuizHandOver fields(size_t pinCount = 1000) const;
+    QuizFields fields(size_t pinCount = 1000) const;
     // Seeds the generator and starts the quiz as the set-up page does; null
     // when the quiz refused to start.
     std::shared_ptr<MultiPinQuiz> start(bool timer, unsigned seed = 7);
@@ -41,7 +41,7 @@ public:
 
     std::shared_ptr<MultiPinQuiz> quiz;
     std::shared_ptr<QuizView> quizHost;
-    QuizHandOver handOver;
+    QuizFields handOver;
     // What the results page was given, and whether quiz mode was left.
     std::vector<Value> finishPages;
     std::shared_ptr<UIView> finishPage;
