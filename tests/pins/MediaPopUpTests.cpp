@@ -1,6 +1,7 @@
 #include "MainScreenSession.h"
 
 #include "app/MainViewController_Pad.h"
+#include "kit/categories/UIControlAdditional.h"
 #include "pins/AnimationPopUp.h"
 #include "pins/PinsViewTags.h"
 #include "pins/UIDescriptionView.h"
@@ -26,7 +27,13 @@ namespace {
 // The main screen on the reduced demo bundle, with the media pop-up opened
 // the way a pin's media row opens it.
 struct MediaPopUpTest : ::testing::Test {
-    void SetUp() override { ASSERT_TRUE(session.started()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.started());
+        // The buttons' debounce stamp is process-wide: a tap late on an
+        // earlier test's clock would swallow this one's first taps.
+        setLastTrackingBeginTime(0);
+    }
 
     std::shared_ptr<AnimationPopUp> open(const std::string& id)
     {
