@@ -52,11 +52,13 @@ std::shared_ptr<CNBubbleController> openInformation(PinsSession& session, const 
     return Pins::center()->pinInfoBubble();
 }
 
+// The tab's own action: a tap could land on the notes service's alert, which
+// comes up whenever it finds no server, at a moment the test does not choose.
 void tapTab(PinsSession& session, CNBubbleController& bubble, long tag)
 {
     auto tab = bubble.tabButton(tag);
     ASSERT_TRUE(tab);
-    session.host().tap(session.windowPoint(*tab, CGPointMake(tab->bounds().size.width / 2, tab->bounds().size.height / 2)));
+    tab->sendActionsForControlEvents(UIControlEventTouchUpInside);
     session.host().advance(0.5);
 }
 

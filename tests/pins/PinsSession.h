@@ -4,9 +4,12 @@
 
 #include "kit/categories/UIControlAdditional.h"
 #include "notes/DataManager.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "pins/Pins.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 // The main screen of a reduced demo bundle with a fresh pin centre, which is
 // dropped again afterwards so no bubble outlives its window.
@@ -31,7 +34,16 @@ public:
         Pins::resetCenter();
         // The information bubble's notes panel made the notes service; it
         // must go while the network watchers it unregisters from still exist.
-        DataManager::releaseInstance();
+        // Its worker may be waiting for the main thread (an alert), so the
+        // main loop keeps turning while it stops.
+        std::atomic<bool> released { false };
+        std::thread releasing([&released] {
+            DataManager::releaseInstance();
+            released = true;
+        });
+        for (int turn = 0; turn < 400 && !released; ++turn)
+            NSRunLoop::mainRunLoop().runUntil([&released] { return released.load(); }, 0.05);
+        releasing.join();
     }
 
 private:
