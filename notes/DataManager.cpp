@@ -247,10 +247,12 @@ void DataManager::addRow(const std::shared_ptr<Request>& request, const std::vec
     fill.rows.push_back(values);
 }
 
-void DataManager::didEndFillTable(const std::shared_ptr<Request>&)
+void DataManager::didEndFillTable(const std::shared_ptr<Request>& request)
 {
-    // The rest of this refresh is still queued: its fills join this write.
-    if (client_ && client_->hasQueuedRequest("update"))
+    // A refresh ends with its MINE request; before that, the rest of it is
+    // still queued and its fills join this write. MINE always writes, so
+    // refreshes asked for back to back never hold the rows back for ever.
+    if (request->intParameter(1) != 3 && client_ && client_->hasQueuedRequest("update"))
         return;
     writePendingFills();
 }

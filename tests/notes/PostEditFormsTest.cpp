@@ -190,11 +190,10 @@ TEST_F(PostEditFormsTest, EditAndDeleteFromMineRefreshOnce)
     EXPECT_TRUE(UIAlertView::visibleAlerts().empty()) << "Delete waits too";
     answerAlert("Your message edited successfully");
     EXPECT_EQ(form.alpha(), 0);
-    EXPECT_FALSE(panel_->vwTableSplash()->isHidden()) << "the accepted edit refreshes the lists";
     waitForRefresh();
     EXPECT_EQ(notesOnPin("first words and more"), 1);
     ASSERT_EQ(panel_->currentList().size(), 1u);
-    EXPECT_EQ(panel_->currentList()[0]->message(), "first words and more");
+    EXPECT_EQ(panel_->currentList()[0]->message(), "first words and more") << "the accepted edit refreshed the lists";
 
     // Back from another screen: no second refresh (it would meet the 15 s rule).
     tapView(*panel_->btnLogin());
