@@ -18,6 +18,7 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIProgressView.h"
+#include "quiz/MultiPinQuiz.h"
 #include "quiz/MultichoiseQuizView.h"
 #include "quiz/QuizButton.h"
 #include "quiz/QuizView.h"
@@ -173,4 +174,34 @@ TEST(QuizMode, YesEndsTheQuizAndTheMainScreenIsItselfAgain)
         session.advance(5);
         expectNormalScreen(session);
     }
+}
+
+// The set-up page's default type: Start puts the drag-and-drop panel on the
+// main screen with its bubbles; quitting it by the menu's question returns
+// the main screen to normal.
+TEST(QuizMode, TheDragAndDropQuizStartsFromTheSetUpPageAndQuits)
+{
+    QuizSession session("main");
+    ASSERT_TRUE(session.started());
+    auto page = session.openSetUp();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->type(), QuizView::QuizTypeDragAndDrop);
+    session.tapView(*page->startButton());
+    session.advance(0.5);
+    std::weak_ptr<MultiPinQuiz> quiz = page->multiPinQuiz();
+    ASSERT_TRUE(quiz.lock()) << "no panel: " << (QuizSession::visibleAlert() ? QuizSession::visibleAlert()->message() : "");
+    EXPECT_EQ(quiz.lock()->delegate(), page);
+    ASSERT_TRUE(session.runUntil([&] { return quiz.lock() && quiz.lock()->isTransferOver(); }, 30));
+    EXPECT_EQ(quiz.lock()->buttons().size(), 6u);
+    EXPECT_TRUE(quiz.lock()->superview());
+    EXPECT_EQ(session.controller()->inQuiz(), 1);
+
+    session.controller()->displayQuiz();
+    session.advance(0.2);
+    auto alert = QuizSession::visibleAlert();
+    ASSERT_TRUE(alert);
+    alert->tapButtonAtIndex(1);
+    ASSERT_TRUE(session.runUntil([&] { return !quiz.lock() && session.idle(); }, 10)) << "the panel has not gone";
+    session.advance(5);
+    expectNormalScreen(session);
 }
