@@ -14,6 +14,7 @@
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
 #include "engine/TransitionCenter.h"
+#include "panels/CNHintsView.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
@@ -204,7 +205,10 @@ void MainViewController_Pad::changeTitleWithNode(const std::shared_ptr<XMLNode>&
         }
     }
     checkForScans();
-    // The gesture hints come back on top with the panels' work.
+    if (m_hintView && m_hintView->alpha() == 1) {
+        m_mainView->bringSubviewToFront(m_hintView.get());
+        m_hintView->updateView();
+    }
 }
 
 void MainViewController_Pad::selectItem(const std::shared_ptr<CNItem>& item)

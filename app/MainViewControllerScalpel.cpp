@@ -14,6 +14,7 @@
 #include "engine/CUIButton.h"
 #include "engine/MainTransitionView.h"
 #include "kit/categories/UIImageAdditional.h"
+#include "panels/CNHintsView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIImageView.h"
 
@@ -127,10 +128,12 @@ bool MainViewController_Pad::mainTransitionViewShouldGoToPart(MainTransitionView
 
 void MainViewController_Pad::mainTransitionViewWillEnterToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&)
 {
-    // The gesture hints refresh here once they arrive with the panels' work.
+    if (m_hintView)
+        m_hintView->updateView();
 }
 
 void MainViewController_Pad::mainTransitionViewWillBackToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&)
 {
-    // The gesture hints refresh here once they arrive with the panels' work.
+    if (m_hintView)
+        m_hintView->updateView();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class XMLNode;
@@ -12,3 +13,8 @@ std::shared_ptr<XMLNode> viewOfPart(const std::shared_ptr<XMLNode>& part, std::s
 bool isViewOfPartOn(const std::shared_ptr<XMLNode>& part, std::string_view header);
 // A layer's number: the integer value of the last character of its header.
 int layerNumberOfHeader(std::string_view header);
+// The header of the main view a view derives from: its "v" attribute, or its
+// own header when "v" reads as -1 (a main view); empty when neither is set.
+std::string mainViewHeaderOf(const XMLNode& view);
+// Whether a view element's "on" reads as a non-zero integer.
+bool isViewNodeOn(const XMLNode& view);
