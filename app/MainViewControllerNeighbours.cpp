@@ -6,7 +6,6 @@
 
 void MainViewController_Pad::checkForSelectedPin() { }
 void MainViewController_Pad::checkPinsInfo() { }
-void MainViewController_Pad::checkForScans() { }
 void MainViewController_Pad::selectedFlagWithLabel(const std::string&) { m_selectedPinFromIndex.reset(); }
 void MainViewController_Pad::customPinSelectedFromIndex(const Value&) { m_customPinFromIndex.reset(); }
 void MainViewController_Pad::displayQuiz() { }

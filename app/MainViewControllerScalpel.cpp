@@ -27,10 +27,14 @@ constexpr long kLegendsImageTag = 19811;
 
 void MainViewController_Pad::enterToPartByScalpel()
 {
-    // Scan pictures on screen are cleared first once the scans arrive with
-    // their own work; the navigation panel's touches likewise.
     if (!m_scalpelPart)
         return;
+    // The step waits until the scan line is back on the cut and the scan
+    // pictures are gone.
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::enterToPartByScalpel, hold == ScanHold::RetryNow ? 0.0 : 0.1);
+        return;
+    }
     m_clickOnScalpel = true;
     m_mainView->goToPart(m_scalpelPart->header().value_or(""), m_inInverse);
     m_scalpelPart.reset();
@@ -120,7 +124,13 @@ void MainViewController_Pad::pressColoredOnVTBar()
 
 bool MainViewController_Pad::mainTransitionViewShouldGoToPart(MainTransitionView&, const std::string&)
 {
-    // The scan pictures hold a navigation back once the scans arrive.
+    // A refused step is retried by the view, so the line's way back to the
+    // cut holds it.
+    if (m_isInScans && m_scanViewOne) {
+        if (m_needRemoveScanViews)
+            return false;
+        return holdForScanPictures() == ScanHold::RetryNow;
+    }
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
     return true;

@@ -381,6 +381,12 @@ UIImageRef MainViewController_Pad::inBetweenFrame(int c) const
 
 void MainViewController_Pad::imageAnimationToAdditionalViews()
 {
+    // The turn waits until the scan line is back on the cut and the scan
+    // pictures are gone.
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::imageAnimationToAdditionalViews, hold == ScanHold::RetryNow ? 0.0 : 0.1);
+        return;
+    }
     auto logic = Logic::center();
     m_animationView->setAlpha(1);
     m_animationView->setHidden(false);
