@@ -95,7 +95,8 @@ void CNPenView::showColorPicker(UIButton*)
     }
     addSubview(m_colorWheel);
     animateColorWheelToShow(true, kWheelAnimation);
-    setNeedsDisplay();
+    // The sheet is not asked to redraw: its picture is the drawing, and a
+    // repaint would wipe it.
 }
 
 void CNPenView::pickedColor(const UIColorRef& color)

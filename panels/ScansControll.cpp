@@ -144,7 +144,10 @@ double ScansControll::closestPoint()
 {
     auto picture = m_imageView->frame();
     double start = m_vertical ? picture.origin.x : picture.origin.y;
-    float a = static_cast<float>(m_lineX - start);
+    // Before any touch has placed it the line stands where it is drawn; read
+    // as -1 it would snap a tap outside the picture to the first scan.
+    double line = m_lineX >= 0 ? m_lineX : (m_vertical ? m_line->frame().origin.x : m_line->frame().origin.y);
+    float a = static_cast<float>(line - start);
     float best = static_cast<float>(m_vertical ? picture.size.width : picture.size.height);
     double chosen = 0;
     for (auto& point : m_points) {

@@ -1,0 +1,56 @@
+#include "panels/OperationOfImage.h"
+
+#include "panels/ThumbImageView.h"
+#include "panels/ThumbnailCache.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+
+void OperationOfImage::initWithImage(std::string imagePath, int32_t num)
+{
+    m_imgPath = std::move(imagePath);
+    m_num = num;
+}
+
+void OperationOfImage::main()
+{
+    setThreadPriority(0.4);
+    auto picture = UIImage::imageWithContentsOfFile(thumbnailSourceFile(m_imgPath));
+    if (!picture) {
+        performSelectorOnMainThread(&OperationOfImage::sendCancelNotifi, true);
+        // The view has already let go of this operation on the main thread;
+        // the operation only marks itself, touching no view from here.
+        NSOperation::cancel();
+        return;
+    }
+    if (isCancelled())
+        return;
+    UIGraphicsBeginImageContextWithOptions({ kThumbWidth, kThumbHeight }, false, 1);
+    picture->drawInRect({ { 0, 0 }, { kThumbWidth, kThumbHeight } });
+    auto thumbnail = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    auto png = UIImagePNGRepresentation(thumbnail);
+    // Written whole or not at all: a reader never meets half a file.
+    if (!png.empty())
+        writeToFile(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), thumbnailPathForSource(m_imgPath), true);
+    performSelectorOnMainThread(&OperationOfImage::sendNotifi, true);
+}
+
+void OperationOfImage::cancel()
+{
+    if (auto view = m_ddelegate.lock())
+        view->operationCancelled(this);
+    NSOperation::cancel();
+}
+
+void OperationOfImage::sendNotifi()
+{
+    NSNotificationCenter::defaultCenter().postNotificationName("LoadImageDidFinish", nullptr, Dictionary { { "key", stringWithFormat("%d", m_num) } });
+}
+
+void OperationOfImage::sendCancelNotifi()
+{
+    NSNotificationCenter::defaultCenter().postNotificationName("LoadImageCancel", nullptr, Dictionary { { "key", stringWithFormat("%d", m_num) } });
+}

@@ -1,0 +1,39 @@
+#include "panels/ThumbnailCache.h"
+
+#include "content/MainManager.h"
+#include "content/UserFiles.h"
+#include "content/XMLNode.h"
+#include "kit/utils/Utils.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSString.h"
+
+#include <vector>
+
+std::string thumbnailFolder()
+{
+    return NSHomeDirectory() + "/Library/Caches/views_thumbs";
+}
+
+std::string thumbnailPathForSource(const std::string& sourcePath)
+{
+    std::vector<std::string> components;
+    for (auto& component : componentsSeparatedByString(sourcePath, "/")) {
+        if (!component.empty())
+            components.push_back(component);
+    }
+    // A source with a single component has no folder: that part stays empty
+    // instead of being read from before the list.
+    std::string last = components.empty() ? std::string() : components.back();
+    std::string folder = components.size() >= 2 ? components[components.size() - 2] : std::string();
+    auto root = MainManager::center()->rootPart();
+    auto rootHeader = root ? root->header().value_or("") : std::string();
+    return thumbnailFolder() + "/"
+        + stringWithFormat("%@_%@_%@", safeFileNamePart(rootHeader), safeFileNamePart(folder), safeFileNamePart(last));
+}
+
+std::string thumbnailSourceFile(const std::string& sourcePath)
+{
+    if (sourcePath.find("Library/Caches") != std::string::npos)
+        return sourcePath;
+    return stringWithFormat("%@/%@", Utils::resourcesDirectory(), sourcePath);
+}
