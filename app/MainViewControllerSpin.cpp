@@ -20,6 +20,7 @@
 #include "content/XMLNode.h"
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/utils/Utils.h"
+#include "panels/CNQuickNavigation.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -401,6 +402,8 @@ void MainViewController_Pad::imageAnimationToAdditionalViews()
         m_betweenIndex = -1;
         logic->setSelectedView(m_toView);
         logic->setCurrentExactView(m_toView);
+        if (auto quick = quickNavigation(); quick && logic->isMajor(m_toView))
+            quick->selectViewWithName(m_toView);
         showVerticalToolBar();
         if (!m_fromMain)
             touchesOn();

@@ -66,7 +66,12 @@ void MainViewController_Pad::startSpiningInLeftSide()
 {
     if (!m_play)
         return;
-    auto side = masterLeftSide();
-    if (auto quick = side ? std::dynamic_pointer_cast<CNQuickNavigation>(side->quickNavigationView()) : nullptr)
+    if (auto quick = quickNavigation())
         quick->spinStart();
+}
+
+std::shared_ptr<CNQuickNavigation> MainViewController_Pad::quickNavigation() const
+{
+    auto side = masterLeftSide();
+    return side ? std::dynamic_pointer_cast<CNQuickNavigation>(side->quickNavigationView()) : nullptr;
 }

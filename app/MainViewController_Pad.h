@@ -32,6 +32,7 @@ class CNLayersView;
 class CNMovieControlPanel;
 class CNNavigationBar;
 class CNPenView;
+class CNQuickNavigation;
 class CNPopoverView;
 class CNViewButton;
 class CUIImageView;
@@ -278,6 +279,8 @@ public:
     // What a step that must not run over the scan pictures does now.
     enum class ScanHold { Proceed, RetryNow, RetryLater };
     ScanHold holdForScanPictures();
+    // The navigation panel's "Nav" tab while it exists.
+    std::shared_ptr<CNQuickNavigation> quickNavigation() const;
     void selectedFlagWithLabel(const std::string& label);
     void customPinSelectedFromIndex(const Value& record);
     bool selectedPin() const { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
