@@ -17,9 +17,9 @@ void OperationOfImage::initWithImage(std::string imagePath, int32_t num)
 void OperationOfImage::main()
 {
     setThreadPriority(0.4);
-    auto picture = UIImage::imageWithContentsOfFile(thumbnailSourceFile(m_imgPath));
+    auto picture = pictureInFile(thumbnailSourceFile(m_imgPath));
     if (!picture) {
-        performSelectorOnMainThread(&OperationOfImage::sendCancelNotifi, true);
+        performSelectorOnMainThread(&OperationOfImage::sendCancelNotifi, false);
         // The view has already let go of this operation on the main thread;
         // the operation only marks itself, touching no view from here.
         NSOperation::cancel();
@@ -35,7 +35,7 @@ void OperationOfImage::main()
     // Written whole or not at all: a reader never meets half a file.
     if (!png.empty())
         writeToFile(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), thumbnailPathForSource(m_imgPath), true);
-    performSelectorOnMainThread(&OperationOfImage::sendNotifi, true);
+    performSelectorOnMainThread(&OperationOfImage::sendNotifi, false);
 }
 
 void OperationOfImage::cancel()

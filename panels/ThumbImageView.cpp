@@ -50,13 +50,9 @@ void ThumbImageView::showImage()
 {
     if (op() || image() || m_pathOfImage.empty())
         return;
-    auto& files = NSFileManager::defaultManager();
-    auto thumbnail = thumbnailPathForSource(m_pathOfImage);
-    if (files.fileExistsAtPath(thumbnail)) {
-        if (auto picture = UIImage::imageWithContentsOfFile(thumbnail)) {
-            UIImageView::setImage(picture);
-            return;
-        }
+    if (auto picture = cachedThumbnail(m_pathOfImage)) {
+        UIImageView::setImage(picture);
+        return;
     }
     if (!m_activity)
         m_activity = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
@@ -65,7 +61,7 @@ void ThumbImageView::showImage()
     m_activity->startAnimating();
     // The same file the operation will read, so a source it can load is
     // never left spinning.
-    if (files.fileExistsAtPath(thumbnailSourceFile(m_pathOfImage)))
+    if (NSFileManager::defaultManager().fileExistsAtPath(thumbnailSourceFile(m_pathOfImage)))
         makeImage();
 }
 
@@ -119,8 +115,7 @@ void ThumbImageView::imageResized(const NSNotification& notification)
     if (!keyMatches(notification))
         return;
     m_op.reset();
-    auto picture = UIImage::imageWithContentsOfFile(thumbnailPathForSource(m_pathOfImage));
-    if (picture) {
+    if (auto picture = cachedThumbnail(m_pathOfImage)) {
         UIImageView::setImage(picture);
         removeNotifi();
         removeActivity();

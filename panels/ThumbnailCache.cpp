@@ -7,6 +7,8 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSString.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 std::string thumbnailFolder()
@@ -36,4 +38,19 @@ std::string thumbnailSourceFile(const std::string& sourcePath)
     if (sourcePath.find("Library/Caches") != std::string::npos)
         return sourcePath;
     return stringWithFormat("%@/%@", Utils::resourcesDirectory(), sourcePath);
+}
+
+UIImageRef pictureInFile(const std::string& path)
+{
+    // The image reader throws on a folder; the cache and the content may put
+    // one where a picture is expected.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return nullptr;
+    return UIImage::imageWithContentsOfFile(path);
+}
+
+UIImageRef cachedThumbnail(const std::string& sourcePath)
+{
+    return pictureInFile(thumbnailPathForSource(sourcePath));
 }

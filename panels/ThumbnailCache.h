@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/UIImage.h"
+
 #include <string>
 
 // Where view thumbnails are kept: Library/Caches/views_thumbs under the home.
@@ -10,3 +12,8 @@ std::string thumbnailPathForSource(const std::string& sourcePath);
 // Where a thumbnail source is read: a path inside the caches as it stands,
 // anything else inside the bundle's resources.
 std::string thumbnailSourceFile(const std::string& sourcePath);
+// The cached thumbnail of a source, or null when there is no readable file
+// of that name (a folder in its place reads as none).
+UIImageRef cachedThumbnail(const std::string& sourcePath);
+// The picture in a regular file, or null (a missing file, a folder).
+UIImageRef pictureInFile(const std::string& path);
