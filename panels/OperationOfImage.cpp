@@ -5,7 +5,6 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
-#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 
 void OperationOfImage::initWithImage(std::string imagePath, int32_t num)
@@ -20,18 +19,14 @@ void OperationOfImage::main()
     auto picture = pictureInFile(thumbnailSourceFile(m_imgPath));
     if (!picture) {
         performSelectorOnMainThread(&OperationOfImage::sendCancelNotifi, false);
-        // The view has already let go of this operation on the main thread;
-        // the operation only marks itself, touching no view from here.
+        // The view lets go of this operation when the notice reaches it on
+        // the main thread; from here the operation only marks itself.
         NSOperation::cancel();
         return;
     }
     if (isCancelled())
         return;
-    UIGraphicsBeginImageContextWithOptions({ kThumbWidth, kThumbHeight }, false, 1);
-    picture->drawInRect({ { 0, 0 }, { kThumbWidth, kThumbHeight } });
-    auto thumbnail = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    auto png = UIImagePNGRepresentation(thumbnail);
+    auto png = thumbnailPNG(picture);
     // Written whole or not at all: a reader never meets half a file.
     if (!png.empty())
         writeToFile(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), thumbnailPathForSource(m_imgPath), true);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/foundation/NSOperation.h"
-#include "platform/graphics/CGGeometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,9 +14,6 @@ class ThumbImageView;
 // read) posted on the main thread with the view's key.
 class OperationOfImage : public NSOperation {
 public:
-    static constexpr CGFloat kThumbWidth = 80;
-    static constexpr CGFloat kThumbHeight = 105.0666732788086;
-
     void initWithImage(std::string imagePath, int32_t num);
     void main() override;
     // Clears the asking view's pending operation and path, then cancels.

@@ -6,6 +6,7 @@
 #include "kit/utils/Utils.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSString.h"
+#include "platform/graphics/UIGraphics.h"
 
 #include <filesystem>
 #include <system_error>
@@ -53,4 +54,17 @@ UIImageRef pictureInFile(const std::string& path)
 UIImageRef cachedThumbnail(const std::string& sourcePath)
 {
     return pictureInFile(thumbnailPathForSource(sourcePath));
+}
+
+std::vector<uint8_t> thumbnailPNG(const UIImageRef& picture)
+{
+    if (!picture)
+        return {};
+    constexpr CGFloat kThumbWidth = 80;
+    constexpr CGFloat kThumbHeight = 105.0666732788086;
+    UIGraphicsBeginImageContextWithOptions({ kThumbWidth, kThumbHeight }, false, 1);
+    picture->drawInRect({ { 0, 0 }, { kThumbWidth, kThumbHeight } });
+    auto thumbnail = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return UIImagePNGRepresentation(thumbnail);
 }

@@ -2,7 +2,9 @@
 
 #include "platform/graphics/UIImage.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Where view thumbnails are kept: Library/Caches/views_thumbs under the home.
 std::string thumbnailFolder();
@@ -17,3 +19,6 @@ std::string thumbnailSourceFile(const std::string& sourcePath);
 UIImageRef cachedThumbnail(const std::string& sourcePath);
 // The picture in a regular file, or null (a missing file, a folder).
 UIImageRef pictureInFile(const std::string& path);
+// A view thumbnail as PNG bytes: the picture scaled (not cropped) into
+// 80 x 105.07 points at scale 1; empty when the picture is null.
+std::vector<uint8_t> thumbnailPNG(const UIImageRef& picture);
