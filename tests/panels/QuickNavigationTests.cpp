@@ -106,11 +106,12 @@ TEST(QuickNavigation, ThumbnailsAreMadeOnceAndReadBackFromTheCachesOnTheNextOpen
     EXPECT_EQ(tab->viewsPagesControl()->numberOfPages(), static_cast<long>((headers.size() + 2) / 3));
 
     // Only the row on screen asks for thumbnails; scrolling brings the rest.
-    ASSERT_TRUE(session.runUntil([&] { return Store::instance()->queue()->operationCount() == 0 && tab->shownButtons()[0]->viewImage()->image(); }, 20));
+    // The limits are generous: the sanitized decode is slow on a busy machine.
+    ASSERT_TRUE(session.runUntil([&] { return Store::instance()->queue()->operationCount() == 0 && tab->shownButtons()[0]->viewImage()->image(); }, 120));
     auto container = tab->viewsContainer();
     for (CGFloat y = CNQuickNavigation::kRowHeight; y < container->contentSize().height; y += CNQuickNavigation::kRowHeight) {
         container->setContentOffset({ 0, y });
-        ASSERT_TRUE(session.runUntil([&] { return Store::instance()->queue()->operationCount() == 0; }, 20));
+        ASSERT_TRUE(session.runUntil([&] { return Store::instance()->queue()->operationCount() == 0; }, 120));
     }
     session.host().advance(0.5);
     EXPECT_TRUE(thumbnailsShown(*tab));

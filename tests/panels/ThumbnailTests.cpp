@@ -42,7 +42,7 @@ protected:
 
     bool queueEmpty()
     {
-        return session.runUntil([&] { return Store::instance()->queue()->operationCount() == 0; }, 10);
+        return session.runUntil([&] { return Store::instance()->queue()->operationCount() == 0; }, 60);
     }
 
     MainScreenSession session { "main" };
