@@ -13,6 +13,7 @@
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "engine/FramePictures.h"
+#include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNQuickNavigation.h"
 #include "panels/CNViewButton.h"
@@ -250,4 +251,47 @@ TEST(QuickNavigation, TheFiguresRectangleDroppedOnAPartTakesTheScreenThere)
         << "the part whose area lies under the drop: " << currentHeader();
     EXPECT_FALSE(open.popover->superview()) << "the choice closes the panel";
     (void)rect;
+}
+
+TEST(QuickNavigation, TheRectangleDraggedFromTheCurrentPartOntoAnotherTakesTheScreenThere)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->mainView()->goToPart("Trunk");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Trunk" && session.idle() && !main->needPart(); }, 30));
+    session.host().advance(1);
+    auto open = openNavigation(session);
+    auto tab = navTab(open);
+    ASSERT_TRUE(tab);
+    session.host().advance(1);
+    auto rect = tab->imgRect();
+    ASSERT_EQ(rect->alpha(), 1) << "the rectangle marks the current part";
+    EXPECT_EQ(rect->partNameSelected(), "Trunk");
+
+    auto& areas = *Store::instance()->arrayOfMainPartNavigation()[0].asDictionary();
+    auto origin = tab->quickImage()->frame().origin;
+    auto trunk = CGRectFromString(areas["Trunk"].stringValue());
+    std::string target;
+    CGRect area {};
+    for (auto& [header, value] : areas) {
+        auto part = MainManager::center()->getPartWithName(header, nullptr);
+        auto r = CGRectFromString(value.stringValue());
+        bool apart = CUIImageViewSpec::distanceBetweenTwoPoints({ CGRectGetMidX(r), CGRectGetMidY(r) }, { CGRectGetMidX(trunk), CGRectGetMidY(trunk) }) > 40;
+        if (part && Store::getLevelOfPart(part) >= 2 && apart && r.size.width > 10 && r.size.height > 10) {
+            target = header;
+            area = r;
+            break;
+        }
+    }
+    ASSERT_FALSE(target.empty());
+    auto from = tab->convertPointToView(rect->center(), nullptr);
+    auto to = tab->convertPointToView({ CGRectGetMidX(area) + origin.x, CGRectGetMidY(area) + origin.y }, nullptr);
+    session.host().drag(from, to, 0.4, 12);
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() != "Trunk" && session.idle() && !main->needPart(); }, 40));
+    session.host().advance(1);
+    auto reachedArea = CGRectFromString(areas[currentHeader()].stringValue());
+    EXPECT_LE(CUIImageViewSpec::distanceBetweenTwoPoints({ CGRectGetMidX(reachedArea), CGRectGetMidY(reachedArea) }, { CGRectGetMidX(area), CGRectGetMidY(area) }), 1)
+        << "reached " << currentHeader();
+    EXPECT_FALSE(open.popover->superview());
 }
