@@ -14,6 +14,7 @@
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
 #include "engine/TransitionCenter.h"
+#include "panels/CNHintsView.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
@@ -204,7 +205,10 @@ void MainViewController_Pad::changeTitleWithNode(const std::shared_ptr<XMLNode>&
         }
     }
     checkForScans();
-    // The gesture hints come back on top with the panels' work.
+    if (m_hintView && m_hintView->alpha() == 1) {
+        m_mainView->bringSubviewToFront(m_hintView.get());
+        m_hintView->updateView();
+    }
 }
 
 void MainViewController_Pad::selectItem(const std::shared_ptr<CNItem>& item)
@@ -221,7 +225,11 @@ void MainViewController_Pad::selectItem(const std::shared_ptr<CNItem>& item)
     if (busy() || m_stopingPlayMovie || m_animation || m_clickOnScalpel || m_needShowAnimationPopUpID || item == bar->lastItem()
         || (loaderIndicatiorVisible() && !Logic::center()->isMajor()))
         return;
-    // Scan pictures and the media pop-up arrive with their own work.
+    // The media pop-up joins with its own work.
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::selectItem, item, hold == ScanHold::RetryNow ? 0.0 : 0.1);
+        return;
+    }
     cancelScalpe();
     if (item->isFirst()) {
         backToStart();
@@ -244,6 +252,10 @@ void MainViewController_Pad::selectItem(const std::shared_ptr<CNItem>& item)
 void MainViewController_Pad::backToStart()
 {
     hideAll();
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::backToStart, hold == ScanHold::RetryNow ? 0.0 : 0.1);
+        return;
+    }
     m_scrollViewForMain->setZoomScale(1, true);
     auto center = TransitionCenter::instance();
     center->hideDragButtons();

@@ -15,6 +15,7 @@
 #include "engine/MainTransitionView.h"
 #include "engine/SystemAreaLoader.h"
 #include "kit/utils/Utils.h"
+#include "panels/CNQuickNavigation.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
@@ -197,7 +198,8 @@ void MainViewController_Pad::applyCustomMerge(UIView* alert)
         m_mainView->setColored(false);
         if (m_menu)
             m_menu->setItemNamed("I/O Map", false);
-        // The quick navigation's view buttons refresh with the panels' work.
+        if (auto quick = quickNavigation())
+            quick->updateViewsButtons();
     }
     auto& defaults = NSUserDefaults::standardUserDefaults();
     for (int set = 1; set <= 4; ++set) {

@@ -14,10 +14,14 @@
 #include "content/XMLNode.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
+#include "engine/TransitionCenter.h"
+#include "kit/controls/UICustomSwitch.h"
 #include "kit/popover/CNPopoverView.h"
+#include "panels/CNPenView.h"
 #include "panels/MasterLeftView.h"
-#include "pins/Pins.h"
 #include "pins/CNAnimationsView.h"
+#include "pins/Pins.h"
+#include "pins/PinsViewTags.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/services/UIActivityViewController.h"
@@ -154,13 +158,51 @@ void MainViewController_Pad::pinsCommand(UIRollMenuItem& item)
     animationToMainViews();
 }
 
-void MainViewController_Pad::penCommand(UIRollMenu&, UIRollMenuItem&)
+void MainViewController_Pad::penCommand(UIRollMenu& menu, UIRollMenuItem& item)
 {
-    if (m_continuePlayMovieNode || m_continuePlayMovie || loaderIndicatiorVisible() || m_mainView->busy() || selectedPin())
+    // The pin-handle drag and title-editing refusals join with the user-made pins.
+    if (m_continuePlayMovieNode || m_continuePlayMovie || (m_moviePlayer && m_moviePlayer->inPrepair()) || loaderIndicatiorVisible()
+        || m_mainView->busy() || selectedPin())
         return;
     cancelScalpe();
-    // The pen's drawing view arrives with the panels' work; until then the
-    // command switches nothing on.
+    auto* exitButton = m_rightDetailView ? m_rightDetailView->viewWithTag(kMovieExitButtonTag) : nullptr;
+    if (!m_penView) {
+        item.setSelected(true);
+        m_penView = alloc_init<CNPenView>(&CNPenView::initWithFrame, view()->bounds());
+        view()->addSubview(m_penView);
+        // The menu and its ear lie above the sheet, so "Pen" can close it.
+        view()->addSubview(m_menu);
+        if (m_menu->openControll())
+            view()->addSubview(m_menu->openControll());
+        if (m_cNavigationBar)
+            m_cNavigationBar->setAlpha(0.7);
+        if (m_moviePlayer && exitButton)
+            exitButton->setAlpha(0);
+        else if (m_hintSwitcher)
+            m_hintSwitcher->setAlpha(0.7);
+        TransitionCenter::instance()->enableDragButtons(false);
+        menu.update();
+        if (menu.isOpen())
+            menu.moveAnimated();
+        menu.setUserInteractionEnabled(true);
+        return;
+    }
+    item.setSelected(false);
+    hideMenu();
+    m_penView->removeFromSuperview();
+    m_penView.reset();
+    if (m_rightDetailView)
+        m_rightDetailView->addSubview(m_menu);
+    if (auto side = masterLeftSide())
+        side->enableButtons(true);
+    if (m_cNavigationBar)
+        m_cNavigationBar->setAlpha(1);
+    if (m_moviePlayer && exitButton)
+        exitButton->setAlpha(1);
+    else if (m_hintSwitcher)
+        m_hintSwitcher->setAlpha(1);
+    TransitionCenter::instance()->enableDragButtons(true);
+    menu.update();
 }
 
 void MainViewController_Pad::shareCommand(UIRollMenuItem& item)

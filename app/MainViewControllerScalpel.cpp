@@ -14,6 +14,7 @@
 #include "engine/CUIButton.h"
 #include "engine/MainTransitionView.h"
 #include "kit/categories/UIImageAdditional.h"
+#include "panels/CNHintsView.h"
 #include "panels/MasterLeftView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIImageView.h"
@@ -27,10 +28,14 @@ constexpr const char* kIOMapTitle = "I/O Map";
 
 void MainViewController_Pad::enterToPartByScalpel()
 {
-    // Scan pictures on screen are cleared first once the scans arrive with
-    // their own work; the navigation panel's touches likewise.
     if (!m_scalpelPart)
         return;
+    // The step waits until the scan line is back on the cut and the scan
+    // pictures are gone.
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::enterToPartByScalpel, hold == ScanHold::RetryNow ? 0.0 : 0.1);
+        return;
+    }
     if (auto side = masterLeftSide())
         side->setUserInteractionEnabled(true);
     m_clickOnScalpel = true;
@@ -122,7 +127,13 @@ void MainViewController_Pad::pressColoredOnVTBar()
 
 bool MainViewController_Pad::mainTransitionViewShouldGoToPart(MainTransitionView&, const std::string&)
 {
-    // The scan pictures hold a navigation back once the scans arrive.
+    // A refused step is retried by the view, so the line's way back to the
+    // cut holds it.
+    if (m_isInScans && m_scanViewOne) {
+        if (m_needRemoveScanViews)
+            return false;
+        return holdForScanPictures() == ScanHold::RetryNow;
+    }
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
     return true;
@@ -130,10 +141,12 @@ bool MainViewController_Pad::mainTransitionViewShouldGoToPart(MainTransitionView
 
 void MainViewController_Pad::mainTransitionViewWillEnterToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&)
 {
-    // The gesture hints refresh here once they arrive with the panels' work.
+    if (m_hintView)
+        m_hintView->updateView();
 }
 
 void MainViewController_Pad::mainTransitionViewWillBackToPart(MainTransitionView&, const std::shared_ptr<XMLNode>&)
 {
-    // The gesture hints refresh here once they arrive with the panels' work.
+    if (m_hintView)
+        m_hintView->updateView();
 }

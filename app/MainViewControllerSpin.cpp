@@ -20,6 +20,7 @@
 #include "content/XMLNode.h"
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/utils/Utils.h"
+#include "panels/CNQuickNavigation.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -387,6 +388,12 @@ UIImageRef MainViewController_Pad::inBetweenFrame(int c) const
 
 void MainViewController_Pad::imageAnimationToAdditionalViews()
 {
+    // The turn waits until the scan line is back on the cut and the scan
+    // pictures are gone.
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::imageAnimationToAdditionalViews, hold == ScanHold::RetryNow ? 0.0 : 0.1);
+        return;
+    }
     auto logic = Logic::center();
     m_animationView->setAlpha(1);
     m_animationView->setHidden(false);
@@ -401,6 +408,8 @@ void MainViewController_Pad::imageAnimationToAdditionalViews()
         m_betweenIndex = -1;
         logic->setSelectedView(m_toView);
         logic->setCurrentExactView(m_toView);
+        if (auto quick = quickNavigation(); quick && logic->isMajor(m_toView))
+            quick->selectViewWithName(m_toView);
         showVerticalToolBar();
         if (!m_fromMain)
             touchesOn();

@@ -15,8 +15,6 @@
 
 namespace {
 
-// Taller on the 568-point screen, where the organ picture is taller.
-constexpr CGFloat kTallScreenHintsScale = 1.18;
 constexpr double kHintsFade = 0.2;
 
 }
@@ -40,14 +38,8 @@ void MainViewController_Pad::showHintView(UICustomSwitch* switcher)
     if (!switcher)
         return;
     if (switcher->isOn()) {
-        if (!m_hintView) {
+        if (!m_hintView)
             m_hintView = CNHintsView::hintsView();
-            if (Store::instance()->iPhoneFiveDisplay()) {
-                auto frame = m_hintView->frame();
-                frame.size.height *= kTallScreenHintsScale;
-                m_hintView->setFrame(frame);
-            }
-        }
         m_hintView->updateView();
         m_mainView->addSubview(m_hintView);
         auto bounds = m_mainView->bounds();
@@ -74,7 +66,12 @@ void MainViewController_Pad::startSpiningInLeftSide()
 {
     if (!m_play)
         return;
-    auto side = masterLeftSide();
-    if (auto quick = side ? std::dynamic_pointer_cast<CNQuickNavigation>(side->quickNavigationView()) : nullptr)
+    if (auto quick = quickNavigation())
         quick->spinStart();
+}
+
+std::shared_ptr<CNQuickNavigation> MainViewController_Pad::quickNavigation() const
+{
+    auto side = masterLeftSide();
+    return side ? std::dynamic_pointer_cast<CNQuickNavigation>(side->quickNavigationView()) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "kit/popover/CNPopoverViewDelegate.h"
 #include "content/MainControllerLink.h"
 #include "kit/controls/CustomAlert.h"
+#include "panels/ScansControll.h"
 #include "pins/AVPlayerPlaybackViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/CGGeometry.h"
@@ -32,6 +33,7 @@ class CNLayersView;
 class CNMovieControlPanel;
 class CNNavigationBar;
 class CNPenView;
+class CNQuickNavigation;
 class CNPopoverView;
 class CNViewButton;
 class CUIImageView;
@@ -46,7 +48,6 @@ class MasterLeftView;
 class NSNotification;
 class PinchScrollView;
 class QuizView;
-class ScansControll;
 class UIActivityIndicatorView;
 class UIButton;
 class UICustomSwitch;
@@ -77,7 +78,8 @@ class MainViewController_Pad
     , public UIRollMenuDelegate
     , public UIRollMenuItemDelegate
     , public CNPopoverViewDelegate
-    , public MainTransitionViewDelegate {
+    , public MainTransitionViewDelegate
+    , public ScansControllDelegate {
 public:
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
     // Part buttons by header, in the order they were made (hit tests walk it).
@@ -273,6 +275,18 @@ public:
     void removeAllNormalPins();
     void selectPin(UIButton* pin);
     void checkForScans();
+    // Section scans (MainViewControllerScans.cpp).
+    void showScansControll(const std::string& referenceHeader, const std::string& cutName);
+    void removeScanControll();
+    void scansControll(ScansControll* panel, const std::string& viewName) override;
+    std::shared_ptr<XMLNode> getCurrentViewSelected() const;
+    bool needRemoveScanViews() const { return m_needRemoveScanViews; }
+    const std::shared_ptr<UIImageView>& scanViewOne() const { return m_scanViewOne; }
+    // What a step that must not run over the scan pictures does now.
+    enum class ScanHold { Proceed, RetryNow, RetryLater };
+    ScanHold holdForScanPictures();
+    // The navigation panel's "Nav" tab while it exists.
+    std::shared_ptr<CNQuickNavigation> quickNavigation() const;
     void selectedFlagWithLabel(const std::string& label);
     void customPinSelectedFromIndex(const Value& record);
     bool selectedPin() const { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }

@@ -14,10 +14,21 @@ std::shared_ptr<XMLNode> viewOfPart(const std::shared_ptr<XMLNode>& part, std::s
 bool isViewOfPartOn(const std::shared_ptr<XMLNode>& part, std::string_view header)
 {
     auto view = viewOfPart(part, header);
-    if (!view)
-        return false;
-    auto on = view->stringForKey("on");
+    return view && isViewNodeOn(*view);
+}
+
+bool isViewNodeOn(const XMLNode& view)
+{
+    auto on = view.stringForKey("on");
     return on && intValue(*on) != 0;
+}
+
+std::string mainViewHeaderOf(const XMLNode& view)
+{
+    auto parent = view.getParentHeader();
+    if (parent && intValue(*parent) != -1)
+        return *parent;
+    return view.header().value_or("");
 }
 
 int layerNumberOfHeader(std::string_view header)

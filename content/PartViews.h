@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class XMLNode;
@@ -16,3 +17,8 @@ int layerNumberOfHeader(std::string_view header);
 // its view and the part that owns that view; null when the chain is short.
 std::shared_ptr<XMLNode> viewOfPlacedPoint(const std::shared_ptr<XMLNode>& point);
 std::shared_ptr<XMLNode> partOfPlacedPoint(const std::shared_ptr<XMLNode>& point);
+// The header of the main view a view derives from: its "v" attribute, or its
+// own header when "v" reads as -1 (a main view); empty when neither is set.
+std::string mainViewHeaderOf(const XMLNode& view);
+// Whether a view element's "on" reads as a non-zero integer.
+bool isViewNodeOn(const XMLNode& view);

@@ -1,9 +1,14 @@
 #include "panels/MasterLeftView.h"
 
+#include "panels/CNQuickNavigation.h"
+#include "panels/CNViewButton.h"
+
 #include "content/Logic.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNMap.h"
+#include "panels/CNQuickNavigation.h"
+#include "panels/CNViewButton.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIFont.h"
@@ -121,7 +126,9 @@ void MasterLeftView::showNav(UIButton* sender)
     CGFloat H = frame().size.height;
     auto quick = quickNavigationView_.lock();
     if (!quick) {
-        quick = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 35, W, H - 45));
+        auto navigation = alloc_init<CNQuickNavigation>(&CNQuickNavigation::initWithFrame, CGRectMake(0, 35, W, H - 45));
+        navigation->setDelegate(self<MasterLeftView>());
+        quick = navigation;
         if (loaded_)
             quick->setAlpha(0);
         quick->setCenter(CGPointMake(W / 2, quick->center().y));
@@ -152,7 +159,13 @@ void MasterLeftView::enableButtons(bool enabled)
         segment->setEnabled(enabled);
         segment->setSelected(enabled && segment->tag() == activeSegment_);
     }
-    // The quick navigation's thumbnail buttons follow once that tab is built.
+    auto quick = std::dynamic_pointer_cast<CNQuickNavigation>(quickNavigationView_.lock());
+    if (quick && quick->alpha() != 0) {
+        for (auto& button : quick->viewsButtons()) {
+            if (button->alpha() != 0)
+                button->setEnabled(enabled);
+        }
+    }
 }
 
 void MasterLeftView::removeNotActive()
