@@ -288,6 +288,10 @@ void CNMap::didSelectRowAtIndexPath(UITableView*, NSIndexPath indexPath)
         return;
     }
     main->performSelector(&MainViewController_Pad::indexSelectedItem, 0.15);
+    // A part chosen here is where the user wants to be: a pin chosen in the
+    // index whose turn has not ended yet must not take the screen back.
+    main->setSelectedPinFromIndex(std::nullopt);
+    main->setCustomPinFromIndex(std::nullopt);
     auto current = manager->currentPart();
     auto parts = current ? current->parent() : nullptr;
     auto enclosing = parts ? parts->parent() : nullptr;

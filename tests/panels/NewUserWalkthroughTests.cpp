@@ -83,6 +83,7 @@ TEST(NewUserWalkthrough, FindAPinGoToAPartMixTwoLayers)
     host.tap(rowPoint(session, *map->mapTableView(), { 0, *row }));
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Head & Neck - L2" && session.idle(); }, 20));
     host.advance(2.0);
+    EXPECT_EQ(currentHeader(), "Head & Neck - L2") << "the pin chosen in the index took the screen back";
     host.writePNG(panelOutputFile("walk-4-part.png"));
 
     // Mixing: the base part over layer 2, its slider dragged up.
