@@ -180,8 +180,15 @@ TEST_F(ShareOnScreenTest, TheInfoBarsFourButtonsOpenTheirScreens)
     EXPECT_TRUE(renderer->pause());
     session.host().advance(0.2);
     EXPECT_FALSE(renderer->pause());
-    // The settings screen is not in the atlas yet: nothing empty opens.
+    // Settings: the pin settings screen in a box of the bar's own, on screen.
     tapButton(bar->settingsButton());
+    auto settings = bar->popoverView();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(onScreen(*settings));
+    EXPECT_FALSE(main->popoverView()) << "the bar's popover is its own";
+    // A box without pointer slides down out of the screen, animated or not.
+    settings->dismissAnimated(false);
+    session.host().advance(1.0);
     EXPECT_FALSE(bar->popoverView());
 
     // Information: the panel in a box of the bar's own; its close button
