@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -75,6 +76,10 @@ Decoded decode(const uint8_t* bytes, size_t size)
 
 Decoded decodeFile(const std::string& path)
 {
+    // A folder opens like a file here and its first read throws.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return failure(path + " is a folder, not a picture");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return failure("cannot open " + path);

@@ -198,6 +198,12 @@ TEST(ImageCodec, BrokenInputGivesAnErrorNotACrash)
     std::vector<uint8_t> huge = png;
     huge[16] = 0x7F; // width's high byte
     EXPECT_FALSE(ImageCodec::decode(huge.data(), huge.size()).image);
+    // Paths that hold no picture: a missing file and a folder.
+    for (const char* path : { "/nonexistent/picture.png", "/tmp" }) {
+        ImageCodec::Decoded d = ImageCodec::decodeFile(path);
+        EXPECT_FALSE(d.image) << path;
+        EXPECT_FALSE(d.error.empty()) << path;
+    }
 }
 
 TEST(ImageCodec, DecodingFromEightThreadsAtOnce)
