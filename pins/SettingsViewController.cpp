@@ -126,7 +126,7 @@ void SettingsViewController::awakeFromNib()
     sharedDirection() = 1;
     listContent_.clear();
     for (const auto& [title, node] : MainManager::center()->getPointsInfo().entries())
-        listContent_.push_back(Row { title });
+        listContent_.push_back(Row { title, false, {}, {}, {} });
     std::stable_sort(listContent_.begin(), listContent_.end(),
         [](const Row& a, const Row& b) { return localizedCaseInsensitiveCompare(a.title, b.title) == NSOrderedAscending; });
     if (built_)

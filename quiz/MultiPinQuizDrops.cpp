@@ -25,8 +25,6 @@ constexpr double kBestDistanceAtStart = 1000000;
 constexpr double kHomeOffScreenX = -305;
 constexpr double kColumnX = 15;
 
-CGPoint centreOf(CGRect r) { return CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2); }
-
 } // namespace
 
 void MultiPinQuiz::setActualButton(MultiPinQuizButton* button)

@@ -83,10 +83,12 @@ TEST_F(PinClientTest, EveryRequestKindGivesItsResultCodeAndRows)
         SCOPED_TRACE(c.name);
         auto reply = send(c.request, c.parameters);
         EXPECT_EQ(reply.error, c.error);
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(reply.rows, *c.rows);
-        if (c.request == "update")
+        }
+        if (c.request == "update") {
             EXPECT_EQ(reply.began, c.error != 2) << "willBeginFillTable before the rows";
+        }
     }
     auto messages = alertMessages();
     EXPECT_THAT(messages, ElementsAre("Registration failed.\nThis Email is already in use", "Registration failed.\nThis nickname is already in use"));

@@ -91,8 +91,9 @@ TEST(InformationBubble, EachTabShowsItsOwnPage)
         EXPECT_FALSE(c.page->isHidden());
         for (UIView* other : { static_cast<UIView*>(bubble->noteTextView().get()), static_cast<UIView*>(bubble->animationsContainer().get()),
                  static_cast<UIView*>(bubble->pubView().get()), static_cast<UIView*>(bubble->descriptionTextView().get()) })
-            if (other != c.page)
+            if (other != c.page) {
                 EXPECT_TRUE(other->isHidden());
+            }
     }
 }
 

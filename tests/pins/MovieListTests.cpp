@@ -41,8 +41,9 @@ TEST_F(MovieListTest, SizesItselfToItsRowsUpToItsGreatestHeight)
          }) {
         SCOPED_TRACE(c.name);
         auto view = list(c.titles);
-        if (c.size.width > 0)
+        if (c.size.width > 0) {
             EXPECT_EQ(view->frame().size.width, c.size.width);
+        }
         EXPECT_EQ(view->frame().size.height, c.size.height);
         EXPECT_EQ(view->contentSize().height, c.contentHeight);
     }
