@@ -15,6 +15,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
+#include "quiz/QuizFinishPage.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kProgressVariable = "VELMORA_CHURN_FD";
 constexpr const char* kMarkKey = "churnMark";
+constexpr const char* kScoreKey = "kMultichoiceQuizHighScoresKey";
 
 // The two versions every file alternates between.
 Dictionary notesVersion(bool second)
@@ -114,6 +116,7 @@ void expectWholeFiles(const std::string& home, int round)
         } else if (name == "Velmora.plist") {
             auto mark = (*value)[kMarkKey].stringValue();
             EXPECT_TRUE(mark == markVersion(false) || mark == markVersion(true)) << path << " holds " << mark;
+            EXPECT_GE((*value)[kScoreKey].integerValue(), 1) << path << " lost the best score";
         }
     }
     EXPECT_TRUE(sawFlags) << "the loop never saved the pin flags";
@@ -148,6 +151,8 @@ TEST(UserFilesChurnChild, SavesInALoop)
         Localize::getInstance()->setLocaleForApplication("en", true);
         defaults.setObject(Value(markVersion(second)), kMarkKey);
         defaults.synchronize();
+        // A best score beaten every round: the quizzes' own saving road.
+        QuizFinishPage::bestScoreAfterGame(kScoreKey, static_cast<int32_t>(round + 1));
         char tick = '.';
         if (write(progress, &tick, 1) != 1)
             return;
