@@ -7,8 +7,11 @@
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
+#include "content/Logic.h"
 #include "content/ScreenGeometry.h"
 #include "content/Store.h"
+#include "panels/CNViewButton.h"
+#include "panels/ScansControll.h"
 #include "pins/CNBubbleController.h"
 #include "pins/CNBubbleView.h"
 #include "pins/CustomFlag.h"
@@ -273,5 +276,46 @@ TEST(UserPins, ADropLandsOnTheDropPointAtEveryZoomAndInMirroredViews)
         const double storedX = c.inverse ? screenGeometry.viewWidth + 8 - unzoomedX : unzoomedX;
         EXPECT_NEAR(std::stod(field(record, "x")), storedX, 1.5);
         EXPECT_NEAR(std::stod(field(record, "y")), content.y - 8.25 * (c.zoom - 1), 1.5);
+    }
+}
+
+TEST(UserPins, WhileScansAreShownPinsAreFiledUnderTheScanUnderTheLine)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    const std::string cut = "Ant. Cross Section (Left)";
+    const std::string scan = cut + " Scan R40";
+    auto button = alloc_init<CNViewButton>(&CNViewButton::initWithFrame, CGRect { { 0, 0 }, { 72, 110 } });
+    button->setTag(6);
+    button->setViewHeader(cut);
+    main->changeView(*button);
+    ASSERT_TRUE(session.runUntil([&] { return Logic::center()->currentExactView() == cut && session.idle(); }, 20));
+    session.host().advance(1);
+    auto panel = main->scansControll();
+    ASSERT_TRUE(main->isInScans() && panel);
+    EXPECT_EQ(main->pinViewKey(), cut) << "the line on the cut itself";
+
+    panel->setViewSelected(scan);
+    EXPECT_EQ(main->pinViewKey(), scan);
+    showPinsWithPopover(session);
+    dropNewPinAt(session, CGPointMake(150, 200));
+    auto* onScan = userPinsOfView("Body", scan);
+    ASSERT_TRUE(onScan);
+    ASSERT_EQ(onScan->size(), 1u);
+    EXPECT_EQ(field(*onScan->find("1")->asDictionary(), "view"), scan);
+    EXPECT_FALSE(userPinsOfView("Body", cut));
+
+    // Back on the cut the scan's pin is not shown; on the scan again it is.
+    struct Case {
+        std::string selected;
+        size_t shown;
+    };
+    for (const auto& c : { Case { ScansControll::kCenter, 0 }, Case { scan, 1 } }) {
+        SCOPED_TRACE(c.selected);
+        main->hidePins();
+        panel->setViewSelected(c.selected);
+        main->displayPins();
+        EXPECT_EQ(main->customPins().size(), c.shown);
     }
 }
