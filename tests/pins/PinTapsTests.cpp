@@ -46,9 +46,13 @@ std::optional<CGPoint> bareSpotBeside(PinsSession& session, const UIButton& pin,
                 clear = false;
         if (CGRectContainsPoint(pin.frame(), spot))
             clear = false;
+        // On screen, inside the picture's scroll view, and on no button.
         auto window = session.windowPoint(*main->mainViewInScrollView(), spot);
+        auto& scroll = *main->scrollViewForMain();
+        auto inScroll = scroll.convertPointFromView(window, nullptr);
+        bool visible = CGRectContainsPoint(scroll.bounds(), inScroll);
         auto* hit = session.host().window().hitTest(window, nullptr);
-        if (clear && hit && !dynamic_cast<UIButton*>(hit) && spot.x > 10 && spot.y > 10)
+        if (clear && visible && !dynamic_cast<UIButton*>(hit) && spot.x > 10 && spot.y > 10)
             return spot;
     }
     return std::nullopt;
@@ -77,6 +81,7 @@ TEST(PinTaps, ATapWithinReachOfAPinSelectsItAndOneBeyondDoesNot)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", " << c.reach << " pt away");
         main->scrollViewForMain()->setZoomScale(c.zoom, false);
+        main->scrollViewForMain()->setContentOffset({ 0, 0 });
         session.host().advance(0.5);
         Pins::center()->hideBubbleOfPin();
         Pins::center()->setLastPinSelected(nullptr);
@@ -116,7 +121,6 @@ TEST(PinTaps, ASingleTapClosesTheBubbleAfterTheWaitAndADoubleTapLeavesIt)
     session.host().advance(0.5);
     auto& pins = Pins::center()->flagsLayers()[0];
     ASSERT_FALSE(pins.empty());
-    auto pin = pins.front();
     // Far from every pin, so the tap reaches the bare picture.
     std::optional<CGPoint> spot;
     for (auto& candidate : pins)
@@ -125,7 +129,7 @@ TEST(PinTaps, ASingleTapClosesTheBubbleAfterTheWaitAndADoubleTapLeavesIt)
     ASSERT_TRUE(spot);
     auto window = session.windowPoint(*main->mainViewInScrollView(), *spot);
 
-    main->selectPin(pin.get());
+    main->selectPin(pins.front().get());
     session.host().advance(1);
     ASSERT_TRUE(bubbleOpen());
     session.host().tap(window);
@@ -139,13 +143,23 @@ TEST(PinTaps, ASingleTapClosesTheBubbleAfterTheWaitAndADoubleTapLeavesIt)
     // is dropped. At full zoom a double tap on bare picture does nothing else
     // (at zoom 1 it would zoom in, and zooming closes the bubble anyway).
     main->scrollViewForMain()->setZoomScale(2, false);
+    main->scrollViewForMain()->setContentOffset({ 0, 0 });
     session.host().advance(1);
-    main->selectPin(pin.get());
+    std::shared_ptr<UIButton> near;
+    for (auto& candidate : pins)
+        if ((spot = bareSpotBeside(session, *candidate, 30))) {
+            near = candidate;
+            break;
+        }
+    ASSERT_TRUE(spot);
+    window = session.windowPoint(*main->mainViewInScrollView(), *spot);
+    main->selectPin(near.get());
     session.host().advance(1);
     ASSERT_TRUE(bubbleOpen());
     session.host().tap(window);
     session.host().advance(0.1);
     session.host().tap(window);
     session.host().advance(1);
+    EXPECT_EQ(main->scrollViewForMain()->zoomScale(), 2);
     EXPECT_TRUE(bubbleOpen());
 }
