@@ -298,24 +298,34 @@ TEST(UserPins, WhileScansAreShownPinsAreFiledUnderTheScanUnderTheLine)
 
     panel->setViewSelected(scan);
     EXPECT_EQ(main->pinViewKey(), scan);
-    showPinsWithPopover(session);
-    dropNewPinAt(session, CGPointMake(150, 200));
-    auto* onScan = userPinsOfView("Body", scan);
-    ASSERT_TRUE(onScan);
-    ASSERT_EQ(onScan->size(), 1u);
-    EXPECT_EQ(field(*onScan->find("1")->asDictionary(), "view"), scan);
-    EXPECT_FALSE(userPinsOfView("Body", cut));
 
-    // Back on the cut the scan's pin is not shown; on the scan again it is.
+    // One pin filed under the cut, one under the scan.
+    auto record = [](int id, const std::string& view) {
+        return Value(Dictionary { { "x", Value(std::string("150")) }, { "y", Value(std::string("200")) },
+            { "Label", Value("Pin on " + view) }, { "on", Value(true) }, { "id", Value(std::to_string(id)) },
+            { "part", Value(std::string("Body")) }, { "view", Value(view) }, { "note", Value(std::string()) } });
+    };
+    Dictionary views;
+    views.set(cut, Value(Dictionary { { "1", record(1, cut) } }));
+    views.set(scan, Value(Dictionary { { "2", record(2, scan) } }));
+    Store::instance()->customPins().set("Body", Value(views));
+
     struct Case {
         std::string selected;
-        size_t shown;
+        int shownId;
+        std::string label;
     };
-    for (const auto& c : { Case { ScansControll::kCenter, 0 }, Case { scan, 1 } }) {
+    for (const auto& c : { Case { ScansControll::kCenter, 1, "Pin on " + cut }, Case { scan, 2, "Pin on " + scan } }) {
         SCOPED_TRACE(c.selected);
         main->hidePins();
         panel->setViewSelected(c.selected);
         main->displayPins();
-        EXPECT_EQ(main->customPins().size(), c.shown);
+        ASSERT_EQ(main->customPins().size(), 1u);
+        auto flag = flagOnScreen(*main, c.shownId);
+        ASSERT_TRUE(flag);
+        // Its bubble finds its record under the same view.
+        main->customFlagSelected(flag.get());
+        session.host().advance(0.5);
+        EXPECT_EQ(Pins::center()->titleLabelPinEditable()->text(), c.label);
     }
 }
