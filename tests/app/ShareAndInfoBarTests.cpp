@@ -16,6 +16,7 @@
 #include "engine/MainTransitionView.h"
 #include "engine/SystemAreaLoader.h"
 #include "kit/popover/CNPopoverView.h"
+#include "pins/SettingsViewController.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNIndex.h"
 #include "platform/foundation/NSBundle.h"
@@ -180,8 +181,15 @@ TEST_F(ShareOnScreenTest, TheInfoBarsFourButtonsOpenTheirScreens)
     EXPECT_TRUE(renderer->pause());
     session.host().advance(0.2);
     EXPECT_FALSE(renderer->pause());
-    // The settings screen is not in the atlas yet: nothing empty opens.
+    // Settings: the pin display settings in a popover of the bar's own.
     tapButton(bar->settingsButton());
+    auto settings = bar->popoverView();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->tag(), 123);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SettingsViewController>(settings->contentViewController()));
+    EXPECT_FALSE(main->popoverView()) << "the bar's popover is its own";
+    settings->dismissAnimated(false);
+    session.host().advance(1);
     EXPECT_FALSE(bar->popoverView());
 
     // Information: the panel in a box of the bar's own; its close button

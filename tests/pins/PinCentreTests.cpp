@@ -121,7 +121,8 @@ TEST(PinCentre, APartChangeStartsOnePinListPerShownSystem)
         ASSERT_EQ(layers.size(), systems);
         EXPECT_EQ(layers.size(), main->layers()->size());
         for (const auto& list : layers)
-            EXPECT_TRUE(list.empty()) << "no pin of the part left behind";
+            EXPECT_TRUE(list.empty());
+        EXPECT_FALSE(main->mainViewInScrollView()->viewWithTag(Pins::kPinButtonTag)) << "no pin of the old part left behind";
         // The pins of the new view all go to the first list.
         main->displayPins();
         EXPECT_EQ(layers.size(), systems);
