@@ -7,12 +7,15 @@
 #include "content/Store.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/categories/UIImageViewAdditional.h"
+#include "pins/AVPlayerPlaybackViewController.h"
+#include "pins/AnimationPopUp.h"
 #include "pins/ManagedPinSounds.h"
 #include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/media/AVPlayer.h"
 #include "platform/services/MemoryStatistics.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIAlertView.h"
@@ -138,7 +141,15 @@ void AppDelegate_Pad::applicationWillResignActive(UIApplication*)
 
 void AppDelegate_Pad::applicationWillEnterForeground(UIApplication*)
 {
-    // Movies arrive later; there is no player to pause yet.
+    // Held until the application is active again, which resumes what the
+    // user had not paused.
+    auto main = MainViewController_Pad::fromStore();
+    if (!main)
+        return;
+    if (auto& player = main->moviePlayer())
+        player->pause();
+    if (auto& popUp = main->animaitonPopUp(); popUp && popUp->moviePlayer())
+        popUp->moviePlayer()->pause();
 }
 
 void AppDelegate_Pad::applicationDidBecomeActive(UIApplication*)
@@ -146,8 +157,14 @@ void AppDelegate_Pad::applicationDidBecomeActive(UIApplication*)
     RateItAlert::sharedInstance()->activateTimer();
     if (m_splashController && m_splashController->loaded())
         checkMemory();
-    if (auto main = MainViewController_Pad::fromStore())
-        main->view()->setUserInteractionEnabled(true);
+    auto main = MainViewController_Pad::fromStore();
+    if (!main)
+        return;
+    main->view()->setUserInteractionEnabled(true);
+    if (auto& player = main->moviePlayer(); player && !main->isPauseMovie())
+        player->play();
+    if (auto& popUp = main->animaitonPopUp(); popUp && popUp->moviePlayer())
+        popUp->moviePlayer()->play();
 }
 
 void AppDelegate_Pad::checkMemory()

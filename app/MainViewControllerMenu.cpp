@@ -15,8 +15,6 @@
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNLayersView.h"
-#include "pins/AnimationPopUp.h"
-#include "pins/SettingsViewController.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIAlertView.h"
@@ -233,9 +231,7 @@ void MainViewController_Pad::didDismissPopoverView(CNPopoverView*)
             m_menu->setItemNamed(NSLocalizedString("Video"), false);
         break;
     case 12:
-        // The settings screen arrives with the pins' work; the "More"
-        // popover closes without a follower until then.
-        hideMenu();
+        presentPinSettings();
         break;
     case 13:
         presentGeneralInfo();
@@ -258,22 +254,12 @@ void MainViewController_Pad::didDismissPopoverView(CNPopoverView*)
 
 void MainViewController_Pad::displaySettings()
 {
-    // The "More" popover closes at once, so the settings popover that follows
-    // it is the one recorded afterwards.
-    if (m_popoverView) {
+    // The settings open once the "More" popover has gone, from its closing.
+    if (m_popoverView)
         m_popoverView->setTag(12);
-        m_popoverView->dismissAnimated(false);
-    }
-    hideMenu();
+    indexSelectedItem();
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("More"), false);
-    if (m_moviePlayer)
-        m_moviePlayer->pause();
-    if (m_animaitonPopUp)
-        m_animaitonPopUp->closeViewWithAnimation(false);
-    auto popover = makePinSettingsPopover(122, self<MainViewController_Pad>());
-    m_popoverView = popover;
-    popover->presentPointingAtView(m_cNavigationBar ? m_cNavigationBar->self<UIView>() : view(), view(), true);
 }
 
 void MainViewController_Pad::displayGeneralInfo()

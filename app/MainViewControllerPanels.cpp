@@ -13,6 +13,9 @@
 #include "panels/CNLayersView.h"
 #include "panels/MasterLeftController.h"
 #include "panels/MasterLeftView.h"
+#include "pins/AVPlayerPlaybackViewController.h"
+#include "pins/AnimationPopUp.h"
+#include "pins/SettingsViewController.h"
 #include "platform/uikit/UIButton.h"
 
 namespace {
@@ -103,6 +106,17 @@ void MainViewController_Pad::presentGeneralInfo()
     popover->setContentSize({ InfoViewController::panelWidth, InfoViewController::panelHeight });
     popover->setNoPointer(true);
     presentPopover(popover, m_cNavigationBar);
+}
+
+void MainViewController_Pad::presentPinSettings()
+{
+    // Nothing may play or stay open over the settings.
+    if (m_moviePlayer)
+        m_moviePlayer->pause();
+    if (m_animaitonPopUp)
+        m_animaitonPopUp->closeViewWithAnimation(false);
+    hideMenu();
+    presentPopover(makePinSettingsPopover(122, self<MainViewController_Pad>()), m_cNavigationBar);
 }
 
 void MainViewController_Pad::makeInfoBar()

@@ -12,6 +12,7 @@
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "kit/utils/Utils.h"
+#include "pins/Pins.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -94,6 +95,9 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
         // system with a list gets a view of its own like any other.
         bool isMaster = master && system == masterSystem;
         auto layer = isMaster ? master : alloc_init<CUIImageView>(&CUIImageView::initWithFrame, CGRect { { 0, 0 }, m_mainView->bounds().size });
+        // One pin list per system, in the order of the systems; the pins of
+        // the shown view all go to the first.
+        Pins::center()->flagsLayers().emplace_back();
         layer->setAlpha(1);
         layer->setSystem(system);
         layer->setUserInteractionEnabled(true);
@@ -140,7 +144,7 @@ void MainViewController_Pad::updateLayersAndCustomizeBubbles()
 void MainViewController_Pad::clearAllBeforeUpdate()
 {
     m_loadingProcess->clear();
-    // The pins' per-layer lists arrive with the pins.
+    Pins::center()->flagsLayers().clear();
     if (MainManager::center()->hasArea()) {
         for (auto& layer : *m_layers)
             layer->removeFromSuperview();

@@ -5,6 +5,7 @@
 #include "app/PinchScrollView.h"
 #include "app/UIRollMenu.h"
 #include "panels/CNIndex.h"
+#include "panels/ScansControll.h"
 #include "pins/AnimationPopUp.h"
 #include "pins/CustomFlag.h"
 #include "platform/foundation/NSBundle.h"
@@ -36,7 +37,7 @@ void MainViewController_Pad::createPins()
     removeAllNormalPins();
 
     auto logic = Logic::center();
-    auto view = logic->viewOfShownPart(logic->selectedView());
+    auto view = logic->viewOfShownPart(m_isInScans && m_scansControll ? m_scansControll->getViewSelected() : logic->selectedView());
     auto points = view ? view->findChild("points") : nullptr;
     if (!points || points->children().empty())
         return;

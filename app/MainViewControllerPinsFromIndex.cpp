@@ -10,6 +10,7 @@
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
+#include "panels/ScansControll.h"
 #include "pins/Pins.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIButton.h"
@@ -36,8 +37,10 @@ std::string shownPartHeader()
 
 std::string MainViewController_Pad::pinViewKey() const
 {
-    // Scan views file their pins under the scan picker's view once it exists;
-    // until then the exact view on screen is the key everywhere.
+    // While scans are shown the picture is the scan under the picker's line,
+    // not the exact view the organ stands at.
+    if (m_isInScans && m_scansControll)
+        return m_scansControll->getViewSelected();
     return Logic::center()->currentExactView();
 }
 

@@ -12,9 +12,11 @@
 #include "content/Store.h"
 #include "engine/SystemAreaLoader.h"
 #include "engine/TransitionCenter.h"
+#include "pins/Pins.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIWindow.h"
@@ -304,7 +306,12 @@ void MainViewController_Pad::touchesEnded(const UITouchSet& touches, UIEvent* ev
     m_touchPoint = t0->locationInView(m_mainViewInScrollView.get());
     if (p0.x < 0)
         return;
-    // Pins on the picture arrive with the pins.
+    if (inside(*m_mainView, p0) && m_isDisplayPins && !m_penView) {
+        if (auto* pin = pinNearTouch()) {
+            selectPin(pin);
+            return;
+        }
+    }
     if (!MainManager::center()->hasArea() && globalIndex != m_globalIndexBeforeTouches)
         TransitionCenter::instance()->updateButtonsForEnterToPart(true);
     if (!m_makeRequestOfTap && d < 14) {
@@ -318,11 +325,41 @@ void MainViewController_Pad::touchesEnded(const UITouchSet& touches, UIEvent* ev
     }
 }
 
+UIButton* MainViewController_Pad::pinNearTouch() const
+{
+    auto& layers = Pins::center()->flagsLayers();
+    if (layers.empty())
+        return nullptr;
+    // The reach is 37 screen points at every zoom, so it shrinks in the
+    // picture's own coordinates as the picture grows.
+    float reach = 37.0f / static_cast<float>(m_scrollViewForMain->zoomScale());
+    UIButton* nearest = nullptr;
+    double nearestDistance = 0;
+    for (auto& pin : layers[0]) {
+        double distance = Logic::distanceBetweenTwoPoints(pin->center(), m_touchPoint);
+        if (distance >= reach)
+            continue;
+        // A pin pressed against the picture's left or top edge is scrolled
+        // out of sight on a zoomed picture; it is only reached by its button.
+        auto onScreen = m_mainViewInScrollView->convertPointToView(pin->center(), m_mainView.get());
+        if (onScreen.x < 5 || onScreen.y < 5)
+            continue;
+        if (!nearest || distance < nearestDistance) {
+            nearest = pin.get();
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 void MainViewController_Pad::afterTaps()
 {
     if (static_cast<float>(CFAbsoluteTimeGetCurrent() - m_lastTapActionInterval) > 0.75f) {
-        // A single tap closes the pin's title bubble, which arrives with the pins.
-        if (m_tapCount == 2 || m_tapCount == 3)
+        // Read now, not at the tap: a second tap within the wait turns the
+        // pending close into a double tap that leaves the bubble up.
+        if (m_tapCount == 1)
+            Pins::center()->hideBubbleOfPin();
+        else if (m_tapCount == 2 || m_tapCount == 3)
             m_lastTapActionInterval = CFAbsoluteTimeGetCurrent();
     }
     m_makeRequestOfTap = false;

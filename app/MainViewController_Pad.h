@@ -198,6 +198,8 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
     void afterTaps();
+    // The shown pin nearest to the ended tap within reach, if any.
+    UIButton* pinNearTouch() const;
     void scrollViewWillBeginZooming(UIScrollView* scrollView, UIView* view) override;
     void scrollViewDidEndZooming(UIScrollView* scrollView, UIView* view, CGFloat scale) override;
     void scrollViewWillBeginDragging(UIScrollView* scrollView) override;
@@ -593,6 +595,7 @@ private:
     void navigationCommand(UIRollMenuItem& item);
     void presentLayersPanel(UIRollMenuItem& item);
     void presentGeneralInfo();
+    void presentPinSettings();
     void stopNavigationPanelTouches();
     void makeInfoBar();
     std::shared_ptr<CNInfoBar> m_infoBar;

@@ -16,6 +16,7 @@
 #include "engine/MainTransitionView.h"
 #include "engine/SystemAreaLoader.h"
 #include "kit/popover/CNPopoverView.h"
+#include "pins/SettingsViewController.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNIndex.h"
 #include "platform/foundation/NSBundle.h"
@@ -180,10 +181,12 @@ TEST_F(ShareOnScreenTest, TheInfoBarsFourButtonsOpenTheirScreens)
     EXPECT_TRUE(renderer->pause());
     session.host().advance(0.2);
     EXPECT_FALSE(renderer->pause());
-    // Settings: the pin settings screen in a box of the bar's own, on screen.
+    // Settings: the pin display settings in a box of the bar's own, on screen.
     tapButton(bar->settingsButton());
     auto settings = bar->popoverView();
     ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->tag(), 123);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SettingsViewController>(settings->contentViewController()));
     EXPECT_TRUE(onScreen(*settings));
     EXPECT_FALSE(main->popoverView()) << "the bar's popover is its own";
     // A box without pointer slides down out of the screen, animated or not.

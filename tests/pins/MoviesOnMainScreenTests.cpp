@@ -18,6 +18,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UISlider.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -111,6 +113,38 @@ TEST_F(MoviesOnMainScreen, AMovieFromTheVideoListPlaysInThePictureAndExitHandsTh
     EXPECT_FALSE(main->view()->viewWithTag(kMovieExitButtonTag));
     ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
     shot("handed-back");
+}
+
+TEST_F(MoviesOnMainScreen, AMovieHeldWhileTheApplicationWasAwayResumesUnlessTheUserPausedIt)
+{
+    auto list = videoList();
+    UIButton* movie = row(*list, "Movie 2");
+    ASSERT_TRUE(movie);
+    tapOn(*movie);
+    list->removeFromSuperview();
+    ASSERT_TRUE(session.runUntil([&] { return playing(); }, 10));
+    auto& application = UIApplication::sharedApplication();
+    auto awayAndBack = [&](const std::function<void()>& whileComingBack) {
+        application->resignActive();
+        application->enterBackground();
+        host.advance(1);
+        application->enterForeground();
+        whileComingBack();
+        application->becomeActive();
+        host.advance(0.5);
+    };
+
+    awayAndBack([&] { EXPECT_FALSE(playing()) << "held on the way back"; });
+    EXPECT_TRUE(playing());
+
+    host.advance(0.6); // past the buttons' half-second debounce
+    panel()->show();
+    host.advance(0.6);
+    tapOn(*panel()->pausePlayButton());
+    ASSERT_TRUE(main->isPauseMovie());
+    awayAndBack([] { });
+    EXPECT_FALSE(playing()) << "the user's pause outlives the trip";
+    EXPECT_TRUE(main->isPauseMovie());
 }
 
 TEST_F(MoviesOnMainScreen, AMovieOfAnotherPartWalksThereTurnsAndEndsByItself)

@@ -2,6 +2,7 @@
 // screen of the reduced demo bundle, on the virtual clock.
 
 #include "PinsSession.h"
+#include "ToolMenuDriver.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/Logic.h"
@@ -102,6 +103,32 @@ TEST(PinCentre, PinsOfTheViewSitAtTheirPlacesOnBothScreensAndMirrorInInverseView
         main->hidePins();
         EXPECT_TRUE(layers[0].empty());
         EXPECT_FALSE(main->isDisplayPins());
+    }
+}
+
+TEST(PinCentre, APartChangeStartsOnePinListPerShownSystem)
+{
+    PinsSession session;
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    ToolMenuDriver driver(session);
+    for (const char* part : { "Head & Neck - L2", "Trunk" }) {
+        SCOPED_TRACE(part);
+        main->displayPins();
+        driver.goTo(part);
+        auto& layers = Pins::center()->flagsLayers();
+        const auto systems = MainManager::center()->getSystemsForDisplay().size();
+        ASSERT_EQ(layers.size(), systems);
+        EXPECT_EQ(layers.size(), main->layers()->size());
+        for (const auto& list : layers)
+            EXPECT_TRUE(list.empty());
+        EXPECT_FALSE(main->mainViewInScrollView()->viewWithTag(Pins::kPinButtonTag)) << "no pin of the old part left behind";
+        // The pins of the new view all go to the first list.
+        main->displayPins();
+        EXPECT_EQ(layers.size(), systems);
+        for (size_t i = 1; i < layers.size(); ++i)
+            EXPECT_TRUE(layers[i].empty());
+        main->hidePins();
     }
 }
 

@@ -2,6 +2,7 @@
 // systems strip, sorting, select-all and a system switched off hiding its pins.
 
 #include "PinsSession.h"
+#include "ToolMenuDriver.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/Store.h"
@@ -26,6 +27,8 @@ namespace {
 std::shared_ptr<SettingsViewController> openSettings(PinsSession& session)
 {
     auto main = session.controller();
+    // The settings button sits in the "More" popover, whose closing opens them.
+    ToolMenuDriver(session).tapItem("More");
     main->displaySettings();
     session.host().advance(1);
     auto popover = main->popoverView();

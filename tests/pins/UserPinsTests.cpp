@@ -7,8 +7,11 @@
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
+#include "content/Logic.h"
 #include "content/ScreenGeometry.h"
 #include "content/Store.h"
+#include "panels/CNViewButton.h"
+#include "panels/ScansControll.h"
 #include "pins/CNBubbleController.h"
 #include "pins/CNBubbleView.h"
 #include "pins/CustomFlag.h"
@@ -273,5 +276,56 @@ TEST(UserPins, ADropLandsOnTheDropPointAtEveryZoomAndInMirroredViews)
         const double storedX = c.inverse ? screenGeometry.viewWidth + 8 - unzoomedX : unzoomedX;
         EXPECT_NEAR(std::stod(field(record, "x")), storedX, 1.5);
         EXPECT_NEAR(std::stod(field(record, "y")), content.y - 8.25 * (c.zoom - 1), 1.5);
+    }
+}
+
+TEST(UserPins, WhileScansAreShownPinsAreFiledUnderTheScanUnderTheLine)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    const std::string cut = "Ant. Cross Section (Left)";
+    const std::string scan = cut + " Scan R40";
+    auto button = alloc_init<CNViewButton>(&CNViewButton::initWithFrame, CGRect { { 0, 0 }, { 72, 110 } });
+    button->setTag(6);
+    button->setViewHeader(cut);
+    main->changeView(*button);
+    ASSERT_TRUE(session.runUntil([&] { return Logic::center()->currentExactView() == cut && session.idle(); }, 20));
+    session.host().advance(1);
+    auto panel = main->scansControll();
+    ASSERT_TRUE(main->isInScans() && panel);
+    EXPECT_EQ(main->pinViewKey(), cut) << "the line on the cut itself";
+
+    panel->setViewSelected(scan);
+    EXPECT_EQ(main->pinViewKey(), scan);
+
+    // One pin filed under the cut, one under the scan.
+    auto record = [](int id, const std::string& view) {
+        return Value(Dictionary { { "x", Value(std::string("150")) }, { "y", Value(std::string("200")) },
+            { "Label", Value("Pin on " + view) }, { "on", Value(true) }, { "id", Value(std::to_string(id)) },
+            { "part", Value(std::string("Body")) }, { "view", Value(view) }, { "note", Value(std::string()) } });
+    };
+    Dictionary views;
+    views.set(cut, Value(Dictionary { { "1", record(1, cut) } }));
+    views.set(scan, Value(Dictionary { { "2", record(2, scan) } }));
+    Store::instance()->customPins().set("Body", Value(views));
+
+    struct Case {
+        std::string selected;
+        int shownId;
+        std::string label;
+    };
+    for (const auto& c : { Case { ScansControll::kCenter, 1, "Pin on " + cut }, Case { scan, 2, "Pin on " + scan } }) {
+        SCOPED_TRACE(c.selected);
+        main->hidePins();
+        panel->setViewSelected(c.selected);
+        main->displayPins();
+        ASSERT_EQ(main->customPins().size(), 1u);
+        auto flag = flagOnScreen(*main, c.shownId);
+        ASSERT_TRUE(flag);
+        // Its bubble finds its record under the same view.
+        main->customFlagSelected(flag.get());
+        session.host().advance(0.5);
+        EXPECT_EQ(Pins::center()->titleLabelPinEditable()->text(), c.label);
     }
 }
