@@ -44,8 +44,9 @@ void checkPool(bool tallScreen)
         const auto& q = all[i];
         SCOPED_TRACE(q.part + " / " + q.view);
         EXPECT_TRUE(views.insert({ q.part, q.view }).second) << "each view gives one question";
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(q.view, all[i - 1].view) << "two questions in a row never share a view name";
+        }
         ASSERT_EQ(q.rightPins.size(), 4u);
         ASSERT_EQ(q.wrongTitles.size(), 2u);
         std::set<std::string> titles;
@@ -139,8 +140,9 @@ TEST(DragDropQuestions, OnAMirroredPictureTheMarkersAndTargetsMirrorAboutTheScre
             EXPECT_DOUBLE_EQ(entry.pin->center().y, before[i].y);
         }
         // The rule itself: a marker at x 100 lands at 224 on the short screen.
-        if (!tall)
+        if (!tall) {
             EXPECT_EQ(screenGeometry.viewWidth - 100 + 4, 224);
+        }
     }
 }
 
