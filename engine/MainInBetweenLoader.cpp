@@ -38,10 +38,10 @@ constexpr std::array<ExtraSet, 4> kExtraSets { {
 
 std::shared_ptr<MainInBetweenLoader> MainInBetweenLoader::center()
 {
-    static std::once_flag once;
-    static std::shared_ptr<MainInBetweenLoader> instance;
-    std::call_once(once, [] { instance = alloc_init<MainInBetweenLoader>(); });
-    return instance;
+    // Never destroyed: a preparation thread may still ask for it while the
+    // process exits and the statics go.
+    static const auto* instance = new std::shared_ptr<MainInBetweenLoader>(alloc_init<MainInBetweenLoader>());
+    return *instance;
 }
 
 void MainInBetweenLoader::init()
