@@ -3,6 +3,7 @@
 // "View other apps" shows the products of the catalogue, fed over loopback
 // HTTP from the demo bundle's own site, their icons fetched on the way.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "MainScreenSession.h"
@@ -54,7 +55,7 @@ std::shared_ptr<UIButton> moreButton(const CNPopoverView& popover, long tag)
 
 TEST(EndToEnd, HelpAndOtherProducts)
 {
-    MainScreenSession session("main", 2);
+    MainScreenSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     auto& host = session.host();

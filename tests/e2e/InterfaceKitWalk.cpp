@@ -2,6 +2,7 @@
 // ear, the app's popover (opened by a command, closed by a touch beside it)
 // and the half-second touch debounce that swallows a second tap too soon.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "MainScreenSession.h"
@@ -18,7 +19,7 @@
 
 TEST(EndToEnd, InterfaceKitMenuPopoverAndDebounce)
 {
-    MainScreenSession session("main", 2);
+    MainScreenSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     auto& host = session.host();

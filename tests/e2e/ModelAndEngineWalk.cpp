@@ -2,6 +2,7 @@
 // starts on the whole body, a drag turns it, a flick spins it to a main view,
 // a double tap on a part zooms into that part and the back swipe comes out.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "MainScreenSession.h"
@@ -21,7 +22,7 @@
 
 TEST(EndToEnd, ModelAndEngineStartSpinEnterAndBack)
 {
-    MainScreenSession session("main", 2);
+    MainScreenSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     auto& host = session.host();

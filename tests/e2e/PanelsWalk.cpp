@@ -2,6 +2,7 @@
 // letters leads to a pin on another view; the navigation panel's thumbnails
 // turn the organ to a view, and its map leads to a part.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "PartPictures.h"
@@ -54,7 +55,7 @@ std::optional<NSIndexPath> indexRowTitled(CNIndex& index, const std::string& tit
 
 TEST(EndToEnd, PanelsIndexSearchMapAndQuickNavigation)
 {
-    PinsSession session("main", 2);
+    PinsSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     auto& host = session.host();

@@ -3,6 +3,7 @@
 // a built-in pin opens its information bubble, a media row opens the media
 // pop-up, and a movie from the "Video" list plays in the picture and is left.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "ToolMenuDriver.h"
@@ -51,7 +52,7 @@ std::shared_ptr<UIButton> builtInPinTitled(const std::string& title)
 
 TEST(EndToEnd, PinsUserPinMediaPopUpAndInformation)
 {
-    PinsSession session("main", 2);
+    PinsSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     auto& host = session.host();
@@ -123,7 +124,7 @@ TEST(EndToEnd, PinsUserPinMediaPopUpAndInformation)
 
 TEST(EndToEnd, MovieFromTheVideoListPlaysAndIsLeft)
 {
-    PinsSession session("main", 2);
+    PinsSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     auto& host = session.host();

@@ -3,6 +3,7 @@
 // account registered by the form and confirmed by the mailed link, a sign-in,
 // a note posted and found again on the server and in the panel.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "ToolMenuDriver.h"
@@ -69,7 +70,7 @@ std::string freshNickname()
 TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
 {
     ASSERT_FALSE(NotesServerTest::serverDirectory().empty()) << "run through ctest: the notes server fixture starts the server";
-    PinsSession session("main", 2);
+    PinsSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     NotesServiceInUse service;
     ServerAdmin admin;

@@ -4,6 +4,7 @@
 // by question; each ends on its results page with the best score kept, and
 // the results page's Setup leads back to the set-up page.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "ToolMenuDriver.h"
@@ -56,7 +57,7 @@ std::shared_ptr<UIButton> typeButton(UIView& page, int16_t type)
 
 TEST(EndToEnd, QuizzesEachToItsResults)
 {
-    QuizSession session("main", 2);
+    QuizSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     auto& host = session.host();

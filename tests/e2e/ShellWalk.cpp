@@ -3,6 +3,7 @@
 // the share command saves the captioned picture, and the info bar's buttons
 // open their screens.
 
+#include "WalkBundle.h"
 #include "WalkthroughShots.h"
 
 #include "MainScreenSession.h"
@@ -28,7 +29,7 @@
 
 TEST(EndToEnd, ShellBreadcrumbShareAndInfoBar)
 {
-    MainScreenSession session("main", 2);
+    MainScreenSession session(walkBundle(), 2);
     ASSERT_TRUE(session.started());
     setenv("XDG_PICTURES_DIR", session.home().file("Pictures").c_str(), 1);
     auto main = session.controller();
