@@ -12,11 +12,12 @@
 
 #include "app/AppDelegate_Pad.h"
 #include "app/MainViewController_Pad.h"
+#include "catalogue/CatalogueMoviePlayers.h"
 #include "catalogue/ContentScreenView.h"
 #include "catalogue/ContentScreen_Pad.h"
 #include "catalogue/CustomButton.h"
 #include "catalogue/CustomButtonWithIcon.h"
-#include "catalogue/HelpMoviePlayer.h"
+#include "catalogue/HelpAVMoviePlayer.h"
 #include "catalogue/HelpScroll.h"
 #include "catalogue/URLImageView.h"
 #include "catalogue/HelpView.h"
@@ -61,6 +62,11 @@ TEST(EndToEnd, HelpAndOtherProducts)
     auto& host = session.host();
     ToolMenuDriver driver(session);
     WalkthroughShots shot(host, "8-help-and-other-products");
+    // The program's own movie players, as its main() installs them.
+    installCatalogueMoviePlayers();
+    struct Uninstall {
+        ~Uninstall() { uninstallCatalogueMoviePlayers(); }
+    } uninstall;
 
     // The catalogue as the program fetches it at start-up: the bundle's site
     // on loopback, its feed pointing at this server's port instead of the
@@ -97,8 +103,11 @@ TEST(EndToEnd, HelpAndOtherProducts)
     shot("help-list");
     host.tap(links.front()->convertPointToView({ 5, 5 }, nullptr));
     ASSERT_TRUE(session.runUntil([&] { return help->moviePlayer() != nullptr; }, 5));
-    host.advance(1);
-    EXPECT_EQ(help->moviePlayer()->rate(), 1) << "the help movie plays";
+    auto player = std::dynamic_pointer_cast<HelpAVMoviePlayer>(help->moviePlayer());
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(session.runUntil([&] { return player->player()->shownFrames() > 2; }, 5)) << "the clip's frames reach the screen";
+    host.advance(0.6); // a while later: the controls' debounce would refuse a quick tap
+    EXPECT_EQ(player->rate(), 1) << "the help movie plays";
     EXPECT_EQ(help->navigationTitle()->text(), links.front()->titleOfCustomButton());
     shot("help-movie");
     host.tap({ 30, 20 }); // "Done"
