@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+class HeadlessHost;
+
+// The window as the user sees it after each step of a walk, written to
+// <build>/e2e/<walk>/<nn>-<step>.png; the walk's folder is emptied first,
+// so a sheet never mixes pictures of two runs.
+class WalkthroughShots {
+public:
+    WalkthroughShots(HeadlessHost& host, const std::string& walk);
+
+    void operator()(const std::string& step);
+
+    // <build>/e2e
+    static std::string rootFolder();
+
+private:
+    HeadlessHost& host_;
+    std::string folder_;
+    int step_ { 0 };
+};
