@@ -42,9 +42,10 @@ struct GifCloser {
     }
 };
 
-// The first frame laid on the screen: one colour index per screen pixel, row
-// by row. The pixels the frame does not cover keep the fill index, and so do
-// those that damaged data ended before.
+// The first frame and where it lies on the screen: one colour index per pixel
+// of the frame (not of the screen: a few bytes may name a screen of millions
+// of pixels around a tiny frame), row by row. Pixels that damaged data ended
+// before keep the fill index.
 struct FirstFrame {
     int width { 0 };
     int height { 0 };
@@ -111,25 +112,14 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
     frame.frameHeight = d.Height;
     frame.colors.assign(colors->Colors, colors->Colors + colors->ColorCount);
     frame.transparentIndex = control.TransparentColor;
-    frame.indices.assign(size_t(frame.width) * size_t(frame.height), fill);
+    frame.indices.assign(size_t(d.Width) * size_t(d.Height), fill);
 
     // Row by row, in the order the file holds them (interlaced frames in four
-    // passes); each row is clipped to the screen.
-    std::vector<GifByteType> row(size_t(d.Width));
+    // passes). On damage the row holds what was decoded before it; the rest
+    // keeps the fill.
     auto readRow = [&](int y) {
-        // On damage the row holds what was decoded before it; the rest keeps the fill.
-        std::fill(row.begin(), row.end(), fill);
-        if (DGifGetLine(gif.get(), row.data(), d.Width) != GIF_OK)
+        if (DGifGetLine(gif.get(), frame.indices.data() + size_t(y) * size_t(d.Width), d.Width) != GIF_OK)
             frame.damaged = true;
-        int sy = d.Top + y;
-        if (sy >= 0 && sy < frame.height) {
-            GifByteType* out = frame.indices.data() + size_t(sy) * size_t(frame.width);
-            for (int x = 0; x < d.Width; ++x) {
-                int sx = d.Left + x;
-                if (sx >= 0 && sx < frame.width)
-                    out[sx] = row[size_t(x)];
-            }
-        }
         return !frame.damaged;
     };
     if (d.Interlace) {
@@ -154,28 +144,34 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
     FirstFrame frame;
     if (std::string error = readFirstFrame(bytes, size, 0x00, frame); !error.empty())
         return { nullptr, "GIF: " + error };
-    // Which screen pixels the frame drew. When its data is damaged, giflib does
-    // not say how far it got: a second reading with another fill tells, as the
+    // The part of the frame that lies on the screen; only it is walked.
+    const int x0 = std::max(frame.left, 0);
+    const int x1 = std::min(frame.left + frame.frameWidth, frame.width);
+    const int y0 = std::max(frame.top, 0);
+    const int y1 = std::min(frame.top + frame.frameHeight, frame.height);
+    auto frameIndex = [&](int x, int y) { return size_t(y - frame.top) * size_t(frame.frameWidth) + size_t(x - frame.left); };
+    // Which pixels the frame drew. When its data is damaged, giflib does not
+    // say how far it got: a second reading with another fill tells, as the
     // pixels it reached are the same in both and the others differ.
-    std::vector<bool> drawn(frame.indices.size(), false);
-    size_t drawnCount = 0;
+    std::vector<bool> drawn;
     if (frame.damaged) {
         FirstFrame again;
         readFirstFrame(bytes, size, 0xFF, again);
+        drawn.assign(frame.indices.size(), false);
+        size_t drawnCount = 0;
         if (again.indices.size() == frame.indices.size()) {
-            for (size_t i = 0; i < drawn.size(); ++i) {
-                if (frame.indices[i] == again.indices[i]) {
-                    drawn[i] = true;
-                    ++drawnCount;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    size_t at = frameIndex(x, y);
+                    if (frame.indices[at] == again.indices[at]) {
+                        drawn[at] = true;
+                        ++drawnCount;
+                    }
                 }
             }
         }
         if (drawnCount == 0)
             return { nullptr, "GIF: the first frame's data is damaged" };
-    } else {
-        for (int y = std::max(frame.top, 0); y < std::min(frame.top + frame.frameHeight, frame.height); ++y)
-            for (int x = std::max(frame.left, 0); x < std::min(frame.left + frame.frameWidth, frame.width); ++x)
-                drawn[size_t(y) * size_t(frame.width) + size_t(x)] = true;
     }
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
@@ -183,16 +179,17 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
         cairo_surface_destroy(surface);
         return { nullptr, "GIF: out of memory" };
     }
+    cairo_surface_flush(surface);
     uint8_t* pixels = cairo_image_surface_get_data(surface);
     size_t stride = size_t(cairo_image_surface_get_stride(surface));
     // The new surface is clear; pixels the frame did not draw, transparent
     // ones and indices past the colour table stay so.
-    for (int y = 0; y < frame.height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
-        for (int x = 0; x < frame.width; ++x) {
-            size_t at = size_t(y) * size_t(frame.width) + size_t(x);
+        for (int x = x0; x < x1; ++x) {
+            size_t at = frameIndex(x, y);
             int index = frame.indices[at];
-            if (!drawn[at] || index == frame.transparentIndex || index >= int(frame.colors.size()))
+            if ((frame.damaged && !drawn[at]) || index == frame.transparentIndex || index >= int(frame.colors.size()))
                 continue;
             const GifColorType& c = frame.colors[size_t(index)];
             out[x] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
