@@ -42,21 +42,26 @@ struct GifCloser {
     }
 };
 
-// The first frame and where it lies on the screen: one colour index per pixel
-// of the frame (not of the screen: a few bytes may name a screen of millions
-// of pixels around a tiny frame), row by row. Pixels that damaged data ended
-// before keep the fill index.
+// The part of the first frame that lies on the screen: one colour index per
+// pixel of that part, row by row. Neither the screen nor the frame sizes it:
+// a few bytes may name a screen of millions of pixels around a tiny frame, or
+// a frame of millions of pixels beside a tiny screen. Pixels that damaged data
+// ended before keep the fill index.
 struct FirstFrame {
     int width { 0 };
     int height { 0 };
-    int left { 0 };
-    int top { 0 };
-    int frameWidth { 0 };
-    int frameHeight { 0 };
+    // The visible part, in screen pixels: [x0, x1) x [y0, y1).
+    int x0 { 0 };
+    int x1 { 0 };
+    int y0 { 0 };
+    int y1 { 0 };
     std::vector<GifColorType> colors;
     int transparentIndex { NO_TRANSPARENT_COLOR };
     std::vector<GifByteType> indices;
     bool damaged { false }; // the frame's data ended or broke before its last pixel
+
+    size_t visibleWidth() const { return size_t(x1 - x0); }
+    size_t at(int x, int y) const { return size_t(y - y0) * visibleWidth() + size_t(x - x0); }
 };
 
 // Reads the records up to the first frame and that frame. Only the first
@@ -106,20 +111,25 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
     const ColorMapObject* colors = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!colors || colors->ColorCount <= 0)
         return "no colour table";
-    frame.left = d.Left;
-    frame.top = d.Top;
-    frame.frameWidth = d.Width;
-    frame.frameHeight = d.Height;
+    frame.x0 = std::min(d.Left, frame.width);
+    frame.x1 = std::max(frame.x0, std::min(d.Left + d.Width, frame.width));
+    frame.y0 = std::min(d.Top, frame.height);
+    frame.y1 = std::max(frame.y0, std::min(d.Top + d.Height, frame.height));
     frame.colors.assign(colors->Colors, colors->Colors + colors->ColorCount);
     frame.transparentIndex = control.TransparentColor;
-    frame.indices.assign(size_t(d.Width) * size_t(d.Height), fill);
+    frame.indices.assign(frame.visibleWidth() * size_t(frame.y1 - frame.y0), fill);
 
     // Row by row, in the order the file holds them (interlaced frames in four
-    // passes). On damage the row holds what was decoded before it; the rest
-    // keeps the fill.
+    // passes); each row is clipped to the screen.
+    std::vector<GifByteType> row(size_t(d.Width));
     auto readRow = [&](int y) {
-        if (DGifGetLine(gif.get(), frame.indices.data() + size_t(y) * size_t(d.Width), d.Width) != GIF_OK)
+        // On damage the row holds what was decoded before it; the rest keeps the fill.
+        std::fill(row.begin(), row.end(), fill);
+        if (DGifGetLine(gif.get(), row.data(), d.Width) != GIF_OK)
             frame.damaged = true;
+        int sy = d.Top + y;
+        if (sy >= frame.y0 && sy < frame.y1 && frame.x1 > frame.x0)
+            std::copy(row.begin() + (frame.x0 - d.Left), row.begin() + (frame.x1 - d.Left), frame.indices.begin() + ptrdiff_t(frame.at(frame.x0, sy)));
         return !frame.damaged;
     };
     if (d.Interlace) {
@@ -144,12 +154,6 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
     FirstFrame frame;
     if (std::string error = readFirstFrame(bytes, size, 0x00, frame); !error.empty())
         return { nullptr, "GIF: " + error };
-    // The part of the frame that lies on the screen; only it is walked.
-    const int x0 = std::max(frame.left, 0);
-    const int x1 = std::min(frame.left + frame.frameWidth, frame.width);
-    const int y0 = std::max(frame.top, 0);
-    const int y1 = std::min(frame.top + frame.frameHeight, frame.height);
-    auto frameIndex = [&](int x, int y) { return size_t(y - frame.top) * size_t(frame.frameWidth) + size_t(x - frame.left); };
     // Which pixels the frame drew. When its data is damaged, giflib does not
     // say how far it got: a second reading with another fill tells, as the
     // pixels it reached are the same in both and the others differ.
@@ -160,13 +164,10 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
         drawn.assign(frame.indices.size(), false);
         size_t drawnCount = 0;
         if (again.indices.size() == frame.indices.size()) {
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    size_t at = frameIndex(x, y);
-                    if (frame.indices[at] == again.indices[at]) {
-                        drawn[at] = true;
-                        ++drawnCount;
-                    }
+            for (size_t at = 0; at < drawn.size(); ++at) {
+                if (frame.indices[at] == again.indices[at]) {
+                    drawn[at] = true;
+                    ++drawnCount;
                 }
             }
         }
@@ -184,10 +185,10 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
     size_t stride = size_t(cairo_image_surface_get_stride(surface));
     // The new surface is clear; pixels the frame did not draw, transparent
     // ones and indices past the colour table stay so.
-    for (int y = y0; y < y1; ++y) {
+    for (int y = frame.y0; y < frame.y1; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
-        for (int x = x0; x < x1; ++x) {
-            size_t at = frameIndex(x, y);
+        for (int x = frame.x0; x < frame.x1; ++x) {
+            size_t at = frame.at(x, y);
             int index = frame.indices[at];
             if ((frame.damaged && !drawn[at]) || index == frame.transparentIndex || index >= int(frame.colors.size()))
                 continue;
