@@ -3,11 +3,32 @@
 #include "catalogue/DownloadOperation.h"
 #include "platform/foundation/NSOperationQueue.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 std::shared_ptr<NSOperationQueue>* s_queue = nullptr;
+
+// At exit the downloads still under way are stopped and waited for: a
+// transfer left running would use the network libraries and the program's
+// statics while they are torn down. An operation that has just started may
+// clear its stop flag as it begins, so the stop is repeated until the queue
+// is empty (each operation looks at it every run-loop slice).
+void stopDownloadsAtExit()
+{
+    auto& queue = **s_queue;
+    queue.cancelAllOperations();
+    while (queue.operationCount() > 0) {
+        for (auto& operation : queue.operations()) {
+            if (auto download = std::dynamic_pointer_cast<DownloadOperation>(operation))
+                download->forceStop();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 } // namespace
 
@@ -19,6 +40,7 @@ void DownloadWizard::wakeUp()
         auto queue = alloc_init<NSOperationQueue>();
         queue->setMaxConcurrentOperationCount(maxConcurrentDownloads);
         s_queue = new std::shared_ptr<NSOperationQueue>(std::move(queue));
+        std::atexit(stopDownloadsAtExit);
     });
 }
 

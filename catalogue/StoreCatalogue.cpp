@@ -9,6 +9,7 @@
 #include "catalogue/DownloadWizard.h"
 #include "catalogue/XMLContentScreenParser.h"
 #include "content/Store.h"
+#include "content/StoreFeedThread.h"
 #include "content/UserFiles.h"
 #include "kit/utils/Utils.h"
 #include "platform/foundation/NSFileManager.h"
@@ -17,6 +18,7 @@
 #include "platform/uikit/UIApplication.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -59,6 +61,24 @@ std::string Store::catalogueLanguage()
 {
     std::string language = firstPreferredLanguage();
     return language == "fr" || language == "de" ? language : "en";
+}
+
+void Store::startDownloadingRemoteXML()
+{
+    // The program's store is never destroyed, so its thread is waited for at
+    // exit. The objects the thread reads are made here first: made later,
+    // they would be destroyed before that wait.
+    Utils::cacheDirectory();
+    NSFileManager::defaultManager();
+    DownloadWizard::wakeUp();
+    static const bool joinedAtExit = std::atexit(StoreFeedThread::join) == 0;
+    (void)joinedAtExit;
+    // The thread does not keep the store alive: a store that has gone (tests
+    // make it afresh) has nothing to download for.
+    StoreFeedThread::start([store = weakSelf<Store>()] {
+        if (auto alive = store.lock())
+            alive->downloadingRemoteXMLThread();
+    });
 }
 
 void Store::downloadingRemoteXMLThread()

@@ -4,6 +4,7 @@
 #include "content/MainControllerLink.h"
 #include "content/MainManager.h"
 #include "content/ScreenGeometry.h"
+#include "content/StoreFeedThread.h"
 #include "content/System.h"
 #include "content/UserFiles.h"
 #include "content/XMLNode.h"
@@ -27,7 +28,6 @@
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
-#include <thread>
 
 ScreenGeometry screenGeometry;
 
@@ -91,8 +91,11 @@ void Store::resetInstance()
         Synchronized lock(typeid(Store));
         dropped = std::move(sharedInstance());
     }
-    if (dropped)
+    if (dropped) {
+        // Its feed thread ends before the next store is made.
+        StoreFeedThread::join();
         NSNotificationCenter::defaultCenter().removeObserver(dropped.get());
+    }
 }
 
 std::string Store::getAppName()
@@ -244,16 +247,6 @@ void Store::setIsAllowInternet(bool allow)
         m_isNeedToDownloadContentScreenXML = false;
         startDownloadingRemoteXML();
     }
-}
-
-void Store::startDownloadingRemoteXML()
-{
-    // The thread does not keep the store alive: a store that has gone (tests
-    // make it afresh) has nothing to download for.
-    std::thread([store = weakSelf<Store>()] {
-        if (auto alive = store.lock())
-            alive->downloadingRemoteXMLThread();
-    }).detach();
 }
 
 void Store::saveCustomPinsToFile()

@@ -13,8 +13,21 @@
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<DataManager> sharedManager;
+// The process-wide manager and its lock. Never destroyed: a singleton lives
+// as long as the program, and the notes screens or the client's worker may
+// still reach it while the statics go at exit. The pointers keep them
+// reachable, so the leak checker does not count them.
+std::mutex& instanceMutex()
+{
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+std::shared_ptr<DataManager>& sharedManager()
+{
+    static auto* manager = new std::shared_ptr<DataManager>();
+    return *manager;
+}
 
 // Table names are always written as quoted identifiers.
 std::string quoted(const std::string& name)
@@ -57,18 +70,19 @@ std::string columnText(sqlite3_stmt* statement, int column)
 
 std::shared_ptr<DataManager> DataManager::instance()
 {
-    std::lock_guard lock(instanceMutex);
-    if (!sharedManager)
-        sharedManager = alloc_init<DataManager>();
-    return sharedManager;
+    std::lock_guard lock(instanceMutex());
+    auto& manager = sharedManager();
+    if (!manager)
+        manager = alloc_init<DataManager>();
+    return manager;
 }
 
 void DataManager::releaseInstance()
 {
     std::shared_ptr<DataManager> manager;
     {
-        std::lock_guard lock(instanceMutex);
-        manager.swap(sharedManager);
+        std::lock_guard lock(instanceMutex());
+        manager.swap(sharedManager());
     }
     if (!manager)
         return;

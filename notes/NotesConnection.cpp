@@ -9,12 +9,6 @@
 
 namespace {
 
-void initialiseLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
-}
-
 // Each thread that uses the library needs its thread state.
 void initialiseThread()
 {
@@ -25,6 +19,12 @@ void initialiseThread()
 }
 
 } // namespace
+
+void NotesConnection::initialiseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
 
 NotesConnection::~NotesConnection()
 {

@@ -49,6 +49,8 @@ public:
 
     // Errors that mean the connection is gone (told by number, never by text).
     static bool isConnectionLost(unsigned errorNumber);
+    // Sets the connector up once per process; open() does it too.
+    static void initialiseLibrary();
 
 private:
     st_mysql_stmt* prepared(const std::string& statement, Result& result);

@@ -9,28 +9,62 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<PinClient> sharedClient;
+// The process-wide client and its lock. Never destroyed, like every
+// singleton: the pointers keep them reachable for the leak checker.
+std::mutex& instanceMutex()
+{
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+std::shared_ptr<PinClient>& sharedClient()
+{
+    static auto* client = new std::shared_ptr<PinClient>();
+    return *client;
+}
+
+// The worker of the client alive at exit is stopped and joined then: left
+// running, it would use the connector and its TLS library while they are
+// torn down. The client itself stays.
+void stopWorkerAtExit()
+{
+    std::shared_ptr<PinClient> client;
+    {
+        std::lock_guard lock(instanceMutex());
+        client = sharedClient();
+    }
+    if (client)
+        client->stopWorker();
+}
 
 } // namespace
 
 std::shared_ptr<PinClient> PinClient::instance()
 {
-    std::lock_guard lock(instanceMutex);
-    if (!sharedClient)
-        sharedClient = alloc_init<PinClient>();
-    return sharedClient;
+    std::lock_guard lock(instanceMutex());
+    auto& client = sharedClient();
+    if (!client) {
+        // The connector (and its TLS library, which registers its own exit
+        // clean-up) is set up before the exit handler is registered, so the
+        // worker is stopped before the libraries go.
+        NotesConnection::initialiseLibrary();
+        static const bool stoppedAtExit = std::atexit(stopWorkerAtExit) == 0;
+        (void)stoppedAtExit;
+        client = alloc_init<PinClient>();
+    }
+    return client;
 }
 
 void PinClient::releaseInstance()
 {
     std::shared_ptr<PinClient> client;
     {
-        std::lock_guard lock(instanceMutex);
-        client.swap(sharedClient);
+        std::lock_guard lock(instanceMutex());
+        client.swap(sharedClient());
     }
     if (client)
         client->stopWorker();
@@ -268,9 +302,12 @@ void PinClient::executeRequests()
             failed.assign(requests_.begin(), requests_.end());
             requests_.clear();
         }
-        // Never while holding the queue: the alert waits for the main thread,
-        // which may be queuing a request.
-        Utilites::showMessage(NSLocalizedString("Connect to database failed\nPlease check WI-FI"));
+        // Shown by the main thread, never waited for here: the main thread
+        // may be queuing a request, or letting the client go and waiting for
+        // this worker to end.
+        NSRunLoop::mainRunLoop().post([message = NSLocalizedString("Connect to database failed\nPlease check WI-FI")] {
+            Utilites::showMessage(message);
+        });
         failAll(failed);
         std::unique_lock lock(queueMutex_);
         queueChanged_.wait_for(lock, std::chrono::seconds(1), [this] { return stopProcess_.load(); });

@@ -29,6 +29,9 @@ public:
     // Stops the worker of the process-wide client and forgets it; a later
     // instance() makes a new one.
     static void releaseInstance();
+    // Stops the worker and waits for it: the process-wide client's worker
+    // at exit, where the client itself stays.
+    void stopWorker();
 
     void init() override;
     ~PinClient() override;
@@ -70,7 +73,6 @@ private:
     // sent once more over a new connection when the old one was found lost.
     NotesConnection::Result run(const std::string& statement, const std::vector<NotesConnection::Parameter>& parameters,
         bool repeatable);
-    void stopWorker();
 
     // Handlers (PinClientHandlers.cpp); each answers YES: the request is done.
     bool update(const std::shared_ptr<Request>& request);

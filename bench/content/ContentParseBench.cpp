@@ -2,20 +2,13 @@
 // demo content as the bundle builder writes it, and a file twenty times its
 // size made from it. Each reported ratio is the reader's time over the bare
 // pass's; the target is 1.5 or less.
-#include "content/Logic.h"
-#include "content/Store.h"
-#include "content/XMLNode.h"
-#include "content/XMLParser.h"
+#include "ContentReadTiming.h"
+
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
-#include "platform/foundation/Reachability.h"
 
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -106,88 +99,12 @@ const std::string& twentyfoldContent()
     return content;
 }
 
-void ignoreStart(void*, const XML_Char*, const XML_Char**) { }
-void ignoreEnd(void*, const XML_Char*) { }
-void ignoreText(void*, const XML_Char*, int) { }
-
-// Expat over the bytes, reporting every event to handlers that do nothing.
-void bareExpatPass(const std::string& bytes)
-{
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
-    XML_SetCharacterDataHandler(parser, ignoreText);
-    if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) != XML_STATUS_OK)
-        throw std::runtime_error("the bare pass rejects the content");
-    XML_ParserFree(parser);
-}
-
-double secondsOf(const auto& work)
-{
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void prepareWorld()
-{
-    static bool prepared = [] {
-        // The store reads the user's files when it is made: keep them away
-        // from the real app home.
-        auto home = std::filesystem::temp_directory_path() / "velmora-content-bench";
-        std::filesystem::create_directories(home);
-        setenv("VELMORA_HOME", home.c_str(), 1);
-        NSBundle::setMainBundlePath(demoFolder());
-        // The store's network monitors are made with it: keep them off the network.
-        Reachability::setStatusForTesting(NotReachable);
-        return true;
-    }();
-    (void)prepared;
-}
-
-void freshModel()
-{
-    Store::resetInstance();
-    Logic::resetCenter();
-    Store::instance();
-    Logic::center();
-}
-
 void readContent(benchmark::State& state, const std::string& bytes)
 {
-    prepareWorld();
-    // Both are timed in the same iterations, one after the other, so a busy
-    // machine slows them alike.
-    double reading = 0;
-    double bare = 0;
-    double bestReading = 1e9;
-    double bestBare = 1e9;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshModel();
-        auto parser = alloc_init<XMLParser>();
-        std::shared_ptr<XMLNode> document;
-        state.ResumeTiming();
-        double read = secondsOf([&] { document = parser->parseXMLData(bytes, "content"); });
-        reading += read;
-        bestReading = std::min(bestReading, read);
-        state.PauseTiming();
-        if (!document)
-            state.SkipWithError("the reader rejects the content");
-        document.reset();
-        double pass = secondsOf([&] { bareExpatPass(bytes); });
-        bare += pass;
-        bestBare = std::min(bestBare, pass);
-        state.ResumeTiming();
-    }
-    double perRead = reading / static_cast<double>(state.iterations());
-    double perBare = bare / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
-    state.counters["bytes"] = static_cast<double>(bytes.size());
-    state.counters["read_ms"] = perRead * 1e3;
-    state.counters["bare_ms"] = perBare * 1e3;
-    state.counters["ratio"] = perRead / perBare;
-    // The fastest of each, which a busy machine disturbs least.
-    state.counters["best_ratio"] = bestReading / bestBare;
+    prepareContentWorld();
+    static bool bundled = (NSBundle::setMainBundlePath(demoFolder()), true);
+    (void)bundled;
+    readAgainstBareExpat(state, bytes);
 }
 
 void bareExpat(benchmark::State& state, const std::string& bytes)

@@ -29,8 +29,10 @@ std::string fullBundle()
 LaunchedAtlas::LaunchedAtlas(const char* homeTemplate, HeadlessHost::Options options)
 {
     std::string folder = homeTemplate;
-    if (mkdtemp(folder.data()))
+    if (mkdtemp(folder.data())) {
+        m_home = folder;
         setenv("VELMORA_HOME", folder.data(), 1);
+    }
     setenv("LANGUAGE", "en", 1);
     NSRunLoop::mainRunLoop();
     NSUserDefaults::resetStandardUserDefaults();
@@ -47,7 +49,13 @@ LaunchedAtlas::LaunchedAtlas(const char* homeTemplate, HeadlessHost::Options opt
     }
 }
 
-LaunchedAtlas::~LaunchedAtlas() = default;
+LaunchedAtlas::~LaunchedAtlas()
+{
+    if (m_home.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_home, ignored);
+}
 
 std::shared_ptr<MainViewController_Pad> LaunchedAtlas::controller() const
 {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class AppDelegate_Pad;
 class MainViewController_Pad;
@@ -14,7 +15,8 @@ class NSObject;
 // first image preparation.
 class LaunchedAtlas {
 public:
-    // `homeTemplate` is a mkdtemp pattern for the app home.
+    // `homeTemplate` is a mkdtemp pattern for the app home; the home (with
+    // the frames the launch cached in it) is removed when this goes.
     LaunchedAtlas(const char* homeTemplate, HeadlessHost::Options options);
     ~LaunchedAtlas();
     LaunchedAtlas(const LaunchedAtlas&) = delete;
@@ -26,6 +28,7 @@ public:
     int preparationsEnded() const { return m_ended.load(); }
 
 private:
+    std::string m_home;
     std::unique_ptr<HeadlessHost> m_host;
     std::shared_ptr<AppDelegate_Pad> m_delegate;
     std::shared_ptr<NSObject> m_observer;

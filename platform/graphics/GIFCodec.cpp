@@ -42,20 +42,26 @@ struct GifCloser {
     }
 };
 
-// The first frame laid on the screen: one colour index per screen pixel, row
-// by row. The pixels the frame does not cover keep the fill index, and so do
-// those that damaged data ended before.
+// The part of the first frame that lies on the screen: one colour index per
+// pixel of that part, row by row. Neither the screen nor the frame sizes it:
+// a few bytes may name a screen of millions of pixels around a tiny frame, or
+// a frame of millions of pixels beside a tiny screen. Pixels that damaged data
+// ended before keep the fill index.
 struct FirstFrame {
     int width { 0 };
     int height { 0 };
-    int left { 0 };
-    int top { 0 };
-    int frameWidth { 0 };
-    int frameHeight { 0 };
+    // The visible part, in screen pixels: [x0, x1) x [y0, y1).
+    int x0 { 0 };
+    int x1 { 0 };
+    int y0 { 0 };
+    int y1 { 0 };
     std::vector<GifColorType> colors;
     int transparentIndex { NO_TRANSPARENT_COLOR };
     std::vector<GifByteType> indices;
     bool damaged { false }; // the frame's data ended or broke before its last pixel
+
+    size_t visibleWidth() const { return size_t(x1 - x0); }
+    size_t at(int x, int y) const { return size_t(y - y0) * visibleWidth() + size_t(x - x0); }
 };
 
 // Reads the records up to the first frame and that frame. Only the first
@@ -105,13 +111,13 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
     const ColorMapObject* colors = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!colors || colors->ColorCount <= 0)
         return "no colour table";
-    frame.left = d.Left;
-    frame.top = d.Top;
-    frame.frameWidth = d.Width;
-    frame.frameHeight = d.Height;
+    frame.x0 = std::min(d.Left, frame.width);
+    frame.x1 = std::max(frame.x0, std::min(d.Left + d.Width, frame.width));
+    frame.y0 = std::min(d.Top, frame.height);
+    frame.y1 = std::max(frame.y0, std::min(d.Top + d.Height, frame.height));
     frame.colors.assign(colors->Colors, colors->Colors + colors->ColorCount);
     frame.transparentIndex = control.TransparentColor;
-    frame.indices.assign(size_t(frame.width) * size_t(frame.height), fill);
+    frame.indices.assign(frame.visibleWidth() * size_t(frame.y1 - frame.y0), fill);
 
     // Row by row, in the order the file holds them (interlaced frames in four
     // passes); each row is clipped to the screen.
@@ -122,14 +128,8 @@ std::string readFirstFrame(const uint8_t* bytes, size_t size, GifByteType fill, 
         if (DGifGetLine(gif.get(), row.data(), d.Width) != GIF_OK)
             frame.damaged = true;
         int sy = d.Top + y;
-        if (sy >= 0 && sy < frame.height) {
-            GifByteType* out = frame.indices.data() + size_t(sy) * size_t(frame.width);
-            for (int x = 0; x < d.Width; ++x) {
-                int sx = d.Left + x;
-                if (sx >= 0 && sx < frame.width)
-                    out[sx] = row[size_t(x)];
-            }
-        }
+        if (sy >= frame.y0 && sy < frame.y1 && frame.x1 > frame.x0)
+            std::copy(row.begin() + (frame.x0 - d.Left), row.begin() + (frame.x1 - d.Left), frame.indices.begin() + ptrdiff_t(frame.at(frame.x0, sy)));
         return !frame.damaged;
     };
     if (d.Interlace) {
@@ -154,28 +154,25 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
     FirstFrame frame;
     if (std::string error = readFirstFrame(bytes, size, 0x00, frame); !error.empty())
         return { nullptr, "GIF: " + error };
-    // Which screen pixels the frame drew. When its data is damaged, giflib does
-    // not say how far it got: a second reading with another fill tells, as the
+    // Which pixels the frame drew. When its data is damaged, giflib does not
+    // say how far it got: a second reading with another fill tells, as the
     // pixels it reached are the same in both and the others differ.
-    std::vector<bool> drawn(frame.indices.size(), false);
-    size_t drawnCount = 0;
+    std::vector<bool> drawn;
     if (frame.damaged) {
         FirstFrame again;
         readFirstFrame(bytes, size, 0xFF, again);
+        drawn.assign(frame.indices.size(), false);
+        size_t drawnCount = 0;
         if (again.indices.size() == frame.indices.size()) {
-            for (size_t i = 0; i < drawn.size(); ++i) {
-                if (frame.indices[i] == again.indices[i]) {
-                    drawn[i] = true;
+            for (size_t at = 0; at < drawn.size(); ++at) {
+                if (frame.indices[at] == again.indices[at]) {
+                    drawn[at] = true;
                     ++drawnCount;
                 }
             }
         }
         if (drawnCount == 0)
             return { nullptr, "GIF: the first frame's data is damaged" };
-    } else {
-        for (int y = std::max(frame.top, 0); y < std::min(frame.top + frame.frameHeight, frame.height); ++y)
-            for (int x = std::max(frame.left, 0); x < std::min(frame.left + frame.frameWidth, frame.width); ++x)
-                drawn[size_t(y) * size_t(frame.width) + size_t(x)] = true;
     }
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
@@ -183,16 +180,17 @@ Decoded decodeGIF(const uint8_t* bytes, size_t size)
         cairo_surface_destroy(surface);
         return { nullptr, "GIF: out of memory" };
     }
+    cairo_surface_flush(surface);
     uint8_t* pixels = cairo_image_surface_get_data(surface);
     size_t stride = size_t(cairo_image_surface_get_stride(surface));
     // The new surface is clear; pixels the frame did not draw, transparent
     // ones and indices past the colour table stay so.
-    for (int y = 0; y < frame.height; ++y) {
+    for (int y = frame.y0; y < frame.y1; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
-        for (int x = 0; x < frame.width; ++x) {
-            size_t at = size_t(y) * size_t(frame.width) + size_t(x);
+        for (int x = frame.x0; x < frame.x1; ++x) {
+            size_t at = frame.at(x, y);
             int index = frame.indices[at];
-            if (!drawn[at] || index == frame.transparentIndex || index >= int(frame.colors.size()))
+            if ((frame.damaged && !drawn[at]) || index == frame.transparentIndex || index >= int(frame.colors.size()))
                 continue;
             const GifColorType& c = frame.colors[size_t(index)];
             out[x] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;

@@ -4,6 +4,7 @@
 
 #include "MainScreenSession.h"
 #include "SamePicture.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestPaths.h"
 
 #include "app/MainViewController_Pad.h"
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,24 +33,21 @@ namespace fs = std::filesystem;
 const char* const kFirstView = "parts/Body/Anterior.png";
 
 // A copy of the reduced main bundle that a test may damage. Each copy has a
-// folder of its own: a damaged file is reported once per path.
+// folder of its own: a damaged file is reported once per path. The folder
+// goes however the test ends, a copy that fails half-way included.
 class BundleCopy {
 public:
     BundleCopy()
-        : m_folder(fs::temp_directory_path() / ("velmora-damaged-" + std::to_string(::getpid()) + "-" + std::to_string(++s_copies)))
     {
-        fs::remove_all(m_folder);
-        fs::copy(buildDirectory() + "/bundles/reduced/main", m_folder, fs::copy_options::recursive);
+        fs::copy(buildDirectory() + "/bundles/reduced/main", m_folder.path(), fs::copy_options::recursive);
     }
-    ~BundleCopy() { fs::remove_all(m_folder); }
 
-    std::string path() const { return m_folder.string(); }
-    std::string file(const std::string& relative) const { return (m_folder / relative).string(); }
+    std::string path() const { return m_folder.path(); }
+    std::string file(const std::string& relative) const { return m_folder.file(relative); }
     UIImageRef picture(const std::string& relative) const { return UIImage::imageWithContentsOfFile(file(relative)); }
 
 private:
-    static inline int s_copies { 0 };
-    fs::path m_folder;
+    TemporaryFolder m_folder { "velmora-damaged" };
 };
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)

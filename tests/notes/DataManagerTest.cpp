@@ -5,9 +5,13 @@
 #include "notes/PinClient.h"
 #include "notes/SystemUser.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/Reachability.h"
 
 #include <gmock/gmock.h>
 #include <sqlite3.h>
+
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -188,4 +192,51 @@ TEST_F(DataManagerTest, TheCacheFileHoldsTheListKindOfEachRow)
     sqlite3_finalize(statement);
     sqlite3_close(base);
     EXPECT_THAT(flags, ::testing::ElementsAre(1, 2, 3));
+}
+
+// The manager let go on the main thread while its client's worker reports a
+// failed connection: the report waits for nobody, so the release returns, and
+// the alert and the failed request's answer come on the next turn.
+TEST_F(DataManagerTest, ReleasedWhileItsWorkerReportsAFailedConnection)
+{
+    Reachability::setStatusForTesting(NotReachable);
+    auto notes = DataManager::instance()->client();
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    size_t before = NSRunLoop::mainRunLoop().pendingCount();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    ASSERT_TRUE(notes->sendRequest("update", { unique("Pin_"), 1LL, 0LL }, 1, delegate));
+    notes.reset();
+    // The worker has posted its report: the release meets it there.
+    while (NSRunLoop::mainRunLoop().pendingCount() == before)
+        std::this_thread::yield();
+    DataManager::releaseInstance();
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    EXPECT_THAT(alertMessages(), ::testing::Contains("Connect to database failed\nPlease check WI-FI"));
+    EXPECT_EQ(delegate->finished(), 1);
+    EXPECT_EQ(delegate->error(), -1);
+}
+
+// The program ends while the notes client's worker runs and fails to connect:
+// the manager and the client are never destroyed, the worker is stopped
+// before the libraries go, and the process exits cleanly (no hang, no crash,
+// no leak report). A fresh process of this program, so its exit is the test.
+TEST(NotesAtExit, TheProgramExitsWhileTheClientsWorkerRuns)
+{
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                TemporaryAppHome home;
+                Reachability::setStatusForTesting(NotReachable);
+                auto notes = DataManager::instance()->client();
+                notes->sendRequest("update", { std::string("Pin_exit"), 1LL, 0LL }, 1, {});
+                // Its report posted: the worker is in the failure road.
+                while (NSRunLoop::mainRunLoop().pendingCount() == 0)
+                    std::this_thread::yield();
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }

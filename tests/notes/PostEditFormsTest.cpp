@@ -18,15 +18,31 @@
 
 class PostEditFormsTest : public NotesPanelTest {
 protected:
-    // A signed-in, confirmed user on a fresh pin, the panel showing it.
-    void openPinAs(const Account& account)
+    // A signed-in user on a fresh pin named after `organ`, the panel showing
+    // it; `note`, when given, is the user's own note on it, posted first.
+    void openPinAs(const Account& account, const std::string& organ = "Heart", const std::string& note = "")
     {
-        title_ = "Heart " + unique("(forms)");
+        title_ = organ + " " + unique("(forms)");
         table_ = DataManager::tableNameForPin(title_);
+        if (!note.empty())
+            ASSERT_EQ(send("postMessage", { account.id, table_, note }).error, 0);
         signIn(account.id, account.nickname);
         makePanel();
         panel_->show(title_, false);
         waitForRefresh();
+    }
+    // The edit form of the user's one note on a fresh pin, opened from MINE
+    // by a tap on the note.
+    void editOwnNote(const Account& account, const std::string& organ, const std::string& note)
+    {
+        openPinAs(account, organ, note);
+        ASSERT_FALSE(HasFatalFailure());
+        switchToPage(2);
+        waitForRefresh();
+        ASSERT_EQ(panel_->currentList().size(), 1u);
+        auto cell = rowCell(0);
+        ASSERT_NE(cell, nullptr);
+        tapView(*cell->button());
     }
     long long notesOnPin(const std::string& text)
     {
@@ -162,18 +178,8 @@ TEST_F(PostEditFormsTest, AnUnconfirmedUsersPostIsRefusedAndTheFormKeepsItsText)
 TEST_F(PostEditFormsTest, EditAndDeleteFromMineRefreshOnce)
 {
     auto me = newAccount("editor");
-    title_ = "Lung " + unique("(edit)");
-    table_ = DataManager::tableNameForPin(title_);
-    ASSERT_EQ(send("postMessage", { me.id, table_, std::string("first words") }).error, 0);
-    signIn(me.id, me.nickname);
-    makePanel();
-    panel_->show(title_, false);
-    waitForRefresh();
-    switchToPage(2);
-    waitForRefresh();
-    ASSERT_EQ(panel_->currentList().size(), 1u);
-
-    tapView(*rowCell(0)->button());
+    editOwnNote(me, "Lung", "first words");
+    ASSERT_FALSE(HasFatalFailure());
     auto& form = *panel_->vwEdit();
     ASSERT_EQ(form.alpha(), 1);
     EXPECT_EQ(form.txtMessage()->text(), "first words");
@@ -217,16 +223,8 @@ TEST_F(PostEditFormsTest, EditAndDeleteFromMineRefreshOnce)
 TEST_F(PostEditFormsTest, ARefreshWhileEditingKeepsTheUnsavedText)
 {
     auto me = newAccount("keeper");
-    title_ = "Liver " + unique("(keep)");
-    table_ = DataManager::tableNameForPin(title_);
-    ASSERT_EQ(send("postMessage", { me.id, table_, std::string("mine") }).error, 0);
-    signIn(me.id, me.nickname);
-    makePanel();
-    panel_->show(title_, false);
-    waitForRefresh();
-    switchToPage(2);
-    waitForRefresh();
-    tapView(*rowCell(0)->button());
+    editOwnNote(me, "Liver", "mine");
+    ASSERT_FALSE(HasFatalFailure());
     auto& form = *panel_->vwEdit();
     typeInto(*form.txtMessage(), " unsaved");
     ASSERT_EQ(send("postMessage", { me.id, table_, std::string("another") }).error, 0);

@@ -4,6 +4,7 @@
 // moment (what a kill -9 would leave, since nothing is saved on the way out).
 
 #include "PinsSession.h"
+#include "support/TemporaryFolder.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -31,7 +32,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -40,17 +40,13 @@ namespace {
 class HomeSnapshot {
 public:
     explicit HomeSnapshot(const MainScreenSession& session)
-        : path_(std::filesystem::temp_directory_path() / ("pins-home-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
     {
-        std::filesystem::remove_all(path_);
-        std::filesystem::copy(session.home().path(), path_, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(session.home().path(), path_.path(), std::filesystem::copy_options::recursive);
     }
-    ~HomeSnapshot() { std::filesystem::remove_all(path_); }
-    std::string path() const { return path_.string(); }
+    std::string path() const { return path_.path(); }
 
 private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
+    TemporaryFolder path_ { "pins-home" };
 };
 
 const Dictionary* userPinsOfView(const std::string& part, const std::string& view)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <optional>
 #include <string>
 
@@ -13,11 +15,11 @@ public:
     TemporaryAppHome(const TemporaryAppHome&) = delete;
     TemporaryAppHome& operator=(const TemporaryAppHome&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
     // path() + "/" + relative
     std::string file(const std::string& relative) const;
 
 private:
-    std::string path_;
+    TemporaryFolder folder_ { "velmora-home" };
     std::optional<std::string> previous_;
 };

@@ -1,6 +1,7 @@
 // The builder's output is the same on every run, and its movies and sounds
 // are real media of the planned lengths.
 #include "BundleLocations.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,25 +45,6 @@ int runBuilder(std::vector<std::string> arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A fresh temporary folder, removed with the test.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-bundle-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    fs::path const& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 std::map<std::string, std::string> filesUnder(fs::path const& folder)
 {
     std::map<std::string, std::string> files;
@@ -74,11 +56,11 @@ std::map<std::string, std::string> filesUnder(fs::path const& folder)
 
 TEST(BundleBuilder, SecondRunWritesIdenticalBytes)
 {
-    TemporaryFolder output;
-    ASSERT_EQ(runBuilder({ output.path().string(), "--reduced" }), 0);
+    TemporaryFolder output("velmora-bundle");
+    ASSERT_EQ(runBuilder({ output.path(), "--reduced" }), 0);
     for (auto name : { "main", "main-reversed", "area", "area-quicknav" }) {
         auto built = filesUnder(bundleFolder("reduced", name));
-        auto again = filesUnder(output.path() / name);
+        auto again = filesUnder(fs::path(output.path()) / name);
         ASSERT_GT(built.size(), 100u) << name;
         ASSERT_EQ(built.size(), again.size()) << name;
         for (auto const& [path, bytes] : built) {
