@@ -21,6 +21,7 @@
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNQuickNavigation.h"
+#include "panels/MasterLeftView.h"
 #include "panels/ScansControll.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
@@ -777,6 +778,8 @@ void MainViewController_Pad::hideAndDisableInterface()
 void MainViewController_Pad::showAndDisableInterface()
 {
     m_cNavigationBar->setUserInteractionEnabled(true);
+    if (auto side = masterLeftSide())
+        side->setUserInteractionEnabled(true);
     if (m_hintSwitcher)
         m_hintSwitcher->setAlpha(1);
     m_touchesOFF.store(false);
