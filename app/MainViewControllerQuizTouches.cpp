@@ -3,6 +3,8 @@
 // picture, and in the drag-and-drop quiz a finger that started on the picture
 // may pick up a label bubble it slides onto.
 
+#include "app/MainViewControllerQuizTouches.h"
+
 #include "app/MainViewController_Pad.h"
 
 #include "platform/uikit/UITouch.h"
@@ -13,29 +15,32 @@
 
 namespace {
 
-std::shared_ptr<MultiPinQuiz> dragAndDropQuiz(const std::shared_ptr<QuizView>& host, bool running)
+// The drag-and-drop quiz while it runs on the main screen.
+std::shared_ptr<MultiPinQuiz> dragAndDropQuiz(const MainViewController_Pad& main)
 {
-    return running && host ? host->multiPinQuiz() : nullptr;
+    auto host = main.quizView();
+    return host ? host->multiPinQuiz() : nullptr;
 }
 
 } // namespace
 
-void MainViewController_Pad::quizTouchesBegan()
+void quizTouchesBegan(MainViewController_Pad& main)
 {
-    if (!m_quizView)
+    auto host = main.quizView();
+    if (!host)
         return;
     // A bubble being carried keeps the panel where it is: the drop may need it.
-    if (auto quiz = dragAndDropQuiz(m_quizView, m_inMultiPinQuiz); quiz && quiz->isButtonActive())
+    if (auto quiz = dragAndDropQuiz(main); quiz && quiz->isButtonActive())
         return;
-    m_quizView->setQuizVisible(false);
+    host->setQuizVisible(false);
 }
 
-void MainViewController_Pad::quizTouchesMoved(const UITouchSet& touches, UIEvent* event)
+void quizTouchesMoved(MainViewController_Pad& main, const UITouchSet& touches, UIEvent* event)
 {
-    auto quiz = dragAndDropQuiz(m_quizView, m_inMultiPinQuiz);
+    auto quiz = dragAndDropQuiz(main);
     if (!quiz || touches.isEmpty())
         return;
-    auto root = view();
+    auto root = main.view();
     MultiPinQuizButton* under = quiz->buttonWithPoint(touches.anyObject()->locationInView(root.get()));
     if (!under || !under->isUserInteractionEnabled() || under->isFinished())
         return;
@@ -67,19 +72,20 @@ void MainViewController_Pad::quizTouchesMoved(const UITouchSet& touches, UIEvent
         });
 }
 
-void MainViewController_Pad::quizTouchesEnded(const UITouchSet& touches, UIEvent* event)
+void quizTouchesEnded(MainViewController_Pad& main, const UITouchSet& touches, UIEvent* event)
 {
-    if (!m_quizView)
+    auto host = main.quizView();
+    if (!host)
         return;
-    auto quiz = dragAndDropQuiz(m_quizView, m_inMultiPinQuiz);
+    auto quiz = dragAndDropQuiz(main);
     if (!quiz) {
-        m_quizView->setQuizVisible(true);
+        host->setQuizVisible(true);
         return;
     }
-    MultiPinQuizButton* under = touches.isEmpty() ? nullptr : quiz->buttonWithPoint(touches.anyObject()->locationInView(view().get()));
+    MultiPinQuizButton* under = touches.isEmpty() ? nullptr : quiz->buttonWithPoint(touches.anyObject()->locationInView(main.view().get()));
     if (under && under->isUserInteractionEnabled())
         under->touchesEnded(touches, event);
     else if (!quiz->isButtonActive())
-        m_quizView->setQuizVisible(true);
+        host->setQuizVisible(true);
     quiz->setActualButton(nullptr);
 }

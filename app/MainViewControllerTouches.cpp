@@ -4,6 +4,7 @@
 
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
+#include "app/MainViewControllerQuizTouches.h"
 #include "app/PinchScrollView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
@@ -97,7 +98,7 @@ void MainViewController_Pad::touchesBegan(const UITouchSet& touches, UIEvent* ev
     if (m_customAlertLock || touches.isEmpty())
         return;
     if (m_inQuiz) {
-        quizTouchesBegan();
+        quizTouchesBegan(*this);
         return;
     }
     size_t eventCount = event ? event->allTouches().count() : 0;
@@ -227,7 +228,7 @@ void MainViewController_Pad::touchesMoved(const UITouchSet& touches, UIEvent* ev
         touchesEnded(touches, event);
         return;
     }
-    quizTouchesMoved(touches, event);
+    quizTouchesMoved(*this, touches, event);
 }
 
 void MainViewController_Pad::touchesEnded(const UITouchSet& touches, UIEvent* event)
@@ -235,7 +236,7 @@ void MainViewController_Pad::touchesEnded(const UITouchSet& touches, UIEvent* ev
     if (m_customAlertLock || touches.isEmpty())
         return;
     if (m_inQuiz) {
-        quizTouchesEnded(touches, event);
+        quizTouchesEnded(*this, touches, event);
         return;
     }
     auto* t = touches.anyObject();

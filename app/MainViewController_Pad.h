@@ -197,12 +197,6 @@ public:
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
-    // The same touches in quiz mode: the quiz panel steps aside while the
-    // picture is touched, and a finger that slides onto a label bubble of the
-    // drag-and-drop quiz carries it (MainViewControllerQuizTouches.cpp).
-    void quizTouchesBegan();
-    void quizTouchesMoved(const UITouchSet& touches, UIEvent* event);
-    void quizTouchesEnded(const UITouchSet& touches, UIEvent* event);
     void afterTaps();
     // The shown pin nearest to the ended tap within reach, if any.
     UIButton* pinNearTouch() const;
