@@ -576,6 +576,7 @@ void MainViewController_Pad::makeRotation(int n)
         m_menu->setHidden(true);
     m_fromMain = false;
     m_play = true;
+    startSpiningInLeftSide();
     nextImage();
 }
 
