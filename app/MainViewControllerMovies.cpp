@@ -40,6 +40,8 @@
 #include "platform/uikit/UIToolbar.h"
 #include "quiz/QuizView.h"
 
+#include <mutex>
+
 namespace {
 
 constexpr const char* kMovieTurnEnded = "didEndAnimationRotationForMovie";
@@ -567,15 +569,24 @@ void MainViewController_Pad::cancelShowAnimationPopUp()
 
 void MainViewController_Pad::isHeadsetPluggedIn()
 {
-    (void)AVAudioSession::sharedInstance()->currentRoute();
-    NSNotificationCenter::defaultCenter().addObserver(self<MainViewController_Pad>(), &MainViewController_Pad::callbackHeadphone,
-        AVAudioSessionRouteChangeNotification);
+    auto& session = AVAudioSession::sharedInstance();
+    (void)session->currentRoute();
+    // One listener for the process: the session outlives every main screen,
+    // so the listener finds the screen of the moment instead of holding one.
+    static std::once_flag installed;
+    std::call_once(installed, [&session] {
+        session->addRouteChangeListener([](void*) {
+            if (auto main = MainViewController_Pad::fromStore())
+                main->callbackHeadphone();
+        }, nullptr);
+    });
 }
 
 void MainViewController_Pad::callbackHeadphone()
 {
-    // A movie the user paused stays paused when headphones come or go.
-    if (!isPlayMovie() || isPauseMovie())
+    // A route change may pause the player on its own; the movie goes on,
+    // even one the user had paused.
+    if (!isPlayMovie())
         return;
     std::weak_ptr<AVPlayerPlaybackViewController> player = m_moviePlayer;
     dispatch_after(0.1, [player] {
