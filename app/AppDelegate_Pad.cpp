@@ -4,6 +4,8 @@
 #include "app/RateItAlert.h"
 #include "app/SplashController_Pad.h"
 #include "catalogue/ContentScreen_Pad.h"
+#include "catalogue/HelpMoviePlayer.h"
+#include "catalogue/HelpView.h"
 #include "content/Store.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/categories/UIImageViewAdditional.h"
@@ -118,6 +120,18 @@ void AppDelegate_Pad::deleteSplashController()
     m_window->addSubview(main->view());
 }
 
+namespace {
+
+// The help's sounds are given back before the application goes away.
+void revertHelpSound()
+{
+    auto main = MainViewController_Pad::fromStore();
+    if (auto help = main ? main->helpView() : nullptr)
+        help->revertSound();
+}
+
+} // namespace
+
 void AppDelegate_Pad::saveUserData()
 {
     Store::instance()->saveCustomPinsToFile();
@@ -125,11 +139,13 @@ void AppDelegate_Pad::saveUserData()
 
 void AppDelegate_Pad::applicationDidEnterBackground(UIApplication*)
 {
+    revertHelpSound();
     saveUserData();
 }
 
 void AppDelegate_Pad::applicationWillTerminate(UIApplication*)
 {
+    revertHelpSound();
     saveUserData();
     RateItAlert::sharedInstance()->deactivateTimer();
 }
@@ -163,6 +179,8 @@ void AppDelegate_Pad::applicationDidBecomeActive(UIApplication*)
     main->view()->setUserInteractionEnabled(true);
     if (auto& player = main->moviePlayer(); player && !main->isPauseMovie())
         player->play();
+    if (auto& help = main->helpView(); help && help->moviePlayer())
+        help->moviePlayer()->play();
     if (auto& popUp = main->animaitonPopUp(); popUp && popUp->moviePlayer())
         popUp->moviePlayer()->play();
 }

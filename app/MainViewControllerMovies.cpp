@@ -16,6 +16,8 @@
 #include "engine/TransitionCenter.h"
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/popover/CNPopoverView.h"
+#include "panels/CNIndex.h"
+#include "panels/MasterLeftView.h"
 #include "pins/AVPlayerPlaybackView.h"
 #include "pins/AnimationPopUp.h"
 #include "pins/CNMovieControlPanel.h"
@@ -36,6 +38,9 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UISlider.h"
 #include "platform/uikit/UIToolbar.h"
+#include "quiz/QuizView.h"
+
+#include <mutex>
 
 namespace {
 
@@ -466,6 +471,9 @@ void MainViewController_Pad::removeMoviePlayer()
         self->m_moviePlayer.reset();
         self->m_animation.reset();
         self->m_stopingPlayMovie = self->m_playMovie = false;
+        // The ended movie's row lets go, unless the next one is already chosen.
+        if (auto index = self->indexView(); index && !self->m_continuePlayMovieNode)
+            index->deselectIndex();
         self->m_menu->update();
     });
 }
@@ -491,7 +499,11 @@ void MainViewController_Pad::afterRemovingPlayer()
         performSelector(&MainViewController_Pad::customPinSelectedFromIndex, *m_customPinFromIndex, 0.2);
     } else if (m_continueStartQuiz) {
         m_continueStartQuiz = false;
-        displayQuiz();
+        // With the set-up page up the held-back start is its own Start.
+        if (m_quizView)
+            m_quizView->startQuiz();
+        else
+            displayQuiz();
         m_menu->update();
     }
 }
@@ -531,6 +543,8 @@ void MainViewController_Pad::populateAndShowAnimationPopUp(const std::string& me
             card->moviePlayerController()->view()->setAlpha(1);
         if (auto self = weak.lock()) {
             self->m_needShowAnimationPopUpID.reset();
+            if (auto side = self->masterLeftSide())
+                side->setUserInteractionEnabled(true);
         }
     });
     UIView::animateWithDuration(0.45, 0.5, 0, [weakPopUp] {
@@ -546,21 +560,33 @@ void MainViewController_Pad::cancelShowAnimationPopUp()
         return;
     NSObject::cancelPreviousPerformRequestsWithTarget(this, &MainViewController_Pad::populateAndShowAnimationPopUp, *m_needShowAnimationPopUpID);
     m_needShowAnimationPopUpID.reset();
+    // The left panel was held while the pop-up was on its way.
+    if (auto side = masterLeftSide())
+        side->setUserInteractionEnabled(true);
 }
 
 // Audio route ----------------------------------------------------------------------
 
 void MainViewController_Pad::isHeadsetPluggedIn()
 {
-    (void)AVAudioSession::sharedInstance()->currentRoute();
-    NSNotificationCenter::defaultCenter().addObserver(self<MainViewController_Pad>(), &MainViewController_Pad::callbackHeadphone,
-        AVAudioSessionRouteChangeNotification);
+    auto& session = AVAudioSession::sharedInstance();
+    (void)session->currentRoute();
+    // One listener for the process: the session outlives every main screen,
+    // so the listener finds the screen of the moment instead of holding one.
+    static std::once_flag installed;
+    std::call_once(installed, [&session] {
+        session->addRouteChangeListener([](void*) {
+            if (auto main = MainViewController_Pad::fromStore())
+                main->callbackHeadphone();
+        }, nullptr);
+    });
 }
 
 void MainViewController_Pad::callbackHeadphone()
 {
-    // A movie the user paused stays paused when headphones come or go.
-    if (!isPlayMovie() || isPauseMovie())
+    // A route change may pause the player on its own; the movie goes on,
+    // even one the user had paused.
+    if (!isPlayMovie())
         return;
     std::weak_ptr<AVPlayerPlaybackViewController> player = m_moviePlayer;
     dispatch_after(0.1, [player] {

@@ -21,6 +21,8 @@
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNQuickNavigation.h"
+#include "panels/MasterLeftView.h"
+#include "panels/ScansControll.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -512,7 +514,13 @@ void MainViewController_Pad::sendNotificationOfEndAnimationRotation()
     auto& center = NSNotificationCenter::defaultCenter();
     center.postNotificationName("didEndAnimationRotation", nullptr, Dictionary { { "view", Logic::center()->selectedView() } });
     center.postNotificationName("didEndAnimationRotationForMovie");
-    if (!m_needPinInScan) {
+    if (m_needPinInScan) {
+        // The turn only reached the cut; the pin lies on one of its scans.
+        if (m_scansControll) {
+            m_scansControll->setSlideToView(m_viewToGoAfterIndex);
+            m_scansControll->performSelector(&ScansControll::slideToSpecView, 0.2);
+        }
+    } else {
         center.postNotificationName("didEndAnimationRotationFlag");
         if (!m_inQuiz && m_menu)
             m_menu->setHidden(false);
@@ -568,6 +576,7 @@ void MainViewController_Pad::makeRotation(int n)
         m_menu->setHidden(true);
     m_fromMain = false;
     m_play = true;
+    startSpiningInLeftSide();
     nextImage();
 }
 
@@ -770,6 +779,8 @@ void MainViewController_Pad::hideAndDisableInterface()
 void MainViewController_Pad::showAndDisableInterface()
 {
     m_cNavigationBar->setUserInteractionEnabled(true);
+    if (auto side = masterLeftSide())
+        side->setUserInteractionEnabled(true);
     if (m_hintSwitcher)
         m_hintSwitcher->setAlpha(1);
     m_touchesOFF.store(false);

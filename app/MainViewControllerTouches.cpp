@@ -4,6 +4,7 @@
 
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
+#include "app/MainViewControllerQuizTouches.h"
 #include "app/PinchScrollView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
@@ -96,8 +97,10 @@ void MainViewController_Pad::touchesBegan(const UITouchSet& touches, UIEvent* ev
 {
     if (m_customAlertLock || touches.isEmpty())
         return;
-    if (m_inQuiz)
+    if (m_inQuiz) {
+        quizTouchesBegan(*this);
         return;
+    }
     size_t eventCount = event ? event->allTouches().count() : 0;
     m_touchesCount = static_cast<int16_t>(std::max(touches.count(), eventCount));
     auto p = touches.anyObject()->locationInView(m_mainView.get());
@@ -221,16 +224,21 @@ void MainViewController_Pad::touchesMoved(const UITouchSet& touches, UIEvent* ev
     // drag-and-drop quiz takes them.
     if (!m_inQuiz || !m_inMultiPinQuiz || m_customAlertLock)
         return;
-    if (event && event->allTouches().count() >= 2)
+    if (event && event->allTouches().count() >= 2) {
         touchesEnded(touches, event);
+        return;
+    }
+    quizTouchesMoved(*this, touches, event);
 }
 
 void MainViewController_Pad::touchesEnded(const UITouchSet& touches, UIEvent* event)
 {
     if (m_customAlertLock || touches.isEmpty())
         return;
-    if (m_inQuiz)
+    if (m_inQuiz) {
+        quizTouchesEnded(*this, touches, event);
         return;
+    }
     auto* t = touches.anyObject();
     auto p = t->locationInView(m_mainView.get());
     if (m_playMovie && t->tapCount() == 1 && touches.count() == 1 && Logic::distanceBetweenTwoPoints(p, m_pointBegan) < 20)

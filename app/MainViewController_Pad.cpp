@@ -124,7 +124,7 @@ void MainViewController_Pad::loader()
     m_loadingImageView->setAlpha(0);
     root->addSubview(m_loadingImageView);
 
-    // The headphone-route listener belongs to the movies; no route events here.
+    isHeadsetPluggedIn();
 
     m_betweenIndex = -1;
     m_lastAlertView.reset();

@@ -1,6 +1,7 @@
 #include "app/RateItAlert.h"
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/services/SKStoreReviewController.h"
 
 #include <mutex>
 
@@ -42,6 +43,6 @@ void RateItAlert::deactivateTimer()
 
 void RateItAlert::showAlert()
 {
-    // The platform has no review sheet: the request is counted, nothing is shown.
     ++m_reviewRequests;
+    SKStoreReviewController::requestReview();
 }

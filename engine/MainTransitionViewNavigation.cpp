@@ -85,6 +85,8 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
     }
     m_vetoedRetries = 0;
 
+    if (!main->isScalpel())
+        main->hideMenu();
     auto manager = MainManager::center();
     auto m = manager->currentPart();
     auto o = parentPart(m);

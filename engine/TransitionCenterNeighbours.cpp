@@ -16,6 +16,8 @@
 #include "engine/CUIDragButton.h"
 #include "engine/MainTransitionView.h"
 #include "engine/NeighbourSlots.h"
+#include "panels/CNIndex.h"
+#include "pins/AnimationPopUp.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
@@ -359,7 +361,10 @@ void TransitionCenter::dragButtonDidPres(UIButton* sender)
     }
     if (!button)
         return;
-    // The media pop-up and the index panel's keyboard close with their own work.
+    if (auto popUp = main->animaitonPopUp())
+        popUp->closeViewWithAnimation(false);
+    if (auto index = main->indexView())
+        index->hideKeyboard();
     main->cancelScalpe();
     mainView->setColored(false);
     if (auto path = mainView->gotoArray())

@@ -9,6 +9,7 @@
 #include "kit/utils/SystemVersion.h"
 #include "panels/CNTreeNode.h"
 #include "panels/MasterLeftView.h"
+#include "pins/AnimationPopUp.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
@@ -272,8 +273,9 @@ void CNMap::didSelectRowAtIndexPath(UITableView*, NSIndexPath indexPath)
         return;
     }
     if (main->isPlayMovie()) {
-        // Stopping the movie is the movie player's; the tap only ends here.
+        // The tap stops the movie; the part can be chosen once it has gone.
         deselectLast();
+        main->stopPlayMovie();
         return;
     }
     auto panel = main->masterLeftSide();
@@ -292,6 +294,8 @@ void CNMap::didSelectRowAtIndexPath(UITableView*, NSIndexPath indexPath)
     // index whose turn has not ended yet must not take the screen back.
     main->setSelectedPinFromIndex(std::nullopt);
     main->setCustomPinFromIndex(std::nullopt);
+    if (auto popUp = main->animaitonPopUp())
+        popUp->closeViewWithAnimation(false);
     auto current = manager->currentPart();
     auto parts = current ? current->parent() : nullptr;
     auto enclosing = parts ? parts->parent() : nullptr;

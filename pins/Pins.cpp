@@ -224,6 +224,7 @@ void Pins::createBubbleOfFlag(const std::string& title, const std::string& latin
     auto detail = main->rightDetailView();
     if (!custom)
         lastCustomPinSelected_.reset();
+    main->hideMenu();
 
     lastPinPoint_ = position;
     auto tip = calculatePinPositionForBuuble(position);
@@ -371,6 +372,8 @@ void Pins::createBubbleOfFlag(const std::string& title, const std::string& latin
     if (infoButtonOfHint_)
         infoButtonOfHint_->setFrame(truncRect(infoButtonOfHint_->frame()));
     bubble->setFrame(truncRect(bubble->frame()));
+    // The bubble went into the detail view above the menu's ear.
+    main->bringMenuToFront();
 
     if (flagsLayers_.size() == 1)
         NSUserDefaults::standardUserDefaults().setObject(Value(title), "selectedTitleInIndex");

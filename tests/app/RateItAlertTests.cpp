@@ -5,6 +5,7 @@
 #include "support/VirtualClockTest.h"
 
 #include "app/RateItAlert.h"
+#include "platform/services/SKStoreReviewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 
 namespace {
@@ -44,8 +45,10 @@ TEST_F(RateItAlertTest, TheFifteenthActivationAsksFiveSecondsLater)
     EXPECT_EQ(defaults.integerForKey("LaunchesCount"), 0);
     advance(4.9);
     EXPECT_EQ(prompt->reviewRequests(), before);
+    const int storeBefore = SKStoreReviewController::requestCount();
     advance(0.2);
     EXPECT_EQ(prompt->reviewRequests(), before + 1);
+    EXPECT_EQ(SKStoreReviewController::requestCount(), storeBefore + 1) << "the platform's review request was asked";
 }
 
 TEST_F(RateItAlertTest, ResigningWithinTheFiveSecondsCancelsThePrompt)

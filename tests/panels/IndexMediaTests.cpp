@@ -105,3 +105,14 @@ TEST_F(IndexMedia, APinMediaRowWaitsForItsPinWhileAPausedPopUpMovieRefusesTheTap
     EXPECT_EQ(main->needShowAnimationPopUpID(), std::optional<std::string>("101"));
     EXPECT_FALSE(main->animation()) << "a picture of a pin is not played as a movie";
 }
+
+TEST_F(IndexMedia, AMovieStoppedFromThePictureLetsGoOfItsRow)
+{
+    choose("Movie 2");
+    ASSERT_TRUE(session.runUntil([&] { return main->moviePlayer() && main->moviePlayer()->isPlaying(); }, 15));
+    ASSERT_TRUE(open.index->lastSelectedIndexPath()) << "the chosen row is held while its movie plays";
+    ASSERT_TRUE(main->stopPlayMovie());
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer() && session.idle(); }, 15));
+    EXPECT_FALSE(open.index->lastSelectedIndexPath());
+    EXPECT_FALSE(open.index->indexTableView()->indexPathForSelectedRow());
+}
