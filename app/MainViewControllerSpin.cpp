@@ -21,6 +21,8 @@
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNQuickNavigation.h"
+#include "pins/CustomFlag.h"
+#include "pins/Pins.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -752,6 +754,15 @@ bool MainViewController_Pad::hideAll()
         performSelector(&MainViewController_Pad::enableInteraction, 0.4);
         m_previousPoint = m_touchBegan;
         closed = true;
+    }
+    // Pins: an open information bubble closes first, and the tap does nothing else.
+    if (auto pins = Pins::center(); pins->isInfoBubbleShown()) {
+        if (auto flag = pins->lastCustomPinSelected())
+            flag->setAnimate(false);
+        pins->hideBubbleOfPin();
+        m_afterStopSpin = false;
+        m_makeRequestOfTap = false;
+        return true;
     }
     if (closed) {
         m_afterStopSpin = false;

@@ -29,13 +29,6 @@ constexpr double kInfoBubbleHeight = 175;
 
 int toWhole(double value) { return static_cast<int>(std::trunc(value)); }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -63,6 +56,49 @@ void Pins::fadeOutInfoBubble(double duration)
     UIView::animateWithDuration(duration, [view] { view->setAlpha(0); });
 }
 
+bool Pins::isInfoBubbleShown() const
+{
+    return pinInfoBubble_ && pinInfoBubble_->bubbleView()->alpha() == 1 && pinInfoBubble_->bubbleView()->superview();
+}
+
+void Pins::toggleInfo(UIButton* infoButton)
+{
+    if (!pinInfoBubble_ || pinInfoBubble_->bubbleView()->alpha() == 0) {
+        displayInfo(infoButton);
+        return;
+    }
+    // An unsaved note is never dropped by the button: the user confirms first.
+    if (pinInfoBubble_->checkForSave()) {
+        pinInfoBubble_->showAlert();
+        return;
+    }
+    pinInfoBubble_->hideKeyboard();
+    releaseSound();
+    fadeOutInfoBubble(0.2);
+}
+
+bool Pins::openInformationForWaitingPopUp()
+{
+    if (!pinHint_ || !pinHint_->viewWithTag(kPinHintSpinnerTag))
+        return false;
+    auto bubble = pinHint_;
+    auto info = infoButtonOfHint_;
+    auto self = this->self<Pins>();
+    UIView::animateWithDuration(0.15, [bubble, info] {
+        auto f = bubble->frame();
+        bubble->setFrame(CGRectMake(f.origin.x + 15, f.origin.y, f.size.width - 30, f.size.height));
+        if (info) {
+            auto i = info->frame();
+            info->setFrame(CGRectMake(i.origin.x - 15, i.origin.y, i.size.width, i.size.height));
+        }
+    }, [self, info](bool) {
+        if (info)
+            self->displayInfo(info.get());
+    });
+    animateBubblePointerTo(bubblePointerOffset_ - 15);
+    return true;
+}
+
 void Pins::displayInfo(UIButton* infoButton)
 {
     auto main = MainViewController_Pad::fromStore();
@@ -83,11 +119,11 @@ void Pins::displayInfo(UIButton* infoButton)
     main->rightDetailView()->addSubview(view);
 
     const bool custom = infoButton->tag() == kCustomPinInfoTag;
-    const std::string raw = replaceAll(infoButton->titleForState(UIControlStateNormal), "***", "\n");
+    const std::string raw = textWithLineBreaks(infoButton->titleForState(UIControlStateNormal));
     auto description = bubble->descriptionTextView();
     // Measured with the media marker still in, as the text was written.
     double h = sizeWithFont(raw, description->font(), description->frame().size.width, NSLineBreakByWordWrapping).height;
-    description->setText(replaceAll(raw, "[{M}]", ""));
+    description->setText(stringByReplacingOccurrencesOfString(raw, "[{M}]", ""));
     if (custom)
         h = 160;
 
