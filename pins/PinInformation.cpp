@@ -26,6 +26,7 @@
 namespace {
 
 constexpr double kInfoBubbleHeight = 175;
+constexpr double kScreenMargin = 2;
 
 int toWhole(double value) { return static_cast<int>(std::trunc(value)); }
 
@@ -140,12 +141,14 @@ void Pins::displayInfo(UIButton* infoButton)
     const bool under = toWhole(top - (kInfoBubbleHeight + 20) - 1) < 0;
     bubble->setIsUnderPin(under);
     double cy = under ? top + kInfoBubbleHeight / 2 + 82 : top - kInfoBubbleHeight / 2 - 1;
+    // Off the screen's edges by the title bubble's own margin: a bubble flush
+    // with the edge loses its outline there.
     double cx = pinHint_->center().x;
     const double screenWidth = main->view()->frame().size.width;
-    if (cx - width / 2 < 0)
-        cx = width / 2;
-    else if (cx + width / 2 > screenWidth)
-        cx = screenWidth - width / 2;
+    if (cx - width / 2 < kScreenMargin)
+        cx = width / 2 + kScreenMargin;
+    else if (cx + width / 2 > screenWidth - kScreenMargin)
+        cx = screenWidth - kScreenMargin - width / 2;
     view->setCenter(CGPointMake(toWhole(cx), toWhole(cy)));
     auto f = view->frame();
     view->setFrame(CGRectMake(toWhole(f.origin.x), toWhole(f.origin.y), toWhole(f.size.width), toWhole(f.size.height)));
