@@ -237,8 +237,10 @@ TEST(InformationBubble, ATapOnThePictureOrOnTheInfoButtonClosesIt)
     ASSERT_TRUE(spot);
     auto viewBefore = Logic::center()->currentExactView();
     session.host().tap(*spot);
-    session.host().advance(0.6);
+    // At the touch itself, not with the single tap's late close (0.45 s on).
+    session.host().advance(0.1);
     EXPECT_EQ(bubble->bubbleView()->alpha(), 0);
+    session.host().advance(0.5);
     EXPECT_EQ(pins->pinHint()->alpha(), 0);
     EXPECT_FALSE(pins->lastPinSelected());
     EXPECT_EQ(Logic::center()->currentExactView(), viewBefore) << "the closing tap turns nothing";
