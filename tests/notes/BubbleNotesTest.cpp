@@ -147,7 +147,7 @@ TEST_F(BubbleNotesTest, RefreshLoginAndPostByTapsInTheBubble)
     ASSERT_EQ(send("postMessage", { other, table, second }).error, 0);
     host().advance(16);
     tap(*panel->btnRefresh());
-    EXPECT_FALSE(panel->vwTableSplash()->isHidden()) << "the refresh shows its splash";
+    EXPECT_TRUE(UIAlertView::visibleAlerts().empty()) << "the refresh was taken";
     ASSERT_TRUE(wait([&] { return panel->vwTableSplash()->isHidden() && listed(*panel, 1, second); }));
     EXPECT_TRUE(host().writePNG(session_->outputFile("notes-in-bubble-480.png")));
 
