@@ -21,6 +21,7 @@
 #include "pins/AVPlayerPlaybackView.h"
 #include "pins/AnimationPopUp.h"
 #include "pins/CNMovieControlPanel.h"
+#include "pins/Pins.h"
 #include "pins/PinsViewTags.h"
 #include "pins/UIDescriptionView.h"
 #include "platform/foundation/NSBundle.h"
@@ -525,6 +526,9 @@ bool MainViewController_Pad::checkOnMovies() const
 
 void MainViewController_Pad::populateAndShowAnimationPopUp(const std::string& mediaID)
 {
+    // Pins: a title bubble still holding its spinner opens the information bubble first.
+    if (Pins::center()->openInformationForWaitingPopUp())
+        return;
     auto popUp = alloc_init<AnimationPopUp>();
     popUp->setAlpha(0);
     view()->addSubview(popUp);
@@ -558,6 +562,8 @@ void MainViewController_Pad::cancelShowAnimationPopUp()
 {
     if (!m_needShowAnimationPopUpID || selectedPin())
         return;
+    // Pins: the title bubble's spinner goes with the request it announced.
+    Pins::center()->retireHintSpinner();
     NSObject::cancelPreviousPerformRequestsWithTarget(this, &MainViewController_Pad::populateAndShowAnimationPopUp, *m_needShowAnimationPopUpID);
     m_needShowAnimationPopUpID.reset();
     // The left panel was held while the pop-up was on its way.

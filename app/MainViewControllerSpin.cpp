@@ -21,8 +21,13 @@
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNQuickNavigation.h"
+<<<<<<< HEAD
 #include "panels/MasterLeftView.h"
 #include "panels/ScansControll.h"
+=======
+#include "pins/CustomFlag.h"
+#include "pins/Pins.h"
+>>>>>>> bubble
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -761,6 +766,15 @@ bool MainViewController_Pad::hideAll()
         performSelector(&MainViewController_Pad::enableInteraction, 0.4);
         m_previousPoint = m_touchBegan;
         closed = true;
+    }
+    // Pins: an open information bubble closes first, and the tap does nothing else.
+    if (auto pins = Pins::center(); pins->isInfoBubbleShown()) {
+        if (auto flag = pins->lastCustomPinSelected())
+            flag->setAnimate(false);
+        pins->hideBubbleOfPin();
+        m_afterStopSpin = false;
+        m_makeRequestOfTap = false;
+        return true;
     }
     if (closed) {
         m_afterStopSpin = false;

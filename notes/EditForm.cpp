@@ -27,21 +27,24 @@ void EditForm::initWithFrame(CGRect frame)
 {
     UIView::initWithFrame(frame);
     CGFloat W = frame.size.width;
+    // The bottom row sits on the form's foot, whatever its height: at a fixed
+    // y it would fall below a short panel, out of reach of a tap.
+    const CGFloat rowY = frame.size.height - 31;
     setBackgroundColor(UIColor::clearColor());
     backView_ = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, W, frame.size.height));
     backView_->setBackgroundColor(UIColor::clearColor());
     addSubview(backView_);
 
-    txtMessage_ = NotesTextView::create(CGRectMake(2, 2, W - 4, 187), backView_.get(), self<EditForm>());
-    btnBack_ = UtilitesViews::createButtonWithFrame(CGRectMake(4, 189, 75, 30), backView_.get(), NSLocalizedString("   Back"), 13,
+    txtMessage_ = NotesTextView::create(CGRectMake(2, 2, W - 4, rowY - 2), backView_.get(), self<EditForm>());
+    btnBack_ = UtilitesViews::createButtonWithFrame(CGRectMake(4, rowY, 75, 30), backView_.get(), NSLocalizedString("   Back"), 13,
         "BrownButton_arrow_n.png", "BrownButton_arrow_h.png");
     btnBack_->addTarget(self<EditForm>(), &EditForm::onBackClick, UIControlEventTouchUpInside);
     CGFloat S = sizeWithFont(NSLocalizedString("Save   "), UIFont::systemFontOfSize(13)).width + 45;
-    btnCommit_ = UtilitesViews::createButtonWithFrame(CGRectMake(W - S, 189, S, 30), backView_.get(), NSLocalizedString("Save"), 13,
+    btnCommit_ = UtilitesViews::createButtonWithFrame(CGRectMake(W - S, rowY, S, 30), backView_.get(), NSLocalizedString("Save"), 13,
         "BrownButton_n.png", "BrownButton_h.png");
     btnCommit_->addTarget(self<EditForm>(), &EditForm::onCommitClick, UIControlEventTouchUpInside);
     btnCommitFrame_ = btnCommit_->frame();
-    btnRemove_ = UtilitesViews::createButtonWithFrame(CGRectMake(btnCommitFrame_.origin.x - 80, 189, 75, 30), backView_.get(),
+    btnRemove_ = UtilitesViews::createButtonWithFrame(CGRectMake(btnCommitFrame_.origin.x - 80, rowY, 75, 30), backView_.get(),
         NSLocalizedString("Delete"), 13, "BrownButton_n.png", "BrownButton_h.png");
     btnRemove_->addTarget(self<EditForm>(), &EditForm::onRemoveClick, UIControlEventTouchUpInside);
     btnRemoveFrame_ = btnRemove_->frame();

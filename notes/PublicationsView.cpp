@@ -86,6 +86,13 @@ void PublicationsView::initWithFrame(CGRect frame)
     btnLogin_->addTarget(self<PublicationsView>(), &PublicationsView::registerNewUser, UIControlEventTouchUpInside);
     btnPost_ = makeButton(CGRectMake(W - 60, H - 31, 60, 25), "Post");
     btnPost_->addTarget(self<PublicationsView>(), &PublicationsView::onPostClick, UIControlEventTouchUpInside);
+    // On a panel narrower than the phone's screen the page labels at their
+    // usual place run into Login: they move left until they sit in the middle
+    // of the gap between Refresh and Login (the labels lie 20 points right of
+    // the page control's centre).
+    const CGFloat gapMiddle = (CGRectGetMaxX(btnRefresh_->frame()) + 2 + btnLogin_->frame().origin.x) / 2;
+    if (gapMiddle - 20 < vwPageControl_->center().x)
+        vwPageControl_->setCenter(CGPointMake(gapMiddle - 20, vwPageControl_->center().y));
     btnRefreshFrame_ = btnRefresh_->frame();
     btnLoginFrame_ = btnLogin_->frame();
     btnPostFrame_ = btnPost_->frame();

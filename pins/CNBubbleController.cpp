@@ -20,7 +20,9 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/uikit/UIAlertView.h"
 #include "pins/AnimationPopUp.h"
+#include "platform/quartz/CABasicAnimation.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIKeyboard.h"
@@ -36,6 +38,11 @@ namespace {
 // A bubble that fits the 320-point screen with room for its shadow.
 constexpr CGFloat kBubbleWidth = 300;
 constexpr CGFloat kBubbleHeight = 180;
+// The height the bubble is made with, which the notes panel takes for its own
+// at (0, 25): the panel, its hint line (12 below it) included, must end inside
+// the 180-point body of the Public Notes tab, or its bottom row would hang
+// below the bubble, where no tap reaches it.
+constexpr CGFloat kLoadedHeight = 140;
 constexpr long kAlwaysVisibleVerticalIndicatorTag = 836913;
 constexpr long kRowTitleTag = 1;
 
@@ -54,6 +61,16 @@ Dictionary& notesOfShownPart()
     if (!notes.find(header) || !notes.find(header)->asDictionary())
         notes.set(header, Value(Dictionary {}));
     return *notes.find(header)->asDictionary();
+}
+
+// Only the row's own views: a row's tag is its media id, which may equal a
+// view tag.
+std::shared_ptr<UIView> directSubviewWithTag(UIView& view, long tag)
+{
+    for (auto& sub : view.subviews())
+        if (sub->tag() == tag)
+            return sub;
+    return nullptr;
 }
 
 std::string titleOfOpenPin()
@@ -95,6 +112,11 @@ public:
         auto main = mainScreen();
         return main ? main->rightDetailView().get() : nullptr;
     }
+    UIView* mainView() override
+    {
+        auto main = mainScreen();
+        return main ? main->view().get() : nullptr;
+    }
 
 private:
     std::weak_ptr<CNBubbleController> bubble_;
@@ -130,7 +152,7 @@ std::shared_ptr<UITextView> makeTextView(CGRect frame, bool editable)
 
 void CNBubbleController::loadView()
 {
-    bubbleView_ = alloc_init<CNBubbleView>(&CNBubbleView::initWithFrame, CGRectMake(0, 0, kBubbleWidth, kBubbleHeight));
+    bubbleView_ = alloc_init<CNBubbleView>(&CNBubbleView::initWithFrame, CGRectMake(0, 0, kBubbleWidth, kLoadedHeight));
     bubbleView_->setBackgroundColor(UIColor::clearColor());
     bubbleView_->setUserInteractionEnabled(true);
     setView(bubbleView_);
@@ -174,7 +196,8 @@ void CNBubbleController::viewDidLoad()
         button->addTarget(self, &CNBubbleController::touchDown, UIControlEventTouchDown);
     }
     notesOwner_ = std::make_shared<BubbleNotesOwner>(weakSelf<CNBubbleController>());
-    pubView_ = alloc_init<PublicationsView>(&PublicationsView::initWithFrame, CGRectMake(0, 25, kBubbleWidth, kBubbleHeight));
+    auto size = bubbleView_->frame().size;
+    pubView_ = alloc_init<PublicationsView>(&PublicationsView::initWithFrame, CGRectMake(0, 25, size.width, size.height));
     pubView_->setOwner(notesOwner_);
     pubView_->setHidden(true);
     bubbleView_->addSubview(pubView_);
@@ -289,6 +312,8 @@ void CNBubbleController::selectTab(UIButton* button)
         pins->releaseSound();
         break;
     case kMediaTab:
+        if (auto main = mainScreen(); main && main->needShowAnimationPopUpID())
+            prepareWaitingRow(*main->needShowAnimationPopUpID());
         animationsContainer_->setHidden(false);
         pins->releaseSound();
         break;
@@ -585,12 +610,13 @@ void CNBubbleController::populateAnimationsTabWithIds(const std::vector<std::str
         title->setNumberOfLines(999);
         title->setText(item ? item->getTitle().value_or("") : std::string());
         title->setTag(kRowTitleTag);
+        row->setTitle(item ? item->stringForKey("id").value_or(id) : id, kHiddenIdState);
         row->addSubview(title);
         auto line = alloc_init<UILabel>(&UILabel::initWithFrame, CGRectMake(p + 3, 30, 380 - p, 15));
         line->setBackgroundColor(UIColor::clearColor());
         line->setTextColor(UIColor::whiteColor());
         line->setFont(UIFont::systemFontOfSize(11));
-        line->setText(item ? item->text() : std::string());
+        line->setText(Pins::textWithLineBreaks(item ? item->text() : std::string()));
         row->addSubview(line);
         animationsContainer_->addSubview(row);
     }
@@ -609,6 +635,10 @@ void CNBubbleController::clearAnimationsTab()
         sub->removeFromSuperview();
     activeTab_ = kInformationTab;
     NSObject::cancelPreviousPerformRequestsWithTarget(this);
+    // The cancelled requests include the end of an opening: left set, the
+    // flag would refuse every row of every later bubble.
+    willShowAnimation_ = false;
+    animationSelected_.reset();
 }
 
 void CNBubbleController::selectAnimation(UIButton* row)
@@ -618,6 +648,34 @@ void CNBubbleController::selectAnimation(UIButton* row)
         return;
     willShowAnimation_ = true;
     auto id = std::to_string(row->tag());
+    auto main = mainScreen();
+    if (auto ready = animationSelected_.lock(); ready && ready.get() == row) {
+        auto spinner = directSubviewWithTag(*row, kRowSpinnerTag);
+        auto title = directSubviewWithTag(*row, kRowTitleTag);
+        std::weak_ptr<MainViewController_Pad> weakMain = main;
+        UIView::animateWithDuration(0.15, [spinner, title] {
+            if (spinner)
+                spinner->setAlpha(0);
+            if (title) {
+                auto f = title->frame();
+                title->setFrame(CGRectMake(f.origin.x, f.origin.y, f.size.width + 30, f.size.height));
+            }
+        }, [spinner, weakMain, id](bool) {
+            if (spinner)
+                spinner->removeFromSuperview();
+            if (auto screen = weakMain.lock())
+                screen->performSelector(&MainViewController_Pad::populateAndShowAnimationPopUp, id, 0.15);
+        });
+        auto rows = animationsContainer_->subviews();
+        UIView::animateWithDuration(0.15, [rows, row] {
+            for (auto& other : rows)
+                if (other.get() != row)
+                    other->setAlpha(1);
+        });
+        animationSelected_.reset();
+        performSelector(&CNBubbleController::resetWillShowAnimation, 0.3);
+        return;
+    }
     for (auto& sub : animationsContainer_->subviews()) {
         if (sub.get() == row)
             sub->setBackgroundColor(UIColor::colorWithWhite(0.4, 1));
@@ -625,7 +683,7 @@ void CNBubbleController::selectAnimation(UIButton* row)
             sub->setBackgroundColor(UIColor::colorWithRed(44 / 255.0, 34 / 255.0, 35 / 255.0, 1));
     }
     row->layer()->setBorderColor(UIColor::lightGrayColor()->CGColor());
-    if (auto main = mainScreen()) {
+    if (main) {
         if (auto popUp = main->animaitonPopUp()) {
             popUp->removeFromSuperview();
             main->setAnimaitonPopUp(nullptr);
@@ -635,6 +693,63 @@ void CNBubbleController::selectAnimation(UIButton* row)
         }
     }
     performSelector(&CNBubbleController::resetWillShowAnimation, 0.6);
+}
+
+void CNBubbleController::prepareWaitingRow(const std::string& mediaID)
+{
+    std::shared_ptr<UIButton> ready;
+    for (auto& sub : animationsContainer_->subviews()) {
+        auto row = std::dynamic_pointer_cast<UIButton>(sub);
+        if (row && row->titleForState(kHiddenIdState) == mediaID)
+            ready = row;
+    }
+    std::vector<std::shared_ptr<UIView>> others;
+    for (auto& sub : animationsContainer_->subviews())
+        if (sub != ready)
+            others.push_back(sub);
+    if (ready) {
+        animationsContainer_->setContentOffset(ready->frame().origin);
+        auto highlight = CABasicAnimation::animationWithKeyPath("backgroundColor");
+        highlight->setToValue(CAValue(UIColor::colorWithWhite(0.4, 1)->CGColor()));
+        highlight->setDuration(0.6);
+        highlight->setRemovedOnCompletion(true);
+        highlight->setDelegate(self<CNBubbleController>());
+        ready->layer()->addAnimation(highlight, "borderColor");
+        animationSelected_ = ready;
+        auto spinner = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
+        spinner->setTag(kRowSpinnerTag);
+        spinner->setAlpha(0);
+        spinner->setCenter(CGPointMake(ready->bounds().size.width - 25, ready->bounds().size.height / 2));
+        ready->addSubview(spinner);
+        spinner->startAnimating();
+        auto title = directSubviewWithTag(*ready, kRowTitleTag);
+        UIView::animateWithDuration(0.15, [spinner, title] {
+            spinner->setAlpha(1);
+            if (title) {
+                auto f = title->frame();
+                title->setFrame(CGRectMake(f.origin.x, f.origin.y, f.size.width - 26, f.size.height));
+            }
+        });
+    }
+    UIView::animateWithDuration(0.6, [others] {
+        for (auto& other : others)
+            other->setAlpha(0.5);
+    });
+}
+
+void CNBubbleController::animationDidStop(const std::shared_ptr<CAAnimation>&, bool finished)
+{
+    auto ready = animationSelected_.lock();
+    if (!finished || !ready)
+        return;
+    ready->setBackgroundColor(UIColor::colorWithWhite(0.4, 1));
+    performSelector(&CNBubbleController::selectReadyRow, 1.0);
+}
+
+void CNBubbleController::selectReadyRow()
+{
+    if (auto ready = animationSelected_.lock())
+        selectAnimation(ready.get());
 }
 
 void CNBubbleController::resetWillShowAnimation()

@@ -48,6 +48,13 @@ public:
     void clearAnimationsTab();
     void selectAnimation(UIButton* row);
     void resetWillShowAnimation();
+    // The row made ready for a waiting pop-up ends its highlight, then opens.
+    void animationDidStop(const std::shared_ptr<CAAnimation>& animation, bool finished) override;
+    // The media row made ready for a waiting pop-up, while it waits.
+    std::shared_ptr<UIButton> animationSelected() const { return animationSelected_.lock(); }
+    // A media row's media id, kept under a state no control takes.
+    static constexpr unsigned kHiddenIdState = 0xFF0000;
+    static constexpr long kRowSpinnerTag = 5;
     void onSaveClick();
     void onDeleteClick();
     bool checkForSave() const;
@@ -92,6 +99,9 @@ private:
     void touchDown(UIButton* button);
     void touchUp(UIButton* button);
     void hideAllPages();
+    // The Media tab leads to the row of the pop-up the main screen waits for.
+    void prepareWaitingRow(const std::string& mediaID);
+    void selectReadyRow();
 
     std::shared_ptr<CNBubbleView> bubbleView_;
     std::shared_ptr<UITextView> descriptionTextView_;
@@ -109,6 +119,7 @@ private:
     bool custom_ { false };
     CGRect keyRect_ {};
     CGPoint oldCenter_ {};
+    std::weak_ptr<UIButton> animationSelected_;
     bool willShowAnimation_ { false };
     bool isExistAnimations_ { false };
     bool isExistSounds_ { false };

@@ -26,15 +26,9 @@
 namespace {
 
 constexpr double kInfoBubbleHeight = 175;
+constexpr double kScreenMargin = 2;
 
 int toWhole(double value) { return static_cast<int>(std::trunc(value)); }
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
@@ -63,6 +57,49 @@ void Pins::fadeOutInfoBubble(double duration)
     UIView::animateWithDuration(duration, [view] { view->setAlpha(0); });
 }
 
+bool Pins::isInfoBubbleShown() const
+{
+    return pinInfoBubble_ && pinInfoBubble_->bubbleView()->alpha() == 1 && pinInfoBubble_->bubbleView()->superview();
+}
+
+void Pins::toggleInfo(UIButton* infoButton)
+{
+    if (!pinInfoBubble_ || pinInfoBubble_->bubbleView()->alpha() == 0) {
+        displayInfo(infoButton);
+        return;
+    }
+    // An unsaved note is never dropped by the button: the user confirms first.
+    if (pinInfoBubble_->checkForSave()) {
+        pinInfoBubble_->showAlert();
+        return;
+    }
+    pinInfoBubble_->hideKeyboard();
+    releaseSound();
+    fadeOutInfoBubble(0.2);
+}
+
+bool Pins::openInformationForWaitingPopUp()
+{
+    if (!pinHint_ || !pinHint_->viewWithTag(kPinHintSpinnerTag))
+        return false;
+    auto bubble = pinHint_;
+    auto info = infoButtonOfHint_;
+    auto self = this->self<Pins>();
+    UIView::animateWithDuration(0.15, [bubble, info] {
+        auto f = bubble->frame();
+        bubble->setFrame(CGRectMake(f.origin.x + 15, f.origin.y, f.size.width - 30, f.size.height));
+        if (info) {
+            auto i = info->frame();
+            info->setFrame(CGRectMake(i.origin.x - 15, i.origin.y, i.size.width, i.size.height));
+        }
+    }, [self, info](bool) {
+        if (info)
+            self->displayInfo(info.get());
+    });
+    animateBubblePointerTo(bubblePointerOffset_ - 15);
+    return true;
+}
+
 void Pins::displayInfo(UIButton* infoButton)
 {
     auto main = MainViewController_Pad::fromStore();
@@ -83,11 +120,11 @@ void Pins::displayInfo(UIButton* infoButton)
     main->rightDetailView()->addSubview(view);
 
     const bool custom = infoButton->tag() == kCustomPinInfoTag;
-    const std::string raw = replaceAll(infoButton->titleForState(UIControlStateNormal), "***", "\n");
+    const std::string raw = textWithLineBreaks(infoButton->titleForState(UIControlStateNormal));
     auto description = bubble->descriptionTextView();
     // Measured with the media marker still in, as the text was written.
     double h = sizeWithFont(raw, description->font(), description->frame().size.width, NSLineBreakByWordWrapping).height;
-    description->setText(replaceAll(raw, "[{M}]", ""));
+    description->setText(stringByReplacingOccurrencesOfString(raw, "[{M}]", ""));
     if (custom)
         h = 160;
 
@@ -104,12 +141,14 @@ void Pins::displayInfo(UIButton* infoButton)
     const bool under = toWhole(top - (kInfoBubbleHeight + 20) - 1) < 0;
     bubble->setIsUnderPin(under);
     double cy = under ? top + kInfoBubbleHeight / 2 + 82 : top - kInfoBubbleHeight / 2 - 1;
+    // Off the screen's edges by the title bubble's own margin: a bubble flush
+    // with the edge loses its outline there.
     double cx = pinHint_->center().x;
     const double screenWidth = main->view()->frame().size.width;
-    if (cx - width / 2 < 0)
-        cx = width / 2;
-    else if (cx + width / 2 > screenWidth)
-        cx = screenWidth - width / 2;
+    if (cx - width / 2 < kScreenMargin)
+        cx = width / 2 + kScreenMargin;
+    else if (cx + width / 2 > screenWidth - kScreenMargin)
+        cx = screenWidth - kScreenMargin - width / 2;
     view->setCenter(CGPointMake(toWhole(cx), toWhole(cy)));
     auto f = view->frame();
     view->setFrame(CGRectMake(toWhole(f.origin.x), toWhole(f.origin.y), toWhole(f.size.width), toWhole(f.size.height)));

@@ -23,6 +23,8 @@
 #include "platform/quartz/CABasicAnimation.h"
 #include "platform/quartz/CAMediaTimingFunction.h"
 #include "platform/quartz/CAShapeLayer.h"
+#include "platform/foundation/NSString.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITextField.h"
@@ -322,7 +324,7 @@ void Pins::createBubbleOfFlag(const std::string& title, const std::string& latin
             CGSize size = image ? image->size() : CGSizeMake(0, 0);
             info->setFrame(CGRectMake(0, 0, 1.5 * size.width, 1.5 * size.height));
             info->setTransform(CGAffineTransformMakeScale(0.9, 0.9));
-            info->addTarget(self<Pins>(), &Pins::displayInfo, UIControlEventTouchUpInside);
+            info->addTarget(self<Pins>(), &Pins::toggleInfo, UIControlEventTouchUpInside);
             infoButtonOfHint_ = info;
         }
         carryUnseenTitle(*infoButtonOfHint_, descriptin);
@@ -377,6 +379,46 @@ void Pins::createBubbleOfFlag(const std::string& title, const std::string& latin
 
     if (flagsLayers_.size() == 1)
         NSUserDefaults::standardUserDefaults().setObject(Value(title), "selectedTitleInIndex");
+
+    if (auto waiting = main->needShowAnimationPopUpID())
+        addHintSpinner(*waiting);
+}
+
+void Pins::addHintSpinner(const std::string& mediaID)
+{
+    auto main = mainScreen();
+    if (!main || !pinHint_)
+        return;
+    retireHintSpinner();
+    auto spinner = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
+    // Just left of the info button, whose room the bubble kept for it.
+    double x = pinHint_->bounds().size.width;
+    if (infoButtonOfHint_ && infoButtonOfHint_->superview())
+        x = pinHint_->convertPointFromView(infoButtonOfHint_->frame().origin, infoButtonOfHint_->superview()).x;
+    spinner->setFrame(CGRectMake(x - 20, 5, 24, 24));
+    spinner->setTag(kPinHintSpinnerTag);
+    pinHint_->addSubview(spinner);
+    spinner->startAnimating();
+    main->performSelector(&MainViewController_Pad::populateAndShowAnimationPopUp, mediaID, 0.1);
+    spinner->performSelector(&UIView::removeFromSuperview, 0.2);
+}
+
+void Pins::retireHintSpinner()
+{
+    UIView* spinner = pinHint_ ? pinHint_->viewWithTag(kPinHintSpinnerTag) : nullptr;
+    if (!spinner)
+        return;
+    auto main = mainScreen();
+    if (main && main->needShowAnimationPopUpID())
+        NSObject::cancelPreviousPerformRequestsWithTarget(main.get(), &MainViewController_Pad::populateAndShowAnimationPopUp,
+            *main->needShowAnimationPopUpID());
+    NSObject::cancelPreviousPerformRequestsWithTarget(spinner);
+    spinner->removeFromSuperview();
+}
+
+std::string Pins::textWithLineBreaks(std::string_view text)
+{
+    return stringByReplacingOccurrencesOfString(text, "***", "\n");
 }
 
 std::vector<UIView*> Pins::bubbleViews() const

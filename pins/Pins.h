@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CAShapeLayer;
@@ -78,6 +79,21 @@ public:
 
     // The information bubble (PinInformation.cpp).
     void displayInfo(UIButton* infoButton);
+    // The info button's action: opens the information bubble, or closes it
+    // when it is open (displayInfo leaves an open bubble as it is, for the
+    // main screen, which reopens it after a new layout).
+    void toggleInfo(UIButton* infoButton);
+    // The information bubble is fully shown in a view: a tap on the picture
+    // closes it before doing anything else.
+    bool isInfoBubbleShown() const;
+    // A media pop-up waits for this pin: while the title bubble holds its
+    // spinner, the bubble narrows by 15 on each side and then opens the
+    // information bubble, which leads to the waiting row. NO without spinner.
+    bool openInformationForWaitingPopUp();
+    // The title bubble's waiting spinner (tag 69) goes with its delayed requests.
+    void retireHintSpinner();
+    // "***" in a content description stands for a line break.
+    static std::string textWithLineBreaks(std::string_view text);
     void addSoundButtons(const XMLNode* node);
     const std::shared_ptr<CNBubbleController>& pinInfoBubble() const { return pinInfoBubble_; }
     void fadeOutInfoBubble(double duration);
@@ -109,6 +125,7 @@ public:
 private:
     void makeTitleViews();
     void makeBubble();
+    void addHintSpinner(const std::string& mediaID);
     // Every view the title bubble shows, for fades.
     std::vector<UIView*> bubbleViews() const;
 

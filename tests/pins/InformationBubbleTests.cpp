@@ -5,6 +5,8 @@
 #include "PinsSession.h"
 
 #include "app/MainViewController_Pad.h"
+#include "app/PinchScrollView.h"
+#include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
@@ -13,7 +15,10 @@
 #include "pins/Pins.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIWindow.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITextField.h"
@@ -21,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -60,6 +67,35 @@ void tapTab(PinsSession& session, CNBubbleController& bubble, long tag)
     ASSERT_TRUE(tab);
     tab->sendActionsForControlEvents(UIControlEventTouchUpInside);
     session.host().advance(0.5);
+}
+
+void tapView(PinsSession& session, const UIView& view)
+{
+    session.host().tap(session.windowPoint(view, CGPointMake(view.bounds().size.width / 2, view.bounds().size.height / 2)));
+    session.host().advance(0.6);
+}
+
+// A window point where a finger lands on the organ picture itself: clear of
+// the pins, of everything laid over the picture and of the section zones on
+// its left.
+std::optional<CGPoint> bareSpotOfPicture(PinsSession& session)
+{
+    auto main = session.controller();
+    auto inWindow = [&](const UIView& view) { return view.convertRectToView(view.bounds(), nullptr); };
+    std::vector<CGRect> taken;
+    for (const auto& view : main->rightDetailView()->subviews())
+        if (!view->isHidden() && view->alpha() > 0.01)
+            taken.push_back(CGRectInset(inWindow(*view), -10, -10));
+    for (const auto& pin : Pins::center()->flagsLayers().at(0))
+        taken.push_back(CGRectInset(inWindow(*pin), -15, -15));
+    CGRect picture = CGRectInset(inWindow(*main->scrollViewForMain()), 20, 20);
+    for (double y = picture.origin.y; y < CGRectGetMaxY(picture); y += 10)
+        for (double x = picture.origin.x + 110; x < CGRectGetMaxX(picture); x += 10) {
+            CGPoint p = CGPointMake(x, y);
+            if (std::none_of(taken.begin(), taken.end(), [&](CGRect r) { return CGRectContainsPoint(r, p); }))
+                return p;
+        }
+    return std::nullopt;
 }
 
 } // namespace
@@ -154,11 +190,123 @@ TEST(InformationBubble, ScreensWithTheInformationBubbleAtScaleTwo)
         auto bubble = openInformation(session, "Achilles Tendon");
         ASSERT_TRUE(bubble);
         auto frame = bubble->bubbleView()->frame();
-        EXPECT_GE(frame.origin.x, 0);
-        EXPECT_LE(frame.origin.x + frame.size.width, 320);
+        // Off the screen's edges by the title bubble's margin.
+        EXPECT_GE(frame.origin.x, 2);
+        EXPECT_LE(frame.origin.x + frame.size.width, 318);
         EXPECT_GE(frame.origin.y, 0);
         EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("pins-information-bubble-") + (tall ? "568" : "480") + ".png")));
         tapTab(session, *bubble, CNBubbleController::kMediaTab);
         EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("pins-information-media-") + (tall ? "568" : "480") + ".png")));
     }
+}
+
+// Closing: a tap on the picture closes both bubbles (and does nothing else);
+// the info button opens and closes the information bubble alone, but never
+// drops an unsaved note.
+TEST(InformationBubble, ATapOnThePictureOrOnTheInfoButtonClosesIt)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto pins = Pins::center();
+    auto main = session.controller();
+    EXPECT_FALSE(main->hideAll()) << "nothing open, nothing closed";
+
+    auto bubble = openInformation(session, "Aorta");
+    ASSERT_TRUE(bubble);
+    // A pin near the right edge: the bubble keeps off it.
+    EXPECT_LE(CGRectGetMaxX(bubble->bubbleView()->frame()), 318);
+    auto info = pins->infoButtonOfHint();
+    tapView(session, *info);
+    EXPECT_EQ(bubble->bubbleView()->alpha(), 0) << "the info button closes what it opened";
+    EXPECT_EQ(pins->pinHint()->alpha(), 1) << "the title bubble stays";
+    EXPECT_FALSE(main->hideAll()) << "a faded bubble is not closed again";
+    tapView(session, *info);
+    EXPECT_EQ(bubble->bubbleView()->alpha(), 1) << "and opens it again";
+
+    tapTab(session, *bubble, CNBubbleController::kNoteTab);
+    bubble->noteTextView()->setText("Unsaved words");
+    tapView(session, *info);
+    EXPECT_EQ(bubble->bubbleView()->alpha(), 1);
+    ASSERT_TRUE(bubble->alert());
+    EXPECT_EQ(bubble->alert()->message(), "Do you really want to disregard changes?");
+    bubble->alert()->tapButtonAtIndex(1);
+    session.host().advance(0.5);
+    bubble->noteTextView()->setText("");
+
+    auto spot = bareSpotOfPicture(session);
+    ASSERT_TRUE(spot);
+    auto viewBefore = Logic::center()->currentExactView();
+    session.host().tap(*spot);
+    // At the touch itself, not with the single tap's late close (0.45 s on).
+    session.host().advance(0.1);
+    EXPECT_EQ(bubble->bubbleView()->alpha(), 0);
+    session.host().advance(0.5);
+    EXPECT_EQ(pins->pinHint()->alpha(), 0);
+    EXPECT_FALSE(pins->lastPinSelected());
+    EXPECT_EQ(Logic::center()->currentExactView(), viewBefore) << "the closing tap turns nothing";
+}
+
+// "***" in a media item's text stands for a line break.
+TEST(InformationBubble, MediaRowsBreakTheirTextWhereTheContentMarksIt)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto bubble = openInformation(session, "Aorta");
+    ASSERT_TRUE(bubble);
+    std::vector<std::string> texts;
+    for (const auto& row : bubble->animationsContainer()->subviews())
+        for (const auto& view : row->subviews())
+            if (auto label = std::dynamic_pointer_cast<UILabel>(view))
+                texts.push_back(label->text());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "One picture\nwith a drawer"), texts.end());
+    for (const auto& text : texts)
+        EXPECT_EQ(text.find("***"), std::string::npos) << text;
+}
+
+// A media item chosen in the index for a pin: the title bubble holds a
+// spinner, the information bubble opens on the Media tab, the item's row is
+// highlighted with its own spinner while the other rows dim, then the pop-up
+// opens and the row is let go.
+TEST(InformationBubble, AWaitingPopUpLeadsThroughItsHighlightedRow)
+{
+    PinsSession session("main", 2);
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    auto item = Store::instance()->pinAnimationsDictionary().objectForKey("102");
+    ASSERT_TRUE(item);
+    main->selectMovieFromIndex(item);
+    ASSERT_EQ(main->needShowAnimationPopUpID(), std::optional<std::string>("102"));
+
+    auto pins = Pins::center();
+    EXPECT_TRUE(session.runUntil([&] { return pins->pinHint() && pins->pinHint()->viewWithTag(Pins::kPinHintSpinnerTag); }, 10))
+        << "the title bubble shows that something is on its way";
+    std::shared_ptr<UIButton> row;
+    ASSERT_TRUE(session.runUntil([&] {
+        auto bubble = pins->pinInfoBubble();
+        row = bubble ? bubble->animationSelected() : nullptr;
+        return row && bubble->bubbleView()->alpha() == 1;
+    }, 10));
+    auto bubble = pins->pinInfoBubble();
+    EXPECT_EQ(bubble->activeTab(), CNBubbleController::kMediaTab);
+    EXPECT_EQ(row->titleForState(CNBubbleController::kHiddenIdState), "102");
+    session.host().advance(0.7);
+    UIView* spinner = nullptr;
+    for (const auto& view : row->subviews())
+        if (view->tag() == CNBubbleController::kRowSpinnerTag)
+            spinner = view.get();
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->alpha(), 1);
+    for (const auto& other : bubble->animationsContainer()->subviews())
+        if (other != row) {
+            EXPECT_EQ(other->alpha(), 0.5);
+        }
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("pins-information-waiting-row-480.png")));
+    EXPECT_FALSE(main->animaitonPopUp()) << "the pop-up waits for the row";
+
+    ASSERT_TRUE(session.runUntil([&] { return main->animaitonPopUp() != nullptr; }, 5));
+    EXPECT_FALSE(bubble->animationSelected());
+    for (const auto& view : row->subviews())
+        EXPECT_NE(view->tag(), CNBubbleController::kRowSpinnerTag);
+    session.host().advance(1);
+    EXPECT_FALSE(main->needShowAnimationPopUpID());
 }

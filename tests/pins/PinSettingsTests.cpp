@@ -13,12 +13,15 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UISearchBar.h"
 #include "platform/uikit/UITableView.h"
+#include "platform/uikit/UITableViewCell.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,4 +161,32 @@ TEST(PinSettings, MyPinsSwitchesTheUserPinsOnAndOff)
     tap(session, *settings->mainCheckBox());
     EXPECT_FALSE(Store::instance()->customPins().find("Body")->asDictionary()->find("Anterior")->asDictionary()->find("3")->asDictionary()->find("on")->boolValue());
     EXPECT_TRUE(main->customPins().empty());
+}
+
+// The part column names the part that holds each pin's chosen point (the
+// demo places its pins over every part of the figure), and sorts by it.
+TEST(PinSettings, ThePartColumnNamesThePartOfEachPinsPoint)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto settings = openSettings(session);
+    ASSERT_TRUE(settings);
+    tap(session, *settings->partTitleButton());
+    auto table = settings->tableView();
+    auto partAt = [&](long row) {
+        auto cell = settings->cellForRowAtIndexPath(table.get(), NSIndexPath::indexPathForRow(row, 0));
+        auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(SettingsViewController::kRowPartTag));
+        return label ? label->text() : std::string("(no label)");
+    };
+    const long rows = settings->numberOfRowsInSection(table.get(), 0);
+    ASSERT_GT(rows, 0);
+    std::set<std::string> parts;
+    for (long row = 0; row < rows; ++row)
+        parts.insert(partAt(row));
+    EXPECT_GE(parts.size(), 5u);
+    EXPECT_TRUE(parts.contains("Head & Neck"));
+    EXPECT_TRUE(parts.contains("Trunk"));
+    EXPECT_TRUE(parts.contains("Body"));
+    EXPECT_EQ(partAt(0), "Arm & Shoulder");
+    EXPECT_EQ(partAt(rows - 1), "Upper Leg - L2");
 }
