@@ -311,10 +311,13 @@ std::vector<AppPicture> appPictures()
         { "whiteArrow_sort_down.png", 10, 10, arrow(90, white) },
         { "whiteArrow_sort_up.png", 10, 10, arrow(-90, white) },
         { "whiteArrow_right.png", 10, 10, arrow(0, white) },
-        { "leftSegment.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
-        { "leftSegment_selected.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
-        { "rightSegment.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
-        { "rightSegment_selected.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
+        // The navigation panel's tabs show "...Segment_selected" while not
+        // chosen and "...Segment" while chosen (and pressed): the plain name
+        // carries the chosen (blue) look.
+        { "leftSegment.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
+        { "leftSegment_selected.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
+        { "rightSegment.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
+        { "rightSegment_selected.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
         { "langSwitchButton.png", 63, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
         { "background_gray.png", 130, 30, box({ 0.5, 0.5, 0.52, 1 }, { 0.38, 0.38, 0.4, 1 }, 0, { 0.3, 0.3, 0.3, 1 }) },
         { "colorWheel.png", 120, 120, colourWheel },
