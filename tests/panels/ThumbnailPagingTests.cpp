@@ -123,3 +123,43 @@ TEST(ThumbnailPaging, AnUpwardDragOverTheThumbnailsTurnsToTheNextRow)
         session.host().advance(1);
     }
 }
+
+// The grid lists the main views and the views derived from the current main
+// view; on the demo's top part the anterior and posterior views reach more
+// derived views (skin, X-ray, extra sections) than the lateral and medial
+// ones, so the dots change between 4 and 3 as the organ turns.
+TEST(ThumbnailPaging, ThePagesCountTheViewsTheCurrentMainViewReaches)
+{
+    struct Case {
+        const char* view;
+        size_t buttons;
+        long pages;
+    };
+    const Case cases[] = {
+        { "Anterior", 12, 4 },
+        { "Lateral", 9, 3 },
+        { "Medial", 7, 3 },
+        { "Posterior", 10, 4 },
+    };
+    MainScreenSession session("main", 2);
+    ASSERT_TRUE(session.started());
+    for (const Case& c : cases) {
+        Logic::center()->setCurrentExactView(c.view);
+        Logic::center()->setNavState(false);
+        auto open = openNavigation(session);
+        auto tab = navTab(open);
+        ASSERT_TRUE(tab) << c.view;
+        auto shown = tab->shownButtons();
+        EXPECT_EQ(shown.size(), c.buttons) << c.view;
+        EXPECT_EQ(tab->viewsPagesControl()->numberOfPages(), c.pages) << c.view;
+        EXPECT_EQ(tab->viewsPagesControl()->numberOfPages(), static_cast<long>((shown.size() + 2) / 3)) << c.view << ": three to a page";
+        for (auto& button : shown) {
+            const auto& header = button->viewHeader();
+            bool main = Logic::center()->isMajor(header);
+            EXPECT_TRUE(main || header.substr(0, 3) == std::string(c.view).substr(0, 3)) << c.view << ": " << header;
+        }
+        open.popover->dismissAnimated(false);
+        session.host().advance(1);
+    }
+    Logic::center()->setCurrentExactView("Anterior");
+}
