@@ -13,10 +13,12 @@
 
 namespace {
 
-// Room for the title over a bar; the controller places the view at the top.
-constexpr CGRect kDisplayFrame { { 0, 0 }, { 350, 40 } };
-constexpr CGRect kTitleFrame { { 0, 2 }, { 350, 18 } };
-constexpr CGRect kBarFrame { { 75, 26 }, { 200, 9 } };
+// The controller places the view 8 points from the screen's top, where the
+// breadcrumb bar's row runs (4 to 40) and may reach across the screen: the
+// title and the bar sit below that row, over the picture's top edge.
+constexpr CGRect kDisplayFrame { { 0, 0 }, { 350, 62 } };
+constexpr CGRect kTitleFrame { { 0, 36 }, { 350, 16 } };
+constexpr CGRect kBarFrame { { 75, 54 }, { 200, 9 } };
 
 // A frame of the master layer is a fixed step: 36 of them fill the bar.
 constexpr float kMasterLayerStep = 0.028f;

@@ -231,7 +231,12 @@ void MainViewController_Pad::presentShareSheet(const std::shared_ptr<UIView>& so
     auto sheet = alloc_init<UIActivityViewController>(&UIActivityViewController::initWithActivityItems, items);
     sheet->setSourceView(source);
     auto weak = weakSelf<MainViewController_Pad>();
-    sheet->setCompletionHandler([weak, done](const std::string&, bool) {
+    std::weak_ptr<UIActivityViewController> weakSheet = sheet;
+    sheet->setCompletionHandler([weak, done, weakSheet](const std::string& activityType, bool completed) {
+        if (activityType == UIActivityTypeSaveToCameraRoll) {
+            auto finished = weakSheet.lock();
+            ShareController::showSaveResult(completed, finished ? finished->savedPicturePath() : std::string());
+        }
         if (done)
             done();
         if (auto self = weak.lock())

@@ -14,6 +14,13 @@ namespace {
 constexpr CGSize kArrowSize { 12.6, 18.2 };
 constexpr CGFloat kArrowLineWidth = 2.8;
 constexpr CGFloat kArrowHeight = 6.3;
+constexpr CGFloat kTitleSize = 19;
+constexpr CGFloat kTitleMinimumSize = 11;
+// The 11-point floor was chosen for a narrower font than DejaVu Sans, which
+// sets the longest side titles of the content ("Arm & Shoulder (Right)")
+// wider than the button at 11 points: such a title shrinks on, to 8 at
+// most, so that it shows whole as the floor meant it to.
+constexpr CGFloat kTitleFloorForWideFonts = 8;
 
 bool pictureMirrored()
 {
@@ -21,6 +28,25 @@ bool pictureMirrored()
     return main && main->isInverse();
 }
 
+}
+
+CGFloat CUIDragButton::titleLengthIn(CGSize drawn) const
+{
+    bool side = m_buttonType == 1 || m_buttonType == 3;
+    return (side ? drawn.height : drawn.width) - 20 - 36.4;
+}
+
+CGFloat CUIDragButton::titleMinimumSize(CGFloat length) const
+{
+    bool fitsAtFloor = sizeWithFont(m_visibleTitle, UIFont::systemFontOfSize(kTitleMinimumSize)).width <= length;
+    return fitsAtFloor ? kTitleMinimumSize : kTitleFloorForWideFonts;
+}
+
+CGFloat CUIDragButton::titleFontSize() const
+{
+    CGFloat actual = kTitleSize;
+    sizeWithFont(m_visibleTitle, UIFont::systemFontOfSize(kTitleSize), titleMinimumSize(titleLength()), &actual, titleLength(), NSLineBreakByCharWrapping);
+    return actual;
 }
 
 void CUIDragButton::setButtonType(int type)
@@ -120,7 +146,7 @@ void CUIDragButton::drawRect(CGRect rect)
     layer()->setBorderColor(isHighlighted() ? UIColor::colorWithRed(147 / 255.0, 150 / 255.0, 247 / 255.0, 1)->CGColor() : UIColor::whiteColor()->CGColor());
 
     auto context = UIGraphicsGetCurrentContext();
-    auto font = UIFont::systemFontOfSize(19);
+    auto font = UIFont::systemFontOfSize(kTitleSize);
     CGContextSaveGState(context);
     CGContextSetRGBFillColor(context, 1, 1, 1, 1);
     auto arrow = [&](CGPoint at) { drawArrowWithContext(context, at, kArrowSize, kArrowLineWidth, kArrowHeight); };
@@ -151,10 +177,10 @@ void CUIDragButton::drawRect(CGRect rect)
     }
 
     UIGraphicsPushContext(context);
-    CGFloat length = (side ? h : w) - 20 - 36.4;
+    CGFloat length = titleLengthIn(rect.size);
     if (sizeWithFont(m_visibleTitle, font).width > length) {
         CGFloat actual = 0;
-        drawAtPoint(m_visibleTitle, { 30.2, 4 }, length, font, 11, &actual, NSLineBreakByCharWrapping, UIBaselineAdjustmentAlignCenters);
+        drawAtPoint(m_visibleTitle, { 30.2, 4 }, length, font, titleMinimumSize(length), &actual, NSLineBreakByCharWrapping, UIBaselineAdjustmentAlignCenters);
     } else {
         CGRect box = side ? CGRect { { 0, 4 }, { h, w } } : CGRect { { 0, 4 }, { w, h } };
         drawInRect(m_visibleTitle, box, font, NSLineBreakByWordWrapping, NSTextAlignmentCenter);

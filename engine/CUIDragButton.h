@@ -27,12 +27,18 @@ public:
     void setHighlighted(bool highlighted) override;
 
     void drawRect(CGRect rect) override;
+    // The room the title has along the button, and the size it is drawn at
+    // there: 19 points, shrunk to fit.
+    CGFloat titleLength() const { return titleLengthIn(bounds().size); }
+    CGFloat titleFontSize() const;
     static void drawArrowWithContext(const CGContextRef& context, CGPoint point, CGSize size, CGFloat lineWidth, CGFloat arrowHeight);
 
 protected:
     bool drawsWithDrawRect() const override { return true; }
 
 private:
+    CGFloat titleLengthIn(CGSize drawn) const;
+    CGFloat titleMinimumSize(CGFloat length) const;
     void touchUp();
     void touchDown();
     void touchDragInside();

@@ -46,6 +46,16 @@ std::shared_ptr<MainViewController_Pad> mainScreen()
     return MainViewController_Pad::fromStore();
 }
 
+// The thumbnails are buttons, and a scroll view leaves a control the touch it
+// already has. A finger swipes before the held press reaches the thumbnail;
+// a mouse press often rests first, and its drag would then page nothing. A
+// drag over the grid pages it either way; the pressed thumbnail hears a cancel
+// and gives the picture its touches back.
+class ThumbnailGridScrollView : public UIScrollView {
+public:
+    bool touchesShouldCancelInContentView(UIView*) override { return true; }
+};
+
 }
 
 void CNQuickNavigation::initWithFrame(CGRect frame)
@@ -73,7 +83,7 @@ void CNQuickNavigation::initWithFrame(CGRect frame)
     m_activePart = MainManager::center()->rootPart();
 
     auto figure = m_quickImage->frame();
-    m_viewsContainer = alloc_init<UIScrollView>(&UIScrollView::initWithFrame, CGRect { { 0, figure.size.height + 5 }, { 260, kRowHeight } });
+    m_viewsContainer = alloc_init<ThumbnailGridScrollView>(&UIScrollView::initWithFrame, CGRect { { 0, figure.size.height + 5 }, { 260, kRowHeight } });
     m_viewsContainer->setCenter({ CGRectGetMidX(figure), m_viewsContainer->center().y });
     m_viewsContainer->setPagingEnabled(true);
     m_viewsContainer->setShowsVerticalScrollIndicator(false);

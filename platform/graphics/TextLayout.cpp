@@ -42,6 +42,13 @@ TextLayout::TextLayout(const std::string& text, const UIFontRef& font, CGFloat m
     layout_ = pango_layout_new(FontSystem::context());
     pango_layout_set_font_description(layout_, font_->pangoDescription());
     pango_layout_set_text(layout_, text.c_str(), int(text.size()));
+    // A line broken inside a word ends at the last character that fits, as
+    // the phone breaks it: Pango would add a hyphen there, which the text
+    // does not hold (a single cut line then read "(Righ-").
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout_, attributes);
+    pango_attr_list_unref(attributes);
     bool singleClippedLine = mode == NSLineBreakByClipping && numberOfLines == 1;
     if (maxWidth > 0 && !singleClippedLine) {
         pango_layout_set_width(layout_, int(std::floor(maxWidth * PANGO_SCALE)));

@@ -4,15 +4,20 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "ToolMenuDriver.h"
 
 #include "app/CNNavigationBar.h"
+#include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
+#include "kit/utils/Utils.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/host/HeadlessHost.h"
 
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
 
 #include <gtest/gtest.h>
@@ -159,4 +164,40 @@ TEST_F(BreadcrumbTest, ALevelOnePartOffTheBarWithThreeCrumbsTrimsToHomeThenInser
     main->insertItemWithName(upperLeg);
     ASSERT_TRUE(session.runUntil([&] { return !bar->isBusy() && bar->items().size() == 3; }, 5));
     EXPECT_EQ(crumbTitles(*bar), (std::vector<std::string> { "Pelvis & Legs", "Upper Leg" }));
+}
+
+// The loading display shows at every part change, while the bar holds the
+// part's path: its title and progress bar lie below the bar's row, which may
+// run across the whole screen, on either screen height.
+TEST(LoadingDisplay, ItsTitleAndBarLieBelowTheBreadcrumbRow)
+{
+    for (bool tall : { false, true }) {
+        MainScreenSession session("main", 2, tall);
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        ToolMenuDriver driver(session);
+        driver.goTo("Patella");
+        main->preloadCreateImages();
+        session.host().advance(0.1);
+
+        auto& display = *main->loadingProcess()->view();
+        ASSERT_EQ(display.alpha(), 1);
+        auto bar = main->cNavigationBar();
+        CGRect row = bar->frame();
+        row.size.width = bar->maxSize();
+        CGFloat screenWidth = main->view()->bounds().size.width;
+        for (auto& part : display.subviews()) {
+            if (part->isHidden())
+                continue;
+            CGRect onScreen = part->convertRectToView(part->bounds(), main->view().get());
+            EXPECT_FALSE(CGRectIntersectsRect(onScreen, row)) << (tall ? "tall: " : "") << NSStringFromCGRect(onScreen);
+            EXPECT_GE(onScreen.origin.y, CGRectGetMaxY(row));
+        }
+        auto& title = *main->loadingProcess()->loadingLabel1();
+        CGFloat textWidth = Utils::getSizeWithString(title.text(), title.font()).width;
+        CGFloat middle = title.convertPointToView({ title.bounds().size.width / 2, 0 }, main->view().get()).x;
+        EXPECT_GE(middle - textWidth / 2, 0) << "the title's text lies on the screen";
+        EXPECT_LE(middle + textWidth / 2, screenWidth);
+        EXPECT_TRUE(session.host().writePNG(session.outputFile(tall ? "loading-under-breadcrumb-tall.png" : "loading-under-breadcrumb.png")));
+    }
 }

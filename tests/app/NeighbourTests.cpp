@@ -13,6 +13,8 @@
 #include "engine/MainTransitionView.h"
 #include "engine/NeighbourSlots.h"
 #include "engine/TransitionCenter.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/host/HeadlessHost.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,15 @@ TEST_F(NeighbourScreenTest, TheMiddlePartLeadsUpDownAndToTheArmOnBothSides)
     for (long tag : { 3L, 4L }) {
         bool twin = shown[tag].title.ends_with(" - i");
         EXPECT_EQ(shown[tag].visibleTitle, std::string("Arm & Shoulder") + (twin ? " (Right)" : " (Left)")) << tag;
+    }
+
+    // Every title shows whole along its button, the longest ones shrunk.
+    for (auto& shownButton : *TransitionCenter::instance()->neighboringParts()) {
+        auto button = std::dynamic_pointer_cast<CUIDragButton>(shownButton);
+        ASSERT_TRUE(button);
+        CGFloat size = button->titleFontSize();
+        EXPECT_GE(size, 8) << button->visibleTitle();
+        EXPECT_LE(sizeWithFont(button->visibleTitle(), UIFont::systemFontOfSize(size)).width, button->titleLength()) << button->visibleTitle() << " at " << size;
     }
 
     // The buttons fade in and then pulse between 1 and 0.5.

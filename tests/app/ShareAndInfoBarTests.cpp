@@ -3,6 +3,7 @@
 // caption's size rule, and the bar's four buttons.
 
 #include "MainScreenSession.h"
+#include "PartPictures.h"
 
 #include "app/CNInfoBar.h"
 #include "app/ImageUtils.h"
@@ -11,6 +12,7 @@
 #include "app/UIRollMenu.h"
 #include "catalogue/HelpView.h"
 #include "kit/controls/UICustomSwitch.h"
+#include "panels/CNHintsView.h"
 #include "catalogue/InfoViewController.h"
 #include "content/Store.h"
 #include "engine/MainTransitionView.h"
@@ -27,11 +29,14 @@
 #include "platform/services/UIActivityViewController.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UISearchBar.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -98,6 +103,7 @@ TEST_F(ShareOnScreenTest, TheSharePictureIsTheOrganAtTwoThirdsWithTheCaptionAtIt
             captionPixels += whiteAt(image, x, y);
     }
     EXPECT_GT(captionPixels, 40);
+    EXPECT_EQ(Store::getAppName(), "Velmora") << "the caption names the app";
     int topPixels = 0;
     for (size_t x = 10; x < image.width() - 10; ++x)
         topPixels += whiteAt(image, x, 2);
@@ -107,6 +113,64 @@ TEST_F(ShareOnScreenTest, TheSharePictureIsTheOrganAtTwoThirdsWithTheCaptionAtIt
     auto data = UIImagePNGRepresentation(picture);
     ASSERT_FALSE(data.empty());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+TEST_F(ShareOnScreenTest, TheGestureHintsAreLeftOutOfThePictureAndShownAgain)
+{
+    auto hints = main->hintView();
+    ASSERT_TRUE(hints);
+    ASSERT_EQ(hints->alpha(), 1) << "the hints are on at the start";
+    auto withHintsOn = ShareController::imageForShare();
+    EXPECT_EQ(hints->alpha(), 1) << "shown again after";
+
+    hints->setAlpha(0);
+    auto withHintsOff = ShareController::imageForShare();
+    EXPECT_EQ(hints->alpha(), 0) << "hidden hints stay hidden";
+    hints->setAlpha(1);
+    ASSERT_TRUE(withHintsOn && withHintsOff);
+    EXPECT_TRUE(samePixels(withHintsOn, withHintsOff));
+}
+
+TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNot)
+{
+    struct Case {
+        const char* name;
+        std::string picturesFolder;
+        bool saved;
+    };
+    // A folder that cannot be made: its place is taken by a file.
+    std::ofstream(session.home().file("not-a-folder")) << "x";
+    const Case cases[] = {
+        { "into the pictures folder", session.home().file("Pictures"), true },
+        { "no pictures folder can be made", session.home().file("not-a-folder"), false },
+    };
+    for (const Case& c : cases) {
+        setenv("XDG_PICTURES_DIR", c.picturesFolder.c_str(), 1);
+        main->presentShareSheet(main->menu()->itemNamed(NSLocalizedString("Share")), nullptr);
+        session.host().advance(1);
+        auto sheet = std::dynamic_pointer_cast<UIActivityViewController>(main->shareSheet());
+        ASSERT_TRUE(sheet) << c.name;
+        sheet->savePicture();
+        session.host().advance(1);
+        unsetenv("XDG_PICTURES_DIR");
+
+        EXPECT_FALSE(main->shareSheet()) << c.name;
+        auto alerts = UIAlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u) << c.name;
+        auto& alert = *alerts.front();
+        if (c.saved) {
+            auto path = c.picturesFolder + "/Velmora picture 1.png";
+            EXPECT_TRUE(std::filesystem::exists(path)) << c.name;
+            EXPECT_EQ(alert.title(), "Picture Saved");
+            EXPECT_EQ(alert.message(), "The picture was saved as " + path + ".");
+        } else {
+            EXPECT_EQ(alert.title(), "Picture Not Saved");
+            EXPECT_EQ(alert.message(), "The picture could not be saved in your pictures folder.");
+        }
+        EXPECT_EQ(alert.buttonTitleAtIndex(alert.cancelButtonIndex()), "OK");
+        alert.dismissWithClickedButtonIndex(alert.cancelButtonIndex(), false);
+        session.host().advance(1);
+    }
 }
 
 TEST(InfoBarPlace, TheBarSitsOnScreenClearOfTheOtherControlsOnEitherHeight)

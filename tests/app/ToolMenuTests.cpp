@@ -16,6 +16,8 @@
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
 #include "platform/foundation/NSBundle.h"
+#include "kit/controls/UICustomSwitch.h"
+#include "platform/graphics/CGImage.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/services/UIActivityViewController.h"
 #include "platform/uikit/UIAlertView.h"
@@ -85,6 +87,28 @@ TEST_F(ToolMenuTest, TheEarSlidesThePanelInAndOutWithTwelveItemsInTwoColumns)
     EXPECT_TRUE(menu->openControll()->isHidden());
     main->setMenuHidden(false);
     EXPECT_FALSE(menu->openControll()->isHidden());
+}
+
+TEST_F(ToolMenuTest, TheOpenPanelsBackgroundLiesUnderBothColumnsAndWithinItsFrame)
+{
+    auto& host = session.host();
+    auto closed = host.render();
+    openMenu();
+    auto open = host.render();
+    const CGFloat scale = host.scale();
+    auto pixel = [scale](const CGImageRef& screen, CGPoint p) { return screen->pixelAt(static_cast<size_t>(p.x * scale), static_cast<size_t>(p.y * scale)); };
+
+    // Beside the first column, between the columns and beside the second.
+    for (CGPoint inside : { CGPoint { 200, 105 }, CGPoint { 267, 105 }, CGPoint { 315, 250 }, CGPoint { 200, 400 }, CGPoint { 315, 400 } }) {
+        auto p = pixel(open, inside);
+        EXPECT_NE(p, pixel(closed, inside)) << inside.x << ", " << inside.y;
+        EXPECT_TRUE(p.red < 70 && p.green < 70 && p.blue < 70) << inside.x << ", " << inside.y << ": the dark panel";
+    }
+    // Over the breadcrumb bar's row, between it and the panel, and below the
+    // panel where the hints switch sits, the screen stays as it was.
+    for (CGPoint outside : { CGPoint { 270, 20 }, CGPoint { 270, 60 }, CGPoint { 270, 420 }, CGPoint { 210, 440 } })
+        EXPECT_EQ(pixel(open, outside), pixel(closed, outside)) << outside.x << ", " << outside.y;
+    EXPECT_FALSE(CGRectIntersectsRect(main->hintSwitcher()->frame(), menu->convertRectToView(menu->bounds(), main->view().get())));
 }
 
 TEST_F(ToolMenuTest, TheEnableTableFollowsThePartAndItsState)

@@ -145,3 +145,32 @@ TEST(Text, ContextTextStandsUpInABitmapContext)
     EXPECT_LE(top, 20u);
     EXPECT_GE(top, 18u) << "cap height of 14 points is about 10 pixels";
 }
+
+TEST(Text, ALineBrokenInsideAWordEndsAtItsLastFittingCharacterWithoutAHyphen)
+{
+    UIFontRef font = UIFont::systemFontOfSize(14);
+    const std::string word = "Shoulder(Right)";
+    auto differing = [](const CGImageRef& a, const CGImageRef& b) {
+        size_t count = 0;
+        for (size_t y = 0; y < a->height(); ++y)
+            for (size_t x = 0; x < a->width(); ++x)
+                count += a->pixelAt(x, y) != b->pixelAt(x, y);
+        return count;
+    };
+    for (CGFloat width : { 40.0, 60.0, 90.0 }) {
+        std::string fitting;
+        for (size_t length = 1; length <= word.size() && sizeWithFont(word.substr(0, length), font).width <= width; ++length)
+            fitting = word.substr(0, length);
+        for (NSLineBreakMode mode : { NSLineBreakByCharWrapping, NSLineBreakByWordWrapping }) {
+            CGImageRef cut = pixels::render(120, 20, [&](const CGContextRef& c) {
+                CGContextSetRGBFillColor(c, 0, 0, 0, 1);
+                drawAtPoint(word, CGPointMake(0, 0), width, font, mode);
+            });
+            CGImageRef prefix = pixels::render(120, 20, [&](const CGContextRef& c) {
+                CGContextSetRGBFillColor(c, 0, 0, 0, 1);
+                drawAtPoint(fitting, CGPointMake(0, 0), font);
+            });
+            EXPECT_EQ(differing(cut, prefix), 0u) << width << " points, mode " << mode << ": \"" << fitting << "\"";
+        }
+    }
+}

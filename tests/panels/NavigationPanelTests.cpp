@@ -67,7 +67,34 @@ protected:
     MainScreenSession session { "main" };
 };
 
+// The segment's own picture looks blue (chosen) at a point inside its
+// rounded edge, clear of the title.
+bool showsChosenLook(MainScreenSession& session, UIView& segment)
+{
+    auto screen = session.host().render();
+    CGPoint at = session.windowPoint(segment, CGPointMake(6, segment.bounds().size.height / 2));
+    auto pixel = screen->pixelAt(static_cast<size_t>(at.x), static_cast<size_t>(at.y));
+    return pixel.blue > pixel.red + 80;
+}
+
 } // namespace
+
+TEST_F(NavigationPanel, TheChosenTabLooksChosen)
+{
+    Logic::center()->setNavState(false);
+    auto open = openNavigation(session);
+    auto& nav = *open.panel->navButton();
+    auto& map = *open.panel->mapButton();
+    EXPECT_TRUE(showsChosenLook(session, nav));
+    EXPECT_FALSE(showsChosenLook(session, map));
+
+    tapView(map);
+    session.host().advance(0.6);
+    EXPECT_FALSE(showsChosenLook(session, nav));
+    EXPECT_TRUE(showsChosenLook(session, map));
+    open.popover->dismissAnimated(false);
+    session.host().advance(1);
+}
 
 TEST_F(NavigationPanel, OpensOnTheTabItWasClosedOn)
 {

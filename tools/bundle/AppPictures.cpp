@@ -129,6 +129,45 @@ Draw hint(std::string word, double angleDegrees, bool twoFingers)
     };
 }
 
+// The tool menu's background, as large as the image view that shows it
+// centred (the panel's size, reaching 24 points left of the panel): the ear's
+// tab at the left edge, where the panel's invisible ear button lies, and with
+// `body` the panel itself, under both columns of items and within its frame.
+Draw menuPanel(bool body)
+{
+    return [=](cairo_t* cairo, double w, double h) {
+        constexpr double ear = 24, earTop = 15, earHeight = 90, earRadius = 8, bodyRadius = 10;
+        double pi = std::numbers::pi;
+        double top = 0.5, bottom = h - 0.5, left = 0.5;
+        double tabTop = earTop + 0.5, tabBottom = earTop + earHeight - 0.5;
+        cairo_new_path(cairo);
+        if (body) {
+            // Clockwise from the body's top left; its right edge lies past
+            // the screen's edge, so no border is drawn there.
+            cairo_move_to(cairo, ear + bodyRadius, top);
+            cairo_line_to(cairo, w, top);
+            cairo_line_to(cairo, w, bottom);
+            cairo_line_to(cairo, ear + bodyRadius, bottom);
+            cairo_arc(cairo, ear + bodyRadius, bottom - bodyRadius, bodyRadius, pi / 2, pi);
+            cairo_line_to(cairo, ear, tabBottom);
+        } else {
+            cairo_move_to(cairo, ear, tabTop);
+            cairo_line_to(cairo, ear, tabBottom);
+        }
+        cairo_arc(cairo, left + earRadius, tabBottom - earRadius, earRadius, pi / 2, pi);
+        cairo_arc(cairo, left + earRadius, tabTop + earRadius, earRadius, pi, 3 * pi / 2);
+        cairo_line_to(cairo, ear, tabTop);
+        if (body)
+            cairo_arc(cairo, ear + bodyRadius, top + bodyRadius, bodyRadius, pi, 3 * pi / 2);
+        cairo_close_path(cairo);
+        cairo_set_source_rgba(cairo, 0.12, 0.12, 0.14, 0.92);
+        cairo_fill_preserve(cairo);
+        cairo_set_source_rgba(cairo, 1, 1, 1, 0.5);
+        cairo_set_line_width(cairo, 1);
+        cairo_stroke(cairo);
+    };
+}
+
 void colourWheel(cairo_t* cairo, double w, double h)
 {
     // Read pixel by pixel for the pen colour: hue by angle, white at the centre.
@@ -262,7 +301,6 @@ constexpr Rgba brown { 0.45, 0.3, 0.2, 1 };
 
 std::vector<AppPicture> appPictures()
 {
-    Rgba dark { 0.12, 0.12, 0.14, 0.92 };
     return {
         // Alert box: background stretched with caps 40/25/25/25, two buttons.
         { "alert_bg.png", 284, 140, box({ 0.2, 0.24, 0.34, 0.95 }, { 0.08, 0.1, 0.16, 0.95 }, 14, { 1, 1, 1, 0.8 }) },
@@ -275,8 +313,8 @@ std::vector<AppPicture> appPictures()
         { "switchBlueBg.png", 94, 27, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 13, { 0.1, 0.2, 0.5, 1 }) },
         { "switchOffPlain.png", 94, 27, box({ 0.92, 0.92, 0.92, 1 }, { 0.75, 0.75, 0.75, 1 }, 13, { 0.5, 0.5, 0.5, 1 }) },
         { "home.png", 30, 30, house },
-        { "MenuEar.png", 24, 90, box({ 0.15, 0.15, 0.18, 0.85 }, { 0.1, 0.1, 0.12, 0.85 }, 8, { 1, 1, 1, 0.5 }, "") },
-        { "MenuBack.png", 84, 460, box(dark, dark, 10, { 1, 1, 1, 0.5 }) },
+        { "MenuEar.png", 165, 336, menuPanel(false) },
+        { "MenuBack.png", 165, 336, menuPanel(true) },
         { "Default.png", 320, 480, splash },
         { "Default-568h@2x.png", 640, 1136, splash },
         { "Legends.png", 124, 100, legend(0.75) },
@@ -311,10 +349,13 @@ std::vector<AppPicture> appPictures()
         { "whiteArrow_sort_down.png", 10, 10, arrow(90, white) },
         { "whiteArrow_sort_up.png", 10, 10, arrow(-90, white) },
         { "whiteArrow_right.png", 10, 10, arrow(0, white) },
-        { "leftSegment.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
-        { "leftSegment_selected.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
-        { "rightSegment.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
-        { "rightSegment_selected.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
+        // The navigation panel's tabs show "...Segment_selected" while not
+        // chosen and "...Segment" while chosen (and pressed): the plain name
+        // carries the chosen (blue) look.
+        { "leftSegment.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
+        { "leftSegment_selected.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
+        { "rightSegment.png", 56, 30, box({ 0.3, 0.55, 0.95, 1 }, { 0.15, 0.35, 0.8, 1 }, 6, white) },
+        { "rightSegment_selected.png", 56, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
         { "langSwitchButton.png", 63, 30, box({ 0.35, 0.35, 0.38, 1 }, { 0.2, 0.2, 0.22, 1 }, 6, white) },
         { "background_gray.png", 130, 30, box({ 0.5, 0.5, 0.52, 1 }, { 0.38, 0.38, 0.4, 1 }, 0, { 0.3, 0.3, 0.3, 1 }) },
         { "colorWheel.png", 120, 120, colourWheel },

@@ -70,6 +70,7 @@ std::vector<ResourceJob> appResourceJobs(bool area, PartSpec const& root, PartTr
         jobs.push_back([figure, &root, &tree](std::string const& folder) { return writeOrientationFigure(folder, figure.name, figure.view, root, tree); });
     }
     jobs.push_back([](std::string const& folder) { return writeStringsTable(folder); });
+    jobs.push_back([](std::string const& folder) { return writeInfoDictionary(folder); });
     // The quiz's answer sounds: a rising pair for right, a falling one for wrong.
     jobs.push_back([](std::string const& folder) { return writeWav(folder + "/Right.wav", toneSequence({ 660, 880 }, 0.12, 22050), 22050); });
     jobs.push_back([](std::string const& folder) { return writeWav(folder + "/Wrong.wav", toneSequence({ 330, 220 }, 0.18, 22050), 22050); });

@@ -29,6 +29,8 @@ char const* const englishTexts[] = {
     "Remove Layer", "Revert Name", "Score: %d", "Score: 0", "Search the Index", "Share", "Spine", "Telephone:", "Time: 0:00", "Time:%2d:%02D",
     "Unable to send your message.", "Upper Leg", "Video", "View other apps", "Yes", "You do not appear to be connected to the internet",
     "Your highest score\nis: %d", "Your message has been successfully sent.",
+    // The share sheet's word after a save.
+    "Picture Saved", "Picture Not Saved", "The picture was saved as %@.", "The picture could not be saved in your pictures folder.",
 };
 
 std::string writePlist(std::filesystem::path const& path, plist_t root)
@@ -53,6 +55,14 @@ std::string writeStringsTable(std::string const& bundleFolder)
     for (char const* text : englishTexts)
         plist_dict_set_item(table, text, plist_new_string(text));
     return writePlist(std::filesystem::path(bundleFolder) / "en.lproj" / "Localizable.strings", table);
+}
+
+std::string writeInfoDictionary(std::string const& bundleFolder)
+{
+    plist_t info = plist_new_dict();
+    plist_dict_set_item(info, "CFBundleDisplayName", plist_new_string("Velmora"));
+    plist_dict_set_item(info, "CFBundleName", plist_new_string("Velmora"));
+    return writePlist(std::filesystem::path(bundleFolder) / "Info.plist", info);
 }
 
 std::string writeFastNavigation(std::string const& bundleFolder, PartSpec const& root, PartTree const& tree)
