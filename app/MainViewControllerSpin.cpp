@@ -21,13 +21,10 @@
 #include "kit/controls/UICustomSwitch.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNQuickNavigation.h"
-<<<<<<< HEAD
 #include "panels/MasterLeftView.h"
 #include "panels/ScansControll.h"
-=======
 #include "pins/CustomFlag.h"
 #include "pins/Pins.h"
->>>>>>> bubble
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
