@@ -29,6 +29,7 @@ char const* const englishTexts[] = {
     "Remove Layer", "Revert Name", "Score: %d", "Score: 0", "Search the Index", "Share", "Spine", "Telephone:", "Time: 0:00", "Time:%2d:%02D",
     "Unable to send your message.", "Upper Leg", "Video", "View other apps", "Yes", "You do not appear to be connected to the internet",
     "Your highest score\nis: %d", "Your message has been successfully sent.",
+    "The movie's file is missing.",
 };
 
 std::string writePlist(std::filesystem::path const& path, plist_t root)
