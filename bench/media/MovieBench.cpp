@@ -92,19 +92,21 @@ void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
         picture->setFrame(CGRectMake(0, 30, kPictureWidth, kPictureHeight));
         picture->setContentsScale(kScale); // the window's screen
         root->addSublayer(picture);
-        bool ended = false;
         auto token = item->addObserver("status", [] { });
         loop.runUntil([&] { return item->status() != AVPlayerItemStatusUnknown; });
         item->removeObserver(token);
         player->play();
         double length = CMTimeGetSeconds(item->duration());
-        double finish = loop.now() + length;
+        // Until the player's time reaches the end: it may wait for its first
+        // picture. The limit only guards against a player that never ends.
+        auto ended = [&] { return CMTimeGetSeconds(player->currentTime()) >= length - 1e-6; };
+        double finish = loop.now() + length + 2;
         CGImageRef drawn;
         start = cpuSeconds();
         double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        while (loop.now() < finish && !ended) {
+        while (loop.now() < finish && !ended()) {
             // As the window does: sleep until the run loop has work, draw when the picture changed.
-            loop.runUntil([&] { return picture->contents() != drawn || loop.now() >= finish; }, finish - loop.now());
+            loop.runUntil([&] { return picture->contents() != drawn || ended() || loop.now() >= finish; }, finish - loop.now());
             if (picture->contents() != drawn) {
                 drawn = picture->contents();
                 double composing = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);

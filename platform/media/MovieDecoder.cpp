@@ -104,6 +104,12 @@ bool MovieDecoder::failed() const
     return failed_;
 }
 
+bool MovieDecoder::decodingFirstPicture() const
+{
+    std::lock_guard lock(mutex_);
+    return positioned_ && frames_.empty() && !endOfStream_ && !failed_ && !stopping_;
+}
+
 CGImageRef MovieDecoder::frameAt(double seconds, bool wait, bool* late, double* nextTime)
 {
     std::unique_lock lock(mutex_);

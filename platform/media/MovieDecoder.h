@@ -36,6 +36,8 @@ public:
     CGImageRef frameAt(double seconds, bool wait, bool* late = nullptr, double* nextTime = nullptr);
 
     bool failed() const;
+    // Positioned, and not one frame there yet (nor the end or a failure).
+    bool decodingFirstPicture() const;
 
     // The first file's video size, known once started.
     int videoWidth() const { return videoWidth_; }
