@@ -16,11 +16,14 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr CGFloat kButtonSide = 23;
 constexpr CGSize kSharePopoverSize { 240, 110 };
 constexpr double kSettingsPause = 2;
+constexpr CGFloat kStandClearGap = 4;
 
 }
 
@@ -50,6 +53,27 @@ void CNInfoBar::awakeFromNib()
         addSubview(button);
         *spec.button = button;
     }
+}
+
+void CNInfoBar::standClearAbove(CGFloat top)
+{
+    if (!m_homeFrame)
+        m_homeFrame = frame();
+    // The button pictures are drawn a little larger than the buttons.
+    CGFloat overhang = 0;
+    for (const auto* button : { m_shareButton.get(), m_settingsButton.get(), m_infoButton.get(), m_helpButton.get() })
+        if (button)
+            overhang = std::max(overhang, button->frame().origin.y + CGRectGetMaxY(button->imageRectForContentRect(button->bounds())) - bounds().size.height);
+    CGRect lifted = *m_homeFrame;
+    lifted.origin.y = std::min(m_homeFrame->origin.y, top - kStandClearGap - overhang - lifted.size.height);
+    setFrame(lifted);
+}
+
+void CNInfoBar::settle()
+{
+    if (m_homeFrame)
+        setFrame(*m_homeFrame);
+    m_homeFrame.reset();
 }
 
 bool CNInfoBar::isAllow()

@@ -4,6 +4,7 @@
 #include "platform/uikit/UIView.h"
 
 #include <memory>
+#include <optional>
 
 class CNPopoverView;
 class UIButton;
@@ -29,6 +30,12 @@ public:
     // Holds the frame renderer for 2 s while the settings open.
     void sleepThreadForInterval();
 
+    // While a movie plays its control panel and description grip take the
+    // foot of the picture, where the bar sits: the bar stands clear above
+    // `top` (in its superview's coordinates) until `settle` puts it back.
+    void standClearAbove(CGFloat top);
+    void settle();
+
     void willDismissPopoverView(CNPopoverView*) override { }
     void didDismissPopoverView(CNPopoverView* popoverView) override;
 
@@ -52,4 +59,5 @@ private:
     std::shared_ptr<UIButton> m_infoButton;
     std::shared_ptr<UIButton> m_helpButton;
     std::weak_ptr<UIButton> m_pendingShareButton;
+    std::optional<CGRect> m_homeFrame;
 };

@@ -2,6 +2,7 @@
 // starting, stopping, ending and handing control back.
 #include "app/MainViewController_Pad.h"
 
+#include "app/CNInfoBar.h"
 #include "app/CNNavigationBar.h"
 #include "app/PinchScrollView.h"
 #include "app/UIRollMenu.h"
@@ -35,6 +36,7 @@
 #include "platform/media/AVPlayerViewController.h"
 #include "platform/media/MediaFile.h"
 #include "platform/services/AVAudioSession.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UISlider.h"
@@ -220,6 +222,11 @@ void MainViewController_Pad::playMovie()
         m_animation.reset();
         m_mainViewInScrollView->setUserInteractionEnabled(true);
         showVerticalToolBar();
+        // Left silent, the choice would only turn the organ and stop: say
+        // why nothing plays, as a file that cannot be played does.
+        auto alert = alloc<UIAlertView>();
+        alert->initWithTitle(NSLocalizedString("Item cannot be played"), NSLocalizedString("The movie's file is missing."), nullptr, "OK");
+        alert->show();
         return;
     }
 
@@ -269,6 +276,13 @@ void MainViewController_Pad::playMovie()
         frame.origin.y = m_descriptionMovieView->bounds().size.height - UIDescriptionView::gripHeight() - 1;
         drawer->setFrame(frame);
         m_descriptionMovieView->addSubview(drawer);
+    }
+
+    if (m_infoBar && m_infoBar->superview()) {
+        CGFloat top = m_mainView->convertRectToView(panel->frame(), m_infoBar->superview()).origin.y;
+        if (m_descriptionMovieView)
+            top -= UIDescriptionView::gripHeight() + 1;
+        m_infoBar->standClearAbove(top);
     }
 
     m_menu->setItemNamed("Video", true);
@@ -471,6 +485,8 @@ void MainViewController_Pad::removeMoviePlayer()
         }
         self->m_moviePlayer.reset();
         self->m_animation.reset();
+        if (self->m_infoBar)
+            self->m_infoBar->settle();
         self->m_stopingPlayMovie = self->m_playMovie = false;
         // The ended movie's row lets go, unless the next one is already chosen.
         if (auto index = self->indexView(); index && !self->m_continuePlayMovieNode)

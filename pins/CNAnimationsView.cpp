@@ -28,7 +28,7 @@ void CNAnimationsView::initWithFrame(CGRect frame, int32_t maxSize)
     titleLabel_->setTextAlignment(NSTextAlignmentCenter);
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setText(heading);
-    titleLabel_->setFrame(CGRectMake(5, 5, sizeWithFont(heading, font).width + 10, 20));
+    titleLabel_->setFrame(CGRectMake(5, 5, sizeWithFont(heading, font).width + 10, kHeadingHeight));
     addSubview(titleLabel_);
     updateWithAnimationNode(nullptr);
 }
@@ -68,6 +68,16 @@ void CNAnimationsView::updateWithAnimationNode(NSObject*)
         addSubview(icon);
         titleButtons_.push_back(button);
     }
+    // The heading is wider than the rows allow (the row width is capped): it
+    // takes the lines it needs at the rows' width, and the rows move down by
+    // what those lines add to its one line, rather than having the heading
+    // cut off in the middle of its second line.
+    CGFloat headingHeight = kHeadingHeight;
+    if (!movies.empty()) {
+        CGFloat needed = std::ceil(sizeWithFont(titleLabel_->text(), titleLabel_->font(), CGSizeMake(width, 1000), NSLineBreakByWordWrapping).height);
+        headingHeight = std::max(headingHeight, needed);
+    }
+    CGFloat shift = headingHeight - kHeadingHeight;
     // Every row as wide as the widest: a row made before a wider title came
     // would otherwise answer taps on only part of the list's width.
     for (auto& button : titleButtons_) {
@@ -75,9 +85,14 @@ void CNAnimationsView::updateWithAnimationNode(NSObject*)
         frame.size.width = width - 40;
         button->setFrame(frame);
     }
-    setFrame(CGRectMake(frame().origin.x, frame().origin.y, width + 10, std::min<CGFloat>(maxHeight_, kRowHeight + kRowHeight * movies.size())));
-    setContentSize(CGSizeMake(width + 10, kRowHeight + kRowHeight * movies.size()));
-    titleLabel_->setFrame(CGRectMake(5, 5, width, 20));
+    if (shift > 0)
+        for (auto& view : subviews())
+            if (dynamic_cast<UIButton*>(view.get()))
+                view->setFrame(CGRectOffset(view->frame(), 0, shift));
+    CGFloat contentHeight = kRowHeight + kRowHeight * movies.size() + shift;
+    setFrame(CGRectMake(frame().origin.x, frame().origin.y, width + 10, std::min<CGFloat>(maxHeight_, contentHeight)));
+    setContentSize(CGSizeMake(width + 10, contentHeight));
+    titleLabel_->setFrame(CGRectMake(5, 5, width, headingHeight));
 }
 
 void CNAnimationsView::touchDown()

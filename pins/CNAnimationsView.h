@@ -16,6 +16,8 @@ class CNAnimationsView : public UIScrollView {
 public:
     static constexpr CGFloat kRowHeight = 30;
     static constexpr CGFloat kWidestRow = 210;
+    // The heading's height when it fits on one line.
+    static constexpr CGFloat kHeadingHeight = 20;
 
     void initWithFrame(CGRect frame, int32_t maxSize);
     void updateWithAnimationNode(NSObject* unused);

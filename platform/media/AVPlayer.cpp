@@ -13,6 +13,8 @@
 namespace {
 // Times within this of the end count as the end (decimal clock steps).
 constexpr double kEndSlack = 1e-6;
+// How often a player whose first picture is still being decoded looks again.
+constexpr double kFirstPictureRetry = 0.005;
 }
 
 struct AVPlayer::TimeObserver : public NSObject {
@@ -199,6 +201,14 @@ void AVPlayer::tick()
         bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
         fitPicturesToLayers();
         CGImageRef picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
+        if (!picture && running() && item_->decoder_->decodingFirstPicture()) {
+            // Nothing decoded yet since the start or the last seek: the
+            // movie's time waits at its anchor for the first picture rather
+            // than run on without it and drop the frames it ran past.
+            anchorClock_ = NSRunLoop::mainRunLoop().now();
+            scheduleTick(kFirstPictureRetry);
+            return;
+        }
         if (late)
             ++lateFrames_;
         ++shownFrames_;

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +33,24 @@ void fail(NSError* error, std::string reason)
 {
     if (error)
         *error = NSError { kMediaErrorDomain, -11800, "The operation could not be completed", std::move(reason) };
+}
+
+// A picture buffer the scaler fills whole: cairo's own would be zeroed
+// first, a pass over the whole picture as costly as the scaling.
+cairo_surface_t* newPicture(int width, int height)
+{
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    void* pixels = stride > 0 && height > 0 ? std::malloc(size_t(stride) * size_t(height)) : nullptr;
+    if (!pixels)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height); // an error surface for bad sizes
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, stride);
+    static cairo_user_data_key_t ownedPixels;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        std::free(pixels);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, -1);
+    }
+    return surface;
 }
 
 }
@@ -56,7 +75,7 @@ struct MediaFile::Impl {
             if (cairo_surface_get_reference_count(picture) == 1 && cairo_image_surface_get_width(picture) == width
                 && cairo_image_surface_get_height(picture) == height)
                 return cairo_surface_reference(picture);
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_surface_t* picture = newPicture(width, height);
         if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS)
             return picture;
         if (pictures.size() >= kKept) {

@@ -83,13 +83,19 @@ void MovieDecoder::seek(double seconds)
 {
     {
         std::lock_guard lock(mutex_);
-        seekTarget_ = std::max(0.0, seconds);
-        seekPending_ = true;
-        ++generation_;
-        frames_.clear();
-        endOfStream_ = false;
+        requestPosition(seconds);
     }
     changed_.notify_all();
+}
+
+void MovieDecoder::requestPosition(double seconds)
+{
+    seekTarget_ = std::max(0.0, seconds);
+    seekPending_ = true;
+    positioned_ = true;
+    ++generation_;
+    frames_.clear();
+    endOfStream_ = false;
 }
 
 bool MovieDecoder::failed() const
@@ -98,14 +104,28 @@ bool MovieDecoder::failed() const
     return failed_;
 }
 
+bool MovieDecoder::decodingFirstPicture() const
+{
+    std::lock_guard lock(mutex_);
+    return positioned_ && frames_.empty() && !endOfStream_ && !failed_ && !stopping_;
+}
+
 CGImageRef MovieDecoder::frameAt(double seconds, bool wait, bool* late, double* nextTime)
 {
     std::unique_lock lock(mutex_);
+    if (!positioned_)
+        requestPosition(seconds);
     bool behind = false;
     while (true) {
-        while (frames_.size() >= 2 && frames_[1].time <= seconds + kSlack)
+        bool dropped = false;
+        while (frames_.size() >= 2 && frames_[1].time <= seconds + kSlack) {
             frames_.pop_front();
-        changed_.notify_all();
+            dropped = true;
+        }
+        // The worker sleeps until it can decode a few frames in one go:
+        // every wake-up costs a switch of threads, on each frame otherwise.
+        if ((dropped && frames_.size() <= kRefillBelow) || seekPending_ || frames_.size() < 2)
+            changed_.notify_all();
         // Sure of the frame when a later one is queued, or nothing more comes.
         bool settled = !seekPending_ && ((frames_.size() >= 2) || endOfStream_ || failed_);
         if (settled || stopping_)
@@ -136,7 +156,7 @@ void MovieDecoder::run()
             changed_.notify_all();
             continue;
         }
-        if (endOfStream_ || failed_ || frames_.size() >= kCapacity) {
+        if (!positioned_ || endOfStream_ || failed_ || frames_.size() >= kCapacity) {
             changed_.wait(lock);
             continue;
         }

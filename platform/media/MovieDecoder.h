@@ -36,6 +36,8 @@ public:
     CGImageRef frameAt(double seconds, bool wait, bool* late = nullptr, double* nextTime = nullptr);
 
     bool failed() const;
+    // Positioned, and not one frame there yet (nor the end or a failure).
+    bool decodingFirstPicture() const;
 
     // The first file's video size, known once started.
     int videoWidth() const { return videoWidth_; }
@@ -45,6 +47,8 @@ public:
 
     // Decoded frames waiting, the one on show included (at most kCapacity).
     static constexpr size_t kCapacity = 4;
+    // The main thread wakes the worker once this few are left.
+    static constexpr size_t kRefillBelow = 2;
 
 private:
     struct Frame {
@@ -52,6 +56,7 @@ private:
         CGImageRef image;
     };
     void run();
+    void requestPosition(double seconds); // with the lock held
     bool positionAt(double seconds, std::unique_lock<std::mutex>& lock);
     bool decodeNext(std::unique_lock<std::mutex>& lock);
     bool openSegment(size_t index);
@@ -75,7 +80,11 @@ private:
     int pictureWidth_ { 0 };
     int pictureHeight_ { 0 };
     double seekTarget_ { 0 };
-    bool seekPending_ { true };
+    bool seekPending_ { false };
+    // Nothing is decoded before the first seek or frame asked for: the
+    // player sizes the pictures first, and frames decoded at another size
+    // would be thrown away.
+    bool positioned_ { false };
     uint64_t generation_ { 0 };
     bool endOfStream_ { false };
     bool failed_ { false };

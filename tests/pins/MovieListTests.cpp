@@ -4,9 +4,12 @@
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "pins/CNAnimationsView.h"
+#include "platform/graphics/NSStringDrawing.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -44,8 +47,10 @@ TEST_F(MovieListTest, SizesItselfToItsRowsUpToItsGreatestHeight)
         if (c.size.width > 0) {
             EXPECT_EQ(view->frame().size.width, c.size.width);
         }
-        EXPECT_EQ(view->frame().size.height, c.size.height);
-        EXPECT_EQ(view->contentSize().height, c.contentHeight);
+        // The rows start below the heading's lines (one line adds nothing).
+        CGFloat headingLines = c.titles.empty() ? 0 : view->titleLabel()->frame().size.height - CNAnimationsView::kHeadingHeight;
+        EXPECT_EQ(view->frame().size.height, std::min<CGFloat>(300, c.size.height + headingLines));
+        EXPECT_EQ(view->contentSize().height, c.contentHeight + headingLines);
     }
     EXPECT_EQ(list({})->titleLabel()->frame().size.width, 0);
 }
@@ -70,4 +75,20 @@ TEST_F(MovieListTest, ATapDuringAZoomGestureOnlyGivesTouchesBack)
     view->selectMedia(view->titleButtons()[0].get());
     EXPECT_TRUE(view->isUserInteractionEnabled());
     Logic::center()->setChangeZoom(false);
+}
+
+TEST_F(MovieListTest, TheHeadingShowsWholeAndTheRowsStartBelowIt)
+{
+    for (const std::vector<std::string>& titles : { std::vector<std::string> { "Movie 2", "Movie 9" },
+             std::vector<std::string> { "A movie title that is much wider than the list may grow to be" } }) {
+        SCOPED_TRACE(titles.front());
+        auto view = list(titles);
+        const UILabel& heading = *view->titleLabel();
+        CGSize text = sizeWithFont(heading.text(), heading.font(), CGSizeMake(heading.frame().size.width, 1000), NSLineBreakByWordWrapping);
+        EXPECT_GE(heading.frame().size.height, text.height) << "no line of the heading is cut off";
+        EXPECT_LE(CGRectGetMaxX(heading.frame()), view->frame().size.width);
+        for (const auto& row : view->titleButtons())
+            EXPECT_GE(row->frame().origin.y, CGRectGetMaxY(heading.frame()) + 5);
+        EXPECT_EQ(view->contentSize().height, CGRectGetMaxY(view->titleButtons().back()->frame()) + 5);
+    }
 }

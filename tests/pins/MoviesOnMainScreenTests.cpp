@@ -1,5 +1,6 @@
 #include "MainScreenSession.h"
 
+#include "app/CNInfoBar.h"
 #include "app/MainViewController_Pad.h"
 #include "app/UIRollMenu.h"
 #include "content/Logic.h"
@@ -73,6 +74,8 @@ struct MoviesOnMainScreen : ::testing::Test {
 
 TEST_F(MoviesOnMainScreen, AMovieFromTheVideoListPlaysInThePictureAndExitHandsThePictureBack)
 {
+    ASSERT_TRUE(main->infoBar());
+    CGRect barHome = main->infoBar()->frame();
     auto list = videoList();
     UIButton* movie = row(*list, "Movie 2");
     ASSERT_TRUE(movie);
@@ -93,6 +96,19 @@ TEST_F(MoviesOnMainScreen, AMovieFromTheVideoListPlaysInThePictureAndExitHandsTh
     host.advance(0.6);
     EXPECT_EQ(panel()->alpha(), 1);
     shot("panel");
+    // The info bar's buttons stand clear of the panel: every point of the
+    // panel's controls answers to the panel.
+    CGRect bar = main->infoBar()->convertRectToView(main->infoBar()->bounds(), nullptr);
+    CGRect bottomBand = panel()->convertRectToView(panel()->bounds(), nullptr);
+    EXPECT_LE(CGRectGetMaxY(bar), CGRectGetMinY(bottomBand));
+    for (const UIView* control : { static_cast<const UIView*>(panel()->pausePlayButton().get()), static_cast<const UIView*>(panel()->progressView()) }) {
+        CGRect place = control->convertRectToView(control->bounds(), nullptr);
+        for (CGPoint point : { CGPointMake(CGRectGetMinX(place) + 1, CGRectGetMinY(place) + 1), CGPointMake(CGRectGetMidX(place), CGRectGetMidY(place)),
+                 CGPointMake(CGRectGetMaxX(place) - 1, CGRectGetMinY(place) + 1) }) {
+            UIView* hit = main->view()->window()->hitTest(point, nullptr);
+            EXPECT_TRUE(hit && hit->isDescendantOfView(panel())) << point.x << "," << point.y;
+        }
+    }
     UISlider* slider = panel()->progressView();
     EXPECT_EQ(slider->superview(), static_cast<UIView*>(panel()));
     EXPECT_LT(CGRectGetMaxX(slider->frame()), panel()->frame().size.width - 50) << "fitted left of the exit button";
@@ -111,6 +127,7 @@ TEST_F(MoviesOnMainScreen, AMovieFromTheVideoListPlaysInThePictureAndExitHandsTh
     EXPECT_EQ(main->animationView()->alpha(), 1);
     EXPECT_FALSE(panel());
     EXPECT_FALSE(main->view()->viewWithTag(kMovieExitButtonTag));
+    EXPECT_EQ(main->infoBar()->frame(), barHome) << "the info bar is back in its place";
     ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
     shot("handed-back");
 }
@@ -164,10 +181,14 @@ TEST_F(MoviesOnMainScreen, AMovieOfAnotherPartWalksThereTurnsAndEndsByItself)
     host.advance(1);
     EXPECT_EQ(main->animationView()->alpha(), 1);
     EXPECT_FALSE(main->descriptionMovieView());
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+    EXPECT_EQ(MainManager::center()->currentPart()->getHeader(), "Upper Leg") << "the picture stays where the movie played";
+    EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
 }
 
-TEST_F(MoviesOnMainScreen, AMissingMovieFileGivesTheInterfaceBackSilently)
+TEST_F(MoviesOnMainScreen, AMissingMovieFileSaysItCannotBePlayedAndGivesTheInterfaceBack)
 {
+    UIAlertView::discardVisibleAlerts();
     auto missing = std::find_if(Store::instance()->moviesArray().begin(), Store::instance()->moviesArray().end(),
         [](const auto& node) { return node->getTitle() == "Missing Movie"; });
     ASSERT_NE(missing, Store::instance()->moviesArray().end());
@@ -175,6 +196,13 @@ TEST_F(MoviesOnMainScreen, AMissingMovieFileGivesTheInterfaceBackSilently)
     ASSERT_TRUE(session.runUntil([&] { return Logic::center()->currentExactView() == "Lateral" && !main->isPlayingMovie() && session.idle(); }, 15));
     EXPECT_FALSE(main->moviePlayer());
     EXPECT_FALSE(main->movieAnimation());
+    auto alerts = UIAlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u) << "the user learns why nothing plays";
+    EXPECT_EQ(alerts[0]->title(), NSLocalizedString("Item cannot be played"));
+    EXPECT_EQ(alerts[0]->message(), NSLocalizedString("The movie's file is missing."));
+    host.advance(0.5);
+    shot("missing");
+    UIAlertView::discardVisibleAlerts();
 }
 
 TEST_F(MoviesOnMainScreen, AMovieThatFailedToPrepareCanStillBeLeft)

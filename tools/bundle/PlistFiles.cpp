@@ -31,6 +31,7 @@ char const* const englishTexts[] = {
     "Your highest score\nis: %d", "Your message has been successfully sent.",
     // The share sheet's word after a save.
     "Picture Saved", "Picture Not Saved", "The picture was saved as %@.", "The picture could not be saved in your pictures folder.",
+    "The movie's file is missing.",
 };
 
 std::string writePlist(std::filesystem::path const& path, plist_t root)
