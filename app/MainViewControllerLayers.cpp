@@ -37,6 +37,19 @@ std::string systemHeaderOf(const std::shared_ptr<CUIImageView>& layer)
     return system ? system->header().value_or("") : std::string();
 }
 
+// The levels a mix would merge: the rows switched on, and the shown part's
+// own picture when the panel gives it no row (content that leaves the base
+// part out of the list). That picture lies under the overlay all the same;
+// the panel lets one other level be on at a time, so without it counted no
+// mix could ever be applied.
+long levelsInMix(const std::vector<std::shared_ptr<UISwitch>>& switchers, const std::shared_ptr<CUIImageView>& shown)
+{
+    auto on = std::count_if(switchers.begin(), switchers.end(), [](auto& toggle) { return toggle && toggle->isOn(); });
+    auto own = shown ? shown->switcher() : nullptr;
+    bool listed = own && std::find(switchers.begin(), switchers.end(), own) != switchers.end();
+    return shown && !listed ? on + 1 : on;
+}
+
 void clearFrameCacheSoon()
 {
     dispatch_after(0.2, [] { MainInBetweenLoader::center()->clearCachedImages(); });
@@ -57,8 +70,7 @@ void MainViewController_Pad::applyAlphaLayerTransparency(const std::shared_ptr<U
         performSelector(&MainViewController_Pad::retryApplyAlphaLayerTransparency, 0.2);
         return;
     }
-    auto on = std::count_if(m_switchers->begin(), m_switchers->end(), [](auto& toggle) { return toggle && toggle->isOn(); });
-    if (on < 2) {
+    if (levelsInMix(*m_switchers, hasLayerViews() ? m_layers->back() : nullptr) < 2) {
         if (button) {
             button->setSelected(false);
             button->setAlpha(1);

@@ -13,7 +13,13 @@
 #include "content/Store.h"
 #include "engine/SystemAreaLoader.h"
 #include "engine/TransitionCenter.h"
+#include "kit/popover/CNPopoverView.h"
+#include "panels/CNIndex.h"
+#include "pins/AnimationPopUp.h"
+#include "pins/CNMovieControlPanel.h"
+#include "pins/CustomFlag.h"
 #include "pins/Pins.h"
+#include "pins/PinsViewTags.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
@@ -46,6 +52,21 @@ constexpr SectionZone kSectionZones[] = {
 bool inside(const UIView& view, CGPoint point)
 {
     return CGRectContainsPoint(view.bounds(), point);
+}
+
+// A touch anywhere but on the title bubble's info button closes the bubble.
+void closeTitleBubbleUnlessOnItsInfoButton(UIView& mainView, CGPoint pointInMainView)
+{
+    auto pins = Pins::center();
+    const auto& info = pins->infoButtonOfHint();
+    // A closed bubble's button may stay in the detail view, faded out.
+    if (!info || !info->superview() || info->isHidden() || info->alpha() == 0)
+        return;
+    // Judged in the button's own coordinates: the bubble that holds it may
+    // lie anywhere over the picture.
+    auto onButton = mainView.convertPointToView(pointInMainView, info.get());
+    if (!CGRectContainsPoint(info->bounds(), onButton))
+        pins->hideBubbleOfPin();
 }
 
 bool atMainView()
@@ -117,6 +138,12 @@ void MainViewController_Pad::touchesBegan(const UITouchSet& touches, UIEvent* ev
         return;
     m_previousPoint = { 0, 0 };
     m_globalIndexBeforeTouches = globalIndex;
+    auto pins = Pins::center();
+    if (auto pin = pins->lastCustomPinSelected())
+        pin->setAnimate(false);
+    if (auto index = indexView())
+        index->hideKeyboard();
+    closeTitleBubbleUnlessOnItsInfoButton(*m_mainView, p);
     if (m_touchesOFF.load() || m_playMovie)
         return;
     if (m_scrollViewForMain->zoomScale() < 1.05)
@@ -241,8 +268,16 @@ void MainViewController_Pad::touchesEnded(const UITouchSet& touches, UIEvent* ev
     }
     auto* t = touches.anyObject();
     auto p = t->locationInView(m_mainView.get());
-    if (m_playMovie && t->tapCount() == 1 && touches.count() == 1 && Logic::distanceBetweenTwoPoints(p, m_pointBegan) < 20)
+    hideMenu();
+    if (m_playMovie && t->tapCount() == 1 && touches.count() == 1 && Logic::distanceBetweenTwoPoints(p, m_pointBegan) < 20) {
+        // A single tap on a playing movie pauses it, or plays it on.
+        auto* panel = dynamic_cast<CNMovieControlPanel*>(m_mainView->viewWithTag(kMovieControlPanelTag));
+        if (!panel || Logic::center()->changeZoom())
+            return;
+        panel->changeButtonState(panel->pausePlayButton().get());
+        dismissPopoverAnimated(false);
         return;
+    }
     if (!inside(*m_mainView, p))
         return;
     bool busyTap = false;
@@ -382,11 +417,15 @@ void MainViewController_Pad::touchesCancelled(const UITouchSet&, UIEvent*)
         TransitionCenter::instance()->updateButtonsForEnterToPart(true);
 }
 
-void MainViewController_Pad::scrollViewWillBeginZooming(UIScrollView*, UIView*)
+void MainViewController_Pad::scrollViewWillBeginZooming(UIScrollView* scrollView, UIView*)
 {
     auto renderer = SystemAreaLoader::center();
     if (renderer->launched())
         renderer->setPause(true);
+    if (m_animaitonPopUp)
+        m_animaitonPopUp->closeViewWithAnimation(false);
+    if (scrollView == m_scrollViewForMain.get())
+        Pins::center()->hideBubbleOfPin();
     auto logic = Logic::center();
     logic->updateCurrentView(globalIndex);
     logic->setChangeZoom(true);

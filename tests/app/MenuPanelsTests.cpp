@@ -24,6 +24,7 @@
 #include "panels/MasterLeftView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UISwitch.h"
 #include "platform/uikit/UIWindow.h"
@@ -202,6 +203,56 @@ TEST_F(MenuPanelsTest, MixLayersAppliedKeepsTheMixUntilTheItemIsTappedAgain)
     EXPECT_FALSE(itemSelected("Mix Layers"));
     EXPECT_TRUE(main->isMasterLayer());
     EXPECT_TRUE(session.runUntil([&] { return session.idle() && !main->isCreatingImages() && pictureUnchanged(session, plain); }, 30));
+}
+
+// On a part the content lists without a row of its own (the demo leaves the
+// base part out of the list), the user's taps on the switches and on Apply
+// merge the chosen level into the part's picture.
+TEST_F(MenuPanelsTest, MixLayersTappedOnThePartWithoutItsOwnRowIsApplied)
+{
+    driver.goTo("Head & Neck");
+    auto plain = session.host().render();
+    driver.tapItem("Mix Layers");
+    auto panel = main->layerView();
+    ASSERT_TRUE(panel);
+    auto& switchers = *main->switchers();
+    ASSERT_EQ(switchers.size(), 2u) << "Head & Neck - L2 and - L3";
+    EXPECT_FALSE(panel->indexOfBasePart());
+    EXPECT_TRUE(switchers[0]->isOn()) << "the first level is laid over at once";
+
+    // With every level off there is nothing to merge into the picture.
+    driver.tapView(*switchers[0]);
+    EXPECT_FALSE(switchers[0]->isOn());
+    driver.tapView(*panel->applyButton());
+    auto alerts = UIAlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->message(), "Please select more layers.");
+    EXPECT_TRUE(main->isMasterLayer());
+    alerts.front()->dismissWithClickedButtonIndex(0, false);
+    session.host().advance(0.5);
+
+    driver.tapView(*switchers[0]);
+    driver.tapView(*switchers[1]);
+    EXPECT_TRUE(switchers[1]->isOn());
+    EXPECT_FALSE(switchers[0]->isOn()) << "one level over the picture at a time";
+    ASSERT_TRUE(main->additionalLayer());
+    EXPECT_EQ(main->additionalLayer()->nameSystem(), "Head & Neck - L3");
+
+    driver.tapView(*panel->applyButton());
+    EXPECT_TRUE(UIAlertView::visibleAlerts().empty()) << "the part's own picture is the second level";
+    EXPECT_FALSE(main->isMasterLayer());
+    EXPECT_EQ(main->layers()->front(), main->additionalLayer());
+    CustomAlert* question = nullptr;
+    ASSERT_TRUE(session.runUntil([&] {
+        question = dynamic_cast<CustomAlert*>(main->view()->viewWithTag(MainViewController_Pad::kMergeChoiceAlertTag));
+        return question != nullptr;
+    }, 5));
+    question->onBtnPressed(dynamic_cast<UIButton*>(question->viewWithTag(CustomAlert::kOtherButtonTag)));
+    ASSERT_TRUE(session.runUntil([&] { return session.idle() && !main->isCreatingImages(); }, 30));
+    session.host().advance(1);
+    EXPECT_TRUE(itemSelected("Mix Layers"));
+    EXPECT_FALSE(pictureUnchanged(session, plain)) << "the bone shows through the skin";
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("panel-mix-applied-base.png")));
 }
 
 TEST_F(MenuPanelsTest, MoreInfoHandsTheMorePopoverOverToTheInformationPanel)

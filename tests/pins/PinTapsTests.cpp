@@ -29,6 +29,16 @@ bool bubbleOpen()
     return hint && hint->alpha() != 0 && !hint->isHidden() && hint->superview();
 }
 
+// Any touch on the picture closes a bubble that shows an info button at once;
+// only a bubble without one (a pin with no description) waits for the tap
+// to prove single. Every demo pin has a description, so the button is taken
+// away to make one.
+void withoutInfoButton()
+{
+    if (auto info = Pins::center()->infoButtonOfHint())
+        info->removeFromSuperview();
+}
+
 double distance(CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // A point `reach` picture points from `pin` whose tap reaches the picture
@@ -133,6 +143,7 @@ TEST(PinTaps, ASingleTapClosesTheBubbleAfterTheWaitAndADoubleTapLeavesIt)
     main->selectPin(pins.front().get());
     session.host().advance(1);
     ASSERT_TRUE(bubbleOpen());
+    withoutInfoButton();
     session.host().tap(window);
     // The tap waits 0.45 s for a second one before it acts.
     session.host().advance(0.3);
@@ -157,6 +168,7 @@ TEST(PinTaps, ASingleTapClosesTheBubbleAfterTheWaitAndADoubleTapLeavesIt)
     main->selectPin(near.get());
     session.host().advance(1);
     ASSERT_TRUE(bubbleOpen());
+    withoutInfoButton();
     session.host().tap(window);
     session.host().advance(0.1);
     session.host().tap(window);
