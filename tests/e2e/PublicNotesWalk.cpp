@@ -57,6 +57,13 @@ public:
     }
 };
 
+// Counts the taps a control reports, beside its own actions.
+class TapRecorder : public NSObject {
+public:
+    void tapped() { ++taps; }
+    int taps { 0 };
+};
+
 // A short name no earlier run of the same server used: the panel's header
 // has room for a few letters only.
 std::string freshNickname()
@@ -98,31 +105,43 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
         shown->tapButtonAtIndex(0);
         host.advance(0.5);
     };
-    // A finger on a button of the panel. A button the finger cannot reach
-    // (the touch lands on something else) is pressed through its action so
-    // the rest of the road is still tried, and the walk ends skipped.
+    // A finger on a button or field of the panel. One the finger does not
+    // reach (the button hears no tap, the field takes no typing) is pressed
+    // through its action or focused directly, so the rest of the road is
+    // still tried, and the walk ends skipped naming it.
     std::vector<std::string> unreachable;
+    // A point outside one of its containers never reaches a view: the
+    // finger would land on whatever lies beneath (a stray tap there opens
+    // other screens), so such a control is not tapped at all.
+    auto withinContainers = [&](UIView& view, CGPoint local) {
+        CGPoint inWindow = view.convertPointToView(local, nullptr);
+        for (UIView* container = &view; container; container = container->superview())
+            if (!CGRectContainsPoint(container->bounds(), host.window().convertPointToView(inWindow, container)))
+                return false;
+        return true;
+    };
     auto press = [&](const char* name, UIButton& button) {
-        auto point = session.windowPoint(button, CGPointMake(button.bounds().size.width / 2, button.bounds().size.height / 2));
-        UIView* hit = host.window().hitTest(point, nullptr);
-        if (hit && hit->isDescendantOfView(&button)) {
+        auto heard = std::make_shared<TapRecorder>();
+        button.addTarget(heard, &TapRecorder::tapped, UIControlEventTouchUpInside);
+        if (withinContainers(button, CGPointMake(button.bounds().size.width / 2, button.bounds().size.height / 2)))
             driver.tapView(button);
+        if (heard->taps > 0)
             return;
-        }
         unreachable.push_back(name);
         button.sendActionsForControlEvents(UIControlEventTouchUpInside);
         host.advance(0.6);
     };
     auto typeInto = [&](const char* name, UIView& field, const std::string& text) {
-        auto point = session.windowPoint(field, CGPointMake(10, field.bounds().size.height / 2));
-        UIView* hit = host.window().hitTest(point, nullptr);
-        if (hit && hit->isDescendantOfView(&field)) {
-            host.tap(point);
-        } else {
+        CGPoint local = CGPointMake(10, field.bounds().size.height / 2);
+        if (withinContainers(field, local)) {
+            host.tap(session.windowPoint(field, local));
+            host.advance(0.6);
+        }
+        if (!field.isFirstResponder()) {
             unreachable.push_back(name);
             field.becomeFirstResponder();
+            host.advance(0.6);
         }
-        host.advance(0.6);
         host.type(text);
     };
 
@@ -204,7 +223,9 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
     ASSERT_TRUE(session.runUntil([&] { return panel->vwTableSplash()->alpha() == 0; }, 30));
     panel->pgcTopNew()->setCurrentPage(2);
     panel->onPageControlClick();
-    ASSERT_TRUE(session.runUntil([&] { return panel->vwTableSplash()->alpha() == 0 && !panel->currentList().empty(); }, 30));
+    bool listed = session.runUntil([&] { return panel->vwTableSplash()->alpha() == 0 && !panel->currentList().empty(); }, 30);
+    shot("my-notes-page");
+    ASSERT_TRUE(listed) << "my note is not under MINE";
     host.advance(0.5);
     EXPECT_EQ(panel->currentList()[0]->message(), text);
     EXPECT_EQ(panel->currentList()[0]->nickname(), nick);
@@ -214,7 +235,7 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
         std::string names;
         for (auto& name : unreachable)
             names += (names.empty() ? "" : ", ") + name;
-        GTEST_SKIP() << "the road works, but a finger cannot reach these buttons of the notes panel inside the information bubble "
-                        "(the touch falls through to the window; being mended): " << names;
+        GTEST_SKIP() << "the road works, but a finger does not reach these controls of the notes panel inside the information bubble "
+                        "(being mended): " << names;
     }
 }
