@@ -1,6 +1,7 @@
 #include "catalogue/DownloadWizard.h"
 
 #include "catalogue/DownloadOperation.h"
+#include "platform/foundation/CurlTransfer.h"
 #include "platform/foundation/NSOperationQueue.h"
 
 #include <chrono>
@@ -40,6 +41,9 @@ void DownloadWizard::wakeUp()
         auto queue = alloc_init<NSOperationQueue>();
         queue->setMaxConcurrentOperationCount(maxConcurrentDownloads);
         s_queue = new std::shared_ptr<NSOperationQueue>(std::move(queue));
+        // Set up first: a transfer thread that first sets libcurl up while
+        // the process exits would meet a TLS library already cleaned up.
+        CurlTransfer::initialise();
         std::atexit(stopDownloadsAtExit);
     });
 }
