@@ -4,6 +4,7 @@
 #include "platform/foundation/CurlTransfer.h"
 #include "platform/foundation/NSOperationQueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -15,9 +16,7 @@ std::shared_ptr<NSOperationQueue>* s_queue = nullptr;
 
 // At exit the downloads still under way are stopped and waited for: a
 // transfer left running would use the network libraries and the program's
-// statics while they are torn down. An operation that has just started may
-// clear its stop flag as it begins, so the stop is repeated until the queue
-// is empty (each operation looks at it every run-loop slice).
+// statics while they are torn down.
 void stopDownloadsAtExit()
 {
     auto& queue = **s_queue;
@@ -25,9 +24,8 @@ void stopDownloadsAtExit()
     while (queue.operationCount() > 0) {
         for (auto& operation : queue.operations()) {
             if (auto download = std::dynamic_pointer_cast<DownloadOperation>(operation))
-                download->forceStop();
+                DownloadWizard::stopAndWait(download);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -64,4 +62,21 @@ void DownloadWizard::queueOperation(const std::shared_ptr<DownloadOperation>& op
 {
     if (operation)
         sharedQueue().addOperation(operation);
+}
+
+void DownloadWizard::stopAndWait(const std::shared_ptr<DownloadOperation>& operation)
+{
+    if (!operation)
+        return;
+    operation->cancel();
+    auto queued = [&] {
+        auto operations = sharedQueue().operations();
+        return std::find(operations.begin(), operations.end(), operation) != operations.end();
+    };
+    // An operation that has just started clears its stop flag as it begins,
+    // so the stop is repeated until it has gone.
+    while (queued()) {
+        operation->forceStop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
