@@ -1,8 +1,10 @@
 #include "catalogue/DownloadWizard.h"
 
 #include "catalogue/DownloadOperation.h"
+#include "platform/foundation/CurlTransfer.h"
 #include "platform/foundation/NSOperationQueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -14,9 +16,7 @@ std::shared_ptr<NSOperationQueue>* s_queue = nullptr;
 
 // At exit the downloads still under way are stopped and waited for: a
 // transfer left running would use the network libraries and the program's
-// statics while they are torn down. An operation that has just started may
-// clear its stop flag as it begins, so the stop is repeated until the queue
-// is empty (each operation looks at it every run-loop slice).
+// statics while they are torn down.
 void stopDownloadsAtExit()
 {
     auto& queue = **s_queue;
@@ -24,9 +24,8 @@ void stopDownloadsAtExit()
     while (queue.operationCount() > 0) {
         for (auto& operation : queue.operations()) {
             if (auto download = std::dynamic_pointer_cast<DownloadOperation>(operation))
-                download->forceStop();
+                DownloadWizard::stopAndWait(download);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -40,6 +39,9 @@ void DownloadWizard::wakeUp()
         auto queue = alloc_init<NSOperationQueue>();
         queue->setMaxConcurrentOperationCount(maxConcurrentDownloads);
         s_queue = new std::shared_ptr<NSOperationQueue>(std::move(queue));
+        // Set up first: a transfer thread that first sets libcurl up while
+        // the process exits would meet a TLS library already cleaned up.
+        CurlTransfer::initialise();
         std::atexit(stopDownloadsAtExit);
     });
 }
@@ -60,4 +62,21 @@ void DownloadWizard::queueOperation(const std::shared_ptr<DownloadOperation>& op
 {
     if (operation)
         sharedQueue().addOperation(operation);
+}
+
+void DownloadWizard::stopAndWait(const std::shared_ptr<DownloadOperation>& operation)
+{
+    if (!operation)
+        return;
+    operation->cancel();
+    auto queued = [&] {
+        auto operations = sharedQueue().operations();
+        return std::find(operations.begin(), operations.end(), operation) != operations.end();
+    };
+    // An operation that has just started clears its stop flag as it begins,
+    // so the stop is repeated until it has gone.
+    while (queued()) {
+        operation->forceStop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }

@@ -18,6 +18,9 @@ public:
     // A new operation for the address (appending to the file, or afresh), not queued yet.
     static std::shared_ptr<DownloadOperation> downloadDataAtURL(const std::string& url, const std::string& filePath, bool appendIfExist = true);
     static void queueOperation(const std::shared_ptr<DownloadOperation>& operation);
+    // Stops `operation` and waits until the queue has let it go (it looks at
+    // the stop every run-loop slice).
+    static void stopAndWait(const std::shared_ptr<DownloadOperation>& operation);
 
     static NSOperationQueue& sharedQueue();
 };

@@ -96,6 +96,11 @@ void Store::downloadingRemoteXML()
     center.addObserver(self<Store>(), &Store::doDidFail, downloadOperationDidFailNotification, operation.get());
     center.addObserver(self<Store>(), &Store::doDidSucceed, downloadOperationDidSucceedNotification, operation.get());
     DownloadWizard::queueOperation(operation);
+    // A store made afresh (tests) stops its predecessor's download first: it
+    // writes into the home the predecessor's test is about to remove.
+    StoreFeedThread::setStop([weak = std::weak_ptr<DownloadOperation>(operation)] {
+        DownloadWizard::stopAndWait(weak.lock());
+    });
 }
 
 void Store::doDidSucceed(const NSNotification&)

@@ -10,6 +10,7 @@ namespace {
 struct Holder {
     std::mutex mutex;
     std::thread thread;
+    std::function<void()> stop;
 };
 
 Holder& holder()
@@ -44,6 +45,12 @@ void StoreFeedThread::start(std::function<void()> work)
     holder().thread = std::thread(std::move(work));
 }
 
+void StoreFeedThread::setStop(std::function<void()> stop)
+{
+    std::lock_guard lock(holder().mutex);
+    holder().stop = std::move(stop);
+}
+
 void StoreFeedThread::join()
 {
     std::thread thread;
@@ -52,4 +59,12 @@ void StoreFeedThread::join()
         thread = std::move(holder().thread);
     }
     joinOrLetGo(thread);
+    std::function<void()> stop;
+    {
+        std::lock_guard lock(holder().mutex);
+        stop = std::move(holder().stop);
+        holder().stop = nullptr;
+    }
+    if (stop)
+        stop();
 }

@@ -10,7 +10,11 @@ namespace StoreFeedThread {
 
 // Runs `work` on the thread, after waiting for the one before (it is short).
 void start(std::function<void()> work);
-// Waits for the thread; called on the thread itself, lets it go instead.
+// How to stop the work the thread started (the feed's download), set by
+// that work: join() runs it once.
+void setStop(std::function<void()> stop);
+// Waits for the thread (called on the thread itself, lets it go instead),
+// then stops and waits for what it started, so a test's home outlives it.
 void join();
 
 }

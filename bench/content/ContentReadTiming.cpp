@@ -43,6 +43,15 @@ void freshModel()
     Logic::center();
 }
 
+std::shared_ptr<XMLParser> freshReader(benchmark::State& state)
+{
+    state.PauseTiming();
+    freshModel();
+    auto parser = alloc_init<XMLParser>();
+    state.ResumeTiming();
+    return parser;
+}
+
 void bareExpatPass(const std::string& bytes)
 {
     XML_Parser parser = XML_ParserCreate(nullptr);
@@ -61,11 +70,8 @@ void readAgainstBareExpat(benchmark::State& state, const std::string& bytes)
     double bestReading = 1e9;
     double bestBare = 1e9;
     for (auto _ : state) {
-        state.PauseTiming();
-        freshModel();
-        auto parser = alloc_init<XMLParser>();
+        auto parser = freshReader(state);
         std::shared_ptr<XMLNode> document;
-        state.ResumeTiming();
         double read = secondsOf([&] { document = parser->parseXMLData(bytes, "content"); });
         reading += read;
         bestReading = std::min(bestReading, read);

@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+
+class XMLParser;
 
 // What the content benchmarks share: a model kept away from the user's files
 // and the network, and the reader timed against a bare expat pass.
@@ -15,6 +18,9 @@ void prepareContentWorld();
 
 // Empty store and logic, made afresh, as a launch finds them.
 void freshModel();
+
+// With the timer paused: a fresh model and a fresh reader for one iteration.
+std::shared_ptr<XMLParser> freshReader(benchmark::State& state);
 
 // Expat over the bytes, every event reported to handlers that do nothing.
 // Throws when expat rejects them: the comparison would mean nothing.

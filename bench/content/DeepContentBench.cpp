@@ -42,11 +42,8 @@ void BM_ContentReader_RefusesFiftyThousandLevels(benchmark::State& state)
     bool refused = true;
     prepareContentWorld();
     for (auto _ : state) {
-        state.PauseTiming();
-        freshModel();
-        auto parser = alloc_init<XMLParser>();
+        auto parser = freshReader(state);
         std::shared_ptr<XMLNode> document;
-        state.ResumeTiming();
         refusing += secondsOf([&] {
             document = parser->parseXMLData(bytes, "content");
             document.reset();

@@ -15,12 +15,6 @@ namespace {
 
 constexpr long maximumRedirects = 10;
 
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CurlHandle {
     CURL* curl { curl_easy_init() };
     curl_slist* headers { nullptr };
@@ -151,6 +145,12 @@ NSError errorFor(CURLcode code, const TransferState& state, const char* detail)
 
 } // namespace
 
+void CurlTransfer::initialise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 std::optional<NSError> CurlTransfer::perform(const NSURLRequest& request, const Callbacks& callbacks, const std::atomic<bool>& cancelled)
 {
     const auto& url = request.URL();
@@ -158,7 +158,7 @@ std::optional<NSError> CurlTransfer::perform(const NSURLRequest& request, const 
         return urlError(NSURLErrorBadURL, "bad URL");
     if (!url->isHTTP())
         return urlError(NSURLErrorUnsupportedURL, "unsupported URL");
-    initialiseCurlOnce();
+    initialise();
     CurlHandle handle;
     if (!handle.curl)
         return urlError(NSURLErrorUnknown, "cannot start a transfer");

@@ -32,4 +32,9 @@ public:
     // may be set from another thread; the transfer then stops soon after with
     // NSURLErrorCancelled.
     static std::optional<NSError> perform(const NSURLRequest& request, const Callbacks& callbacks, const std::atomic<bool>& cancelled);
+    // Sets libcurl (and the TLS library under it) up once per process;
+    // perform() does it too. A caller that registers an exit handler which
+    // waits for transfers calls it first, so the libraries' own exit clean-up
+    // is registered before that handler and runs after it.
+    static void initialise();
 };
