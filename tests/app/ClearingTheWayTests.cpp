@@ -15,6 +15,7 @@
 #include "pins/Pins.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "pins/AnimationPopUp.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/media/AVPlayer.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UITableView.h"
 
 #include <gtest/gtest.h>
