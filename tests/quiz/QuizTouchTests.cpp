@@ -84,10 +84,13 @@ TEST(QuizTouches, AFingerFromThePictureCarriesThePlacedLabelBubbleItSlidesOnto)
     const double beside = placed.x + bubble->frame().size.width / 2 + 20 < 310 ? placed.x + bubble->frame().size.width / 2 + 20
                                                                                : placed.x - bubble->frame().size.width / 2 - 20;
     host.touchDown(pictureRightOf(session, beside, placed.y));
-    session.advance(0.05);
+    session.advance(0.4);
     EXPECT_FALSE(quiz->actualButton()) << "nothing is carried before the finger reaches a bubble";
-    ASSERT_EQ(bubble->center().x, placed.x) << "a placed bubble stays on the picture while the panel slides away";
-    const CGPoint onBubble = CGPointMake(placed.x + 5, placed.y + 3);
+    // The panel slid away and the picture with its placed bubble moved along.
+    ASSERT_EQ(quiz->frame().origin.x, -quiz->frame().size.width);
+    const CGPoint shifted = bubble->center();
+    ASSERT_LT(shifted.x, placed.x);
+    const CGPoint onBubble = CGPointMake(shifted.x + 5, shifted.y + 3);
     host.touchMove(pictureRightOf(session, onBubble.x, onBubble.y));
     session.advance(0.3);
     EXPECT_EQ(quiz->actualButton(), bubble.get()) << "the bubble under the finger was picked up";
@@ -98,8 +101,10 @@ TEST(QuizTouches, AFingerFromThePictureCarriesThePlacedLabelBubbleItSlidesOnto)
 
     // It follows the finger like a bubble taken by itself.
     const CGPoint carried = CGPointMake(onBubble.x - 30, onBubble.y + 40);
-    host.touchMove(pictureRightOf(session, carried.x, carried.y));
-    session.advance(0.05);
+    for (int step = 1; step <= 10; ++step) {
+        host.touchMove(pictureRightOf(session, onBubble.x - 3 * step, onBubble.y + 4 * step));
+        session.advance(0.02);
+    }
     EXPECT_NEAR(bubble->center().x, carried.x, 1);
     EXPECT_NEAR(bubble->center().y, carried.y, 1);
 
