@@ -127,8 +127,9 @@ TEST(ViewChange, TheNavigationPanelsSpinnerStartsOnlyWhileTheOrganSpinsFreely)
     EXPECT_EQ(quick->spinStarts, 0);
     main->makeRotation(-20);
     ASSERT_TRUE(main->isPlay());
+    EXPECT_EQ(quick->spinStarts, 1) << "a free spin starts the spinner itself";
     main->startSpiningInLeftSide();
-    EXPECT_EQ(quick->spinStarts, 1);
+    EXPECT_EQ(quick->spinStarts, 2);
     main->stopPlayAnimation();
     EXPECT_TRUE(session.runUntil([&] { return session.idle(); }, 5));
 }

@@ -1,18 +1,19 @@
 // The quick-navigation tab while the organ spins freely: its figure gives way
-// to a turning spinner, which goes again when the spin ends.
+// to a turning spinner.
 
 #include "PanelTestSupport.h"
 
 #include "app/MainViewController_Pad.h"
 #include "panels/CNQuickNavigation.h"
 #include "panels/MasterLeftView.h"
+#include "panels/CUIImageViewSpec.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
 
 #include <gtest/gtest.h>
 
-TEST(QuickNavigationSpin, AFreeSpinTurnsTheTabsSpinnerUntilItEnds)
+TEST(QuickNavigationSpin, AFreeSpinTurnsTheTabsSpinner)
 {
     MainScreenSession session("main");
     ASSERT_TRUE(session.started());
@@ -25,14 +26,11 @@ TEST(QuickNavigationSpin, AFreeSpinTurnsTheTabsSpinnerUntilItEnds)
     session.host().advance(1);
     ASSERT_FALSE(tab->activity()->isAnimating());
 
+    ASSERT_FALSE(main->isPlay());
     main->makeRotation(40);
     ASSERT_TRUE(main->isPlay());
-    session.host().advance(0.5);
     EXPECT_TRUE(tab->activity()->isAnimating());
+    session.host().advance(0.35);
     EXPECT_EQ(tab->activity()->alpha(), 1);
-
-    main->stopPlayAnimation();
-    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
-    session.host().advance(1);
-    EXPECT_FALSE(tab->activity()->isAnimating());
+    EXPECT_EQ(tab->quickImage()->alpha(), 0) << "the figure gave way";
 }

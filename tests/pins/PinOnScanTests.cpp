@@ -9,6 +9,7 @@
 #include "content/XMLNode.h"
 #include "panels/ScansControll.h"
 #include "pins/Pins.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UITextField.h"
@@ -37,6 +38,7 @@ TEST(PinOnScan, APinFiledOnAScanViewOpensItsBubbleOnThatScan)
     ASSERT_TRUE(session.runUntil([&] {
         return pins->pinHint() && pins->pinHint()->alpha() == 1 && pins->titleLabelPinEditable()->text() == title;
     }, 40)) << title << " on " << scan;
+    session.host().advance(0.5);
     EXPECT_TRUE(main->isInScans());
     ASSERT_TRUE(main->scansControll());
     EXPECT_EQ(main->scansControll()->getViewSelected(), scan);
