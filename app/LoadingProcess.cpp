@@ -14,11 +14,12 @@
 namespace {
 
 // The controller places the view 8 points from the screen's top, where the
-// breadcrumb bar's row runs (4 to 40) and may reach across the screen: the
-// title and the bar sit below that row, over the picture's top edge.
-constexpr CGRect kDisplayFrame { { 0, 0 }, { 350, 62 } };
-constexpr CGRect kTitleFrame { { 0, 36 }, { 350, 16 } };
-constexpr CGRect kBarFrame { { 75, 54 }, { 200, 9 } };
+// breadcrumb bar's row runs (4 to 40) and may reach across the screen, and
+// the top neighbour button lies under it (48 to 78) while the frames are
+// made: the title and the bar sit below both, over the picture.
+constexpr CGRect kDisplayFrame { { 0, 0 }, { 350, 100 } };
+constexpr CGRect kTitleFrame { { 0, 73 }, { 350, 16 } };
+constexpr CGRect kBarFrame { { 75, 89 }, { 200, 9 } };
 
 // A frame of the master layer is a fixed step: 36 of them fill the bar.
 constexpr float kMasterLayerStep = 0.028f;

@@ -167,9 +167,10 @@ TEST_F(BreadcrumbTest, ALevelOnePartOffTheBarWithThreeCrumbsTrimsToHomeThenInser
 }
 
 // The loading display shows at every part change, while the bar holds the
-// part's path: its title and progress bar lie below the bar's row, which may
-// run across the whole screen, on either screen height.
-TEST(LoadingDisplay, ItsTitleAndBarLieBelowTheBreadcrumbRow)
+// part's path and the neighbour buttons are up: its title and progress bar
+// lie below the bar's row, which may run across the whole screen, and below
+// the top neighbour button, on either screen height.
+TEST(LoadingDisplay, ItsTitleAndBarLieBelowTheBreadcrumbRowAndTheTopNeighbour)
 {
     for (bool tall : { false, true }) {
         MainScreenSession session("main", 2, tall);
@@ -185,13 +186,15 @@ TEST(LoadingDisplay, ItsTitleAndBarLieBelowTheBreadcrumbRow)
         auto bar = main->cNavigationBar();
         CGRect row = bar->frame();
         row.size.width = bar->maxSize();
+        // The top neighbour button: 180 x 30, 2 points below the picture's top.
+        CGRect topNeighbour { { 70, main->mainView()->frame().origin.y + 2 }, { 180, 30 } };
         CGFloat screenWidth = main->view()->bounds().size.width;
         for (auto& part : display.subviews()) {
             if (part->isHidden())
                 continue;
             CGRect onScreen = part->convertRectToView(part->bounds(), main->view().get());
             EXPECT_FALSE(CGRectIntersectsRect(onScreen, row)) << (tall ? "tall: " : "") << NSStringFromCGRect(onScreen);
-            EXPECT_GE(onScreen.origin.y, CGRectGetMaxY(row));
+            EXPECT_FALSE(CGRectIntersectsRect(onScreen, topNeighbour)) << (tall ? "tall: " : "") << NSStringFromCGRect(onScreen);
         }
         auto& title = *main->loadingProcess()->loadingLabel1();
         CGFloat textWidth = Utils::getSizeWithString(title.text(), title.font()).width;
