@@ -222,6 +222,10 @@ void MainViewController_Pad::playMovie()
         m_animation.reset();
         m_mainViewInScrollView->setUserInteractionEnabled(true);
         showVerticalToolBar();
+        // What was put away for the movie above comes back, as when a movie
+        // ends: the hints switch and the neighbour buttons would stay hidden.
+        showAndDisableInterface();
+        TransitionCenter::instance()->updateNeighboringParts();
         // Left silent, the choice would only turn the organ and stop: say
         // why nothing plays, as a file that cannot be played does.
         auto alert = alloc<UIAlertView>();

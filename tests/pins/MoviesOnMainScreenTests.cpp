@@ -5,6 +5,7 @@
 #include "app/UIRollMenu.h"
 #include "content/Logic.h"
 #include "kit/categories/UIControlAdditional.h"
+#include "kit/controls/UICustomSwitch.h"
 #include "content/MainManager.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
@@ -200,6 +201,9 @@ TEST_F(MoviesOnMainScreen, AMissingMovieFileSaysItCannotBePlayedAndGivesTheInter
     ASSERT_EQ(alerts.size(), 1u) << "the user learns why nothing plays";
     EXPECT_EQ(alerts[0]->title(), NSLocalizedString("Item cannot be played"));
     EXPECT_EQ(alerts[0]->message(), NSLocalizedString("The movie's file is missing."));
+    ASSERT_TRUE(main->hintSwitcher());
+    EXPECT_EQ(main->hintSwitcher()->alpha(), 1) << "the hints switch is back";
+    EXPECT_FALSE(main->isTouchesOff());
     host.advance(0.5);
     shot("missing");
     UIAlertView::discardVisibleAlerts();
