@@ -9,8 +9,10 @@
 
 #include "app/MainViewController_Pad.h"
 #include "engine/MainTransitionView.h"
+#include "engine/TransitionCenter.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowInput.h"
+#include "platform/uikit/UIButton.h"
 #include "app/PinchScrollView.h"
 
 #include <SDL.h>
@@ -50,6 +52,16 @@ protected:
         main = session.controller();
     }
 
+    // The middle of a part's hit area on the picture, in window pixels.
+    CGPoint pixelOfPart(const std::string& header) const
+    {
+        auto button = TransitionCenter::instance()->partButton(header);
+        EXPECT_TRUE(button) << header;
+        auto frame = button ? button->frame() : CGRectZero;
+        auto point = session.windowPoint(*main->mainViewInScrollView(), { CGRectGetMidX(frame), CGRectGetMidY(frame) });
+        return { point.x * kPixelsPerPoint, point.y * kPixelsPerPoint };
+    }
+
     // A place on the picture in window pixels.
     CGPoint pixelOf(CGPoint inMainView) const
     {
@@ -83,19 +95,17 @@ protected:
 TEST_F(WindowMouseTap, ADoubleClickOnAPartEntersIt)
 {
     ASSERT_EQ(currentHeader(), "Body");
-    // The trunk: on the whole body the parts one level inside the body's
-    // own parts are entered, and the spine's hit area fills the trunk.
-    doubleClick(pixelOf({ 160, 156 }));
-    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Spine" && session.idle() && main->view()->isUserInteractionEnabled(); }, 15))
-        << "stopped at " << currentHeader();
-
-    // The head and neck holds only its layers: at the body it is itself a part
-    // to enter, under the pointer high on the picture.
-    main->mainView()->goToPart("Body");
-    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Body" && session.idle() && !main->needPart(); }, 30));
-    session.host().advance(1.5);
-    doubleClick(pixelOf({ 160, 50 }));
-    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Head & Neck" && session.idle(); }, 15)) << "stopped at " << currentHeader();
+    // On the whole body the parts one level inside the body's own parts are
+    // entered (the chest inside the trunk), and a part that holds only its
+    // layers is entered itself (the head and neck).
+    for (const char* part : { "Chest", "Head & Neck" }) {
+        doubleClick(pixelOfPart(part));
+        ASSERT_TRUE(session.runUntil([&] { return currentHeader() == part && session.idle() && main->view()->isUserInteractionEnabled(); }, 15))
+            << part << ": stopped at " << currentHeader();
+        main->mainView()->goToPart("Body");
+        ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Body" && session.idle() && !main->needPart(); }, 30));
+        session.host().advance(1.5);
+    }
 }
 
 TEST_F(WindowMouseTap, ADoubleClickOnBarePictureZoomsInAndARightDragPinchesOut)
