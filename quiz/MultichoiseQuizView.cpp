@@ -218,7 +218,9 @@ void MultichoiseQuizView::aimPictureAtMarker()
     const CGPoint onScreen = shared->superview()->convertPointToView(shared->center(), main->view().get());
     const CGFloat atHome = onScreen.x - pictureShift_;
     const CGFloat margin = shared->frame().size.width / 2 + 4;
-    questionShift_ = QuizPicture::shiftToShow(atHome, margin, frame().size.width, main->view()->bounds().size.width);
+    // The time bar stands at the detail view's left edge, beside the panel.
+    const CGFloat covered = frame().size.width + (timerProgress_ ? CGRectGetMaxX(timerProgress_->frame()) : 0);
+    questionShift_ = QuizPicture::shiftToShow(atHome, margin, covered, main->view()->bounds().size.width);
     followPanelWithPicture();
 }
 

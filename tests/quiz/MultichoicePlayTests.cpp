@@ -66,6 +66,10 @@ void play(QuizSession& session, Move move, int number)
     ASSERT_TRUE(marker->superview());
     const CGRect mark = marker->superview()->convertRectToView(marker->frame(), root.get());
     EXPECT_GE(CGRectGetMinX(mark), CGRectGetMaxX(quiz->frame())) << "the marker hides behind the panel";
+    if (auto bar = quiz->timerProgress()) {
+        EXPECT_FALSE(CGRectIntersectsRect(mark, bar->superview()->convertRectToView(bar->frame(), root.get())))
+            << "the time bar covers the marker";
+    }
     EXPECT_LE(CGRectGetMaxX(mark), root->bounds().size.width) << "the marker is past the screen's edge";
 
     const int before = quiz->scorePoints();
