@@ -295,16 +295,7 @@ void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject* alert,
         if (!m_quizView)
             return;
         if (buttonIndex == 1) {
-            if (!m_inMultiPinQuiz) {
-                if (auto quiz = m_quizView->multiChoiceQuiz())
-                    NSObject::cancelPreviousPerformRequestsWithTarget(quiz.get());
-            }
-            m_quizView->removeQuiz();
-            quitQuiz();
-            indexSelectedItem();
-            m_inQuiz = 0;
-            m_inMultiPinQuiz = false;
-            m_quizView.reset();
+            endQuizMode();
         } else {
             m_quizView->startTimerWhenQuit();
             m_quizView->setUserInteractionEnabled(true);

@@ -7,6 +7,7 @@
 #include "app/UIRollMenu.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
+#include "content/XMLNode.h"
 #include "content/ScreenGeometry.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
@@ -24,6 +25,8 @@
 #include "app/PinchScrollView.h"
 #include "quiz/MultichoiseQuizView.h"
 #include "quiz/QuizView.h"
+
+#include <utility>
 
 namespace {
 
@@ -69,13 +72,7 @@ void MainViewController_Pad::displayQuiz()
         return;
     }
     if (m_inQuiz) {
-        if (m_quizView)
-            m_quizView->removeQuiz();
-        quitQuiz();
-        indexSelectedItem();
-        m_inQuiz = 0;
-        m_inMultiPinQuiz = false;
-        m_quizView.reset();
+        endQuizMode();
         return;
     }
     m_quizView.reset();
@@ -95,6 +92,24 @@ void MainViewController_Pad::displayQuiz()
     popover->setDelegate(self<MainViewController_Pad>());
     popover->presentPointingAtView(m_cNavigationBar, view(), true);
     setInQuizOn(true);
+}
+
+void MainViewController_Pad::endQuizMode()
+{
+    if (m_quizView) {
+        // Steps of a multiple-choice panel still waiting on the run loop would
+        // draw the next question and move the picture after the quit.
+        if (!m_inMultiPinQuiz) {
+            if (auto quiz = m_quizView->multiChoiceQuiz())
+                NSObject::cancelPreviousPerformRequestsWithTarget(quiz.get());
+        }
+        m_quizView->removeQuiz();
+    }
+    quitQuiz();
+    indexSelectedItem();
+    m_inQuiz = 0;
+    m_inMultiPinQuiz = false;
+    m_quizView.reset();
 }
 
 bool MainViewController_Pad::isAllowStartQuiz()
@@ -122,8 +137,15 @@ void MainViewController_Pad::setInQuizOn(bool on)
     }
     Pins::center()->hideBubbleOfPin();
     hidePins();
-    if (m_inQuiz == 0)
+    if (m_inQuiz == 0) {
         defaults.setBool(m_hintSwitcher && m_hintSwitcher->isOn(), "hintsState");
+        // A game that ended on its results page opens the set-up page again:
+        // the screen to return to is still the one of the first entry.
+        if (m_partBeforeQuiz.empty()) {
+            auto shown = MainManager::center()->currentPart();
+            m_partBeforeQuiz = shown ? shown->header().value_or("") : std::string();
+        }
+    }
     if (m_hintView) {
         defaults.setBool(m_hintView->alpha() == 1, "hintsOn");
         if (m_hintSwitcher)
@@ -147,7 +169,12 @@ void MainViewController_Pad::setInQuizOn(bool on)
 
 void MainViewController_Pad::resetQuiz() { hideQuiz(true); }
 
-void MainViewController_Pad::quitQuiz() { hideQuiz(false); }
+void MainViewController_Pad::quitQuiz()
+{
+    hideQuiz(false);
+    // Once the panel has slid away and the picture is back in its place.
+    performSelector(&MainViewController_Pad::returnToPartBeforeQuiz, 0.4);
+}
 
 void MainViewController_Pad::hideQuiz(bool)
 {
@@ -182,4 +209,17 @@ void MainViewController_Pad::hideQuiz(bool)
         m_cNavigationBar->setUserInteractionEnabled(true);
         m_cNavigationBar->setAlpha(1);
     }
+}
+
+void MainViewController_Pad::returnToPartBeforeQuiz()
+{
+    // The questions take the picture from part to part (down to single
+    // layers on black); quitting gives the user back the screen the quiz
+    // began on, not the last question's part.
+    if (m_inQuiz)
+        return;
+    const std::string part = std::exchange(m_partBeforeQuiz, std::string());
+    auto shown = MainManager::center()->currentPart();
+    if (!part.empty() && m_mainView && (!shown || shown->header().value_or("") != part))
+        m_mainView->goToPart(part, false);
 }

@@ -307,6 +307,11 @@ public:
     void setContinueStartQuiz(bool waiting) { m_continueStartQuiz = waiting; }
     // The question whether to quit the running quiz, while it is up.
     const std::shared_ptr<NSObject>& quitQuizAlert() const { return m_quitQuizAlert; }
+    // Quiz: the one way out of quiz mode (the "Quiz" command with no quiz
+    // running, the quit question's "Yes"), and the return, once quitting, to
+    // the part on screen when quiz mode began.
+    void endQuizMode();
+    void returnToPartBeforeQuiz();
     void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
 
     // The zoomable picture.
@@ -529,6 +534,8 @@ private:
     // Quiz mode: the quit question and what hands its answer to the controller.
     std::shared_ptr<NSObject> m_quitQuizAlert;
     std::shared_ptr<NSObject> m_quitQuizAlertDelegate;
+    // Quiz: the header of the part on screen when quiz mode began.
+    std::string m_partBeforeQuiz;
     int32_t m_tapCount { 0 };
     double m_lastTapActionInterval { 0 };
     double m_nextImageTimeinterval { 0 };

@@ -10,7 +10,6 @@
 #include "content/ScreenGeometry.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
-#include "app/PinchScrollView.h"
 #include "engine/MainTransitionView.h"
 #include "panels/MasterLeftView.h"
 #include "platform/foundation/NSBundle.h"
@@ -28,6 +27,7 @@
 #include "quiz/MultiPinQuizButton.h"
 #include "quiz/QuizFields.h"
 #include "quiz/QuizFinishPage.h"
+#include "quiz/QuizPicture.h"
 #include "quiz/QuizView.h"
 
 #include <algorithm>
@@ -242,14 +242,7 @@ CGFloat MultiPinQuiz::setDetailViewX(CGFloat x)
     // The markers live in the picture and the targets in the detail view;
     // the picture is the detail view's sibling here, so it is carried along
     // or every target would part from its pin.
-    std::vector<std::shared_ptr<UIView>> picture { main->mainView(), main->scrollViewForMain() };
-    for (auto& view : picture) {
-        if (!view)
-            continue;
-        CGRect f = view->frame();
-        f.origin.x += shift;
-        view->setFrame(f);
-    }
+    QuizPicture::moveBy(*main, shift);
     return shift;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/uikit/UIProgressView.h"
 #include "quiz/QuizButton.h"
 #include "quiz/QuizFinishPage.h"
+#include "quiz/QuizPicture.h"
 #include "quiz/QuizView.h"
 
 #include <algorithm>
@@ -180,6 +181,9 @@ MultichoiseQuizView::~MultichoiseQuizView()
     auto sounds = SoundManager::getInstance();
     sounds->removeSound(rightSound_);
     sounds->removeSound(wrongSound_);
+    // A panel let go of without its slide-out leaves the picture where it was.
+    if (auto main = mainScreen(); main && pictureShift_ != 0)
+        QuizPicture::moveBy(*main, -pictureShift_);
 }
 
 void MultichoiseQuizView::setFrame(CGRect frame)
@@ -187,6 +191,37 @@ void MultichoiseQuizView::setFrame(CGRect frame)
     UIView::setFrame(frame);
     if (auto main = mainScreen(); main && main->rightDetailView())
         setFrameOriginX(*main->rightDetailView(), frame.origin.x + frame.size.width);
+    followPanelWithPicture();
+}
+
+void MultichoiseQuizView::followPanelWithPicture()
+{
+    // The panel covers the left half of the screen: the picture moves right
+    // as the panel comes in, by as much as the question's pin needs to show
+    // beside it, and back as the panel leaves.
+    auto main = mainScreen();
+    const CGFloat width = frame().size.width;
+    if (!main || width <= 0)
+        return;
+    const CGFloat shown = std::clamp((frame().origin.x + width) / width, CGFloat(0), CGFloat(1));
+    const CGFloat wanted = questionShift_ * shown;
+    QuizPicture::moveBy(*main, wanted - pictureShift_);
+    pictureShift_ = wanted;
+}
+
+void MultichoiseQuizView::aimPictureAtMarker()
+{
+    auto main = mainScreen();
+    auto shared = marker();
+    if (!main || !main->view() || !shared->superview())
+        return;
+    const CGPoint onScreen = shared->superview()->convertPointToView(shared->center(), main->view().get());
+    const CGFloat atHome = onScreen.x - pictureShift_;
+    const CGFloat margin = shared->frame().size.width / 2 + 4;
+    // The time bar stands at the detail view's left edge, beside the panel.
+    const CGFloat covered = frame().size.width + (timerProgress_ ? CGRectGetMaxX(timerProgress_->frame()) : 0);
+    questionShift_ = QuizPicture::shiftToShow(atHome, margin, covered, main->view()->bounds().size.width);
+    followPanelWithPicture();
 }
 
 void MultichoiseQuizView::setVisible(bool visible) { setFrameOriginX(*this, visible ? 0 : -frame().size.width); }
@@ -393,6 +428,7 @@ void MultichoiseQuizView::showQuestion()
             main->mainViewInScrollView()->addSubview(shared);
         shared->setAlpha(0);
         shared->setHidden(false);
+        aimPictureAtMarker();
     }
     auto self = this->self<MultichoiseQuizView>();
     UIView::animateWithDuration(0.1, 0, UIViewAnimationOptionCurveEaseIn, [shared] { shared->setAlpha(1); }, [self](bool) {
@@ -451,8 +487,18 @@ void MultichoiseQuizView::endQuestion(double delay)
         performSelector(&MultichoiseQuizView::resetQuestions, delay);
         return;
     }
+    // The panel, Quit included, stays in place and takes touches until the
+    // slide begins: a delayed slide would move its frame away at once and
+    // hold its touches for the whole delay.
+    performSelector(&MultichoiseQuizView::slideOutAndContinue, delay);
+}
+
+void MultichoiseQuizView::slideOutAndContinue()
+{
+    if (isClosed_)
+        return;
     auto self = this->self<MultichoiseQuizView>();
-    UIView::animateWithDuration(0.3, delay, 0, [self] { self->setVisible(false); },
+    UIView::animateWithDuration(0.3, [self] { self->setVisible(false); },
         [self](bool) { self->performSelector(&MultichoiseQuizView::resetQuestions, 0.1); });
 }
 

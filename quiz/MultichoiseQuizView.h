@@ -136,7 +136,9 @@ public:
 private:
     void buildPanel();
     void endQuestion(double delay);
-    void slideOutAndContinue(double delay);
+    void slideOutAndContinue();
+    void aimPictureAtMarker();
+    void followPanelWithPicture();
     void changeViewToQuestion();
     void fillRows();
     void drawQuestion();
@@ -176,4 +178,8 @@ private:
     bool isPausedWhenPortrait_ { false };
     bool isPausedWhenQuit_ { false };
     bool isPausedWhenReset_ { false };
+    // How far the picture must move right for the question's pin to show
+    // beside the panel, and how far it is moved now (in step with the panel).
+    CGFloat questionShift_ { 0 };
+    CGFloat pictureShift_ { 0 };
 };

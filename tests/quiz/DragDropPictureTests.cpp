@@ -17,41 +17,29 @@
 
 namespace {
 
-TEST(DragDropPicture, BoardWithBubblesAtScaleTwo)
+using DragDropPicture = DragDropLiveQuestion;
+
+TEST_F(DragDropPicture, BoardWithBubblesAtScaleTwo)
 {
-    DragDropWorld world(false, 2);
-    ASSERT_TRUE(world.started());
-    auto quiz = world.start(false);
-    ASSERT_NE(quiz, nullptr);
-    ASSERT_TRUE(world.arrive());
-    const auto entries = quiz->pins();
-    world.drop(*entries[0].button, *entries[0].bubble);
-    world.settle();
-    world.host().advance(0.5);
-    auto image = world.host().render();
+    ASSERT_NO_FATAL_FAILURE(begin(false, false, 2));
+    dropAndSettle(0, 0);
+    world->host().advance(0.5);
+    auto image = world->host().render();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(CGImageGetWidth(image), 640u);
-    EXPECT_TRUE(world.host().writePNG(world.outputFile("quiz-dragdrop-board.png")));
+    EXPECT_TRUE(world->host().writePNG(world->outputFile("quiz-dragdrop-board.png")));
 }
 
-TEST(DragDropPicture, MarkedBoardAtScaleTwo)
+TEST_F(DragDropPicture, MarkedBoardAtScaleTwo)
 {
-    DragDropWorld world(true, 2);
-    ASSERT_TRUE(world.started());
-    auto quiz = world.start(true);
-    ASSERT_NE(quiz, nullptr);
-    ASSERT_TRUE(world.arrive());
-    const auto entries = quiz->pins();
-    world.drop(*entries[0].button, *entries[0].bubble);
-    world.settle();
-    world.drop(*entries[1].button, *entries[2].bubble);
-    world.settle();
-    world.drop(*entries[2].button, *entries[1].bubble);
-    world.settle();
-    world.drop(*entries[3].button, *entries[3].bubble);
-    ASSERT_TRUE(world.runUntil([&] { return quiz->isAnswered(); }, 2));
-    world.host().advance(1.0);
-    EXPECT_TRUE(world.host().writePNG(world.outputFile("quiz-dragdrop-marked-tall.png")));
+    ASSERT_NO_FATAL_FAILURE(begin(true, true, 2));
+    dropAndSettle(0, 0);
+    dropAndSettle(1, 2);
+    dropAndSettle(2, 1);
+    world->drop(*entries[3].button, *entries[3].bubble);
+    ASSERT_TRUE(world->runUntil([&] { return quiz->isAnswered(); }, 2));
+    world->host().advance(1.0);
+    EXPECT_TRUE(world->host().writePNG(world->outputFile("quiz-dragdrop-marked-tall.png")));
 }
 
 TEST(DragDropQuestionsWithAreas, ChosenSystemsBringTheirColouredLayers)

@@ -26,7 +26,9 @@ std::shared_ptr<MultiPinQuizButton> aDistractor(const MultiPinQuiz& quiz)
     return nullptr;
 }
 
-TEST(DragDropScoring, NothingIsAcceptedBeforeTheQuestionHasArrived)
+using DragDropScoring = DragDropLiveQuestion;
+
+TEST(DragDropScoringBeforeArrival, NothingIsAcceptedBeforeTheQuestionHasArrived)
 {
     DragDropWorld world;
     ASSERT_TRUE(world.started());
@@ -41,60 +43,41 @@ TEST(DragDropScoring, NothingIsAcceptedBeforeTheQuestionHasArrived)
     EXPECT_EQ(quiz->quizTimer(), nullptr);
 }
 
-TEST(DragDropScoring, TimeUpMarksTheBubblesPlacedSoFarWithoutTheTimeBonus)
+TEST_F(DragDropScoring, TimeUpMarksTheBubblesPlacedSoFarWithoutTheTimeBonus)
 {
-    DragDropWorld world;
-    ASSERT_TRUE(world.started());
-    auto quiz = world.start(true);
-    ASSERT_NE(quiz, nullptr);
+    ASSERT_NO_FATAL_FAILURE(begin(true));
     ASSERT_NE(quiz->timerProgress(), nullptr);
-    ASSERT_TRUE(world.arrive());
-    const auto entries = quiz->pins();
-    world.drop(*entries[0].button, *entries[0].bubble);
-    world.settle();
-    world.drop(*entries[1].button, *entries[1].bubble);
-    world.settle();
+    dropAndSettle(0, 0);
+    dropAndSettle(1, 1);
     ASSERT_TRUE(entries[1].button->isCorrect());
-    EXPECT_FALSE(world.runUntil([&] { return quiz->isAnswered(); }, 25)) << "thirty seconds of live question";
-    ASSERT_TRUE(world.runUntil([&] { return quiz->isAnswered(); }, 6));
+    EXPECT_FALSE(world->runUntil([&] { return quiz->isAnswered(); }, 25)) << "thirty seconds of live question";
+    ASSERT_TRUE(world->runUntil([&] { return quiz->isAnswered(); }, 6));
     EXPECT_EQ(quiz->timerProgress()->progress(), 1);
     EXPECT_EQ(quiz->scorePoints(), 200) << "at progress 1 two right bubbles score 2 x 100";
     EXPECT_EQ(quiz->qNumber(), 2);
     EXPECT_NE(quiz->timerLabel()->text(), "Time: 0:00") << "the elapsed time counts";
 }
 
-TEST(DragDropScoring, PassKeepsThePlacedRightBubblesWithTheTimeFactor)
+TEST_F(DragDropScoring, PassKeepsThePlacedRightBubblesWithTheTimeFactor)
 {
-    DragDropWorld world;
-    ASSERT_TRUE(world.started());
-    auto quiz = world.start(true);
-    ASSERT_NE(quiz, nullptr);
-    ASSERT_TRUE(world.arrive());
-    const auto entries = quiz->pins();
-    world.drop(*entries[0].button, *entries[0].bubble);
-    world.settle();
-    world.drop(*entries[1].button, *entries[1].bubble);
-    world.settle();
+    ASSERT_NO_FATAL_FAILURE(begin(true));
+    dropAndSettle(0, 0);
+    dropAndSettle(1, 1);
     quiz->timerProgress()->setProgress(0.25);
     quiz->skipQuestion();
     EXPECT_EQ(quiz->scorePoints(), 350) << "trunc(0.75 x 200 + 200)";
     EXPECT_EQ(quiz->score()->text(), "Score: 350");
     EXPECT_TRUE(entries[0].button->answer()->isHidden()) << "Pass shows no marks";
     const auto shown = quiz->currentQuestion();
-    ASSERT_TRUE(world.runUntil([&] { return quiz->currentQuestion() != shown; }, 2)) << "no reveal after Pass";
+    ASSERT_TRUE(world->runUntil([&] { return quiz->currentQuestion() != shown; }, 2)) << "no reveal after Pass";
     EXPECT_EQ(quiz->timerProgress()->progress(), 0) << "the bar starts again at every question";
 }
 
-TEST(DragDropScoring, ABubbleTouchingTwoTargetsLandsOnTheNearerOneAndOnATieOnTheEarlier)
+TEST_F(DragDropScoring, ABubbleTouchingTwoTargetsLandsOnTheNearerOneAndOnATieOnTheEarlier)
 {
-    DragDropWorld world;
-    ASSERT_TRUE(world.started());
-    auto quiz = world.start(false);
-    ASSERT_NE(quiz, nullptr);
-    ASSERT_TRUE(world.arrive());
-    auto main = world.controller();
+    ASSERT_NO_FATAL_FAILURE(begin(false));
+    auto main = world->controller();
     auto detail = main->rightDetailView();
-    const auto& entries = quiz->pins();
     // The two targets closest together.
     size_t a = 0, b = 1;
     double bestGap = 1e9;
@@ -107,7 +90,7 @@ TEST(DragDropScoring, ABubbleTouchingTwoTargetsLandsOnTheNearerOneAndOnATieOnThe
                 b = j;
             }
         }
-    auto centreOf = [&](size_t i) { return world.rootPoint(*detail, entries[i].bubble->center()); };
+    auto centreOf = [&](size_t i) { return world->rootPoint(*detail, entries[i].bubble->center()); };
     const CGPoint ca = centreOf(a);
     const CGPoint cb = centreOf(b);
     struct Case {
@@ -125,24 +108,18 @@ TEST(DragDropScoring, ABubbleTouchingTwoTargetsLandsOnTheNearerOneAndOnATieOnThe
         EXPECT_TRUE(bubble->isSet());
         EXPECT_FALSE(bubble->isCorrect());
         EXPECT_TRUE(CGRectEqualToRect(bubble->frame(), bubble->restingFrameBeside(*entries[c.expected].pin, true)));
-        world.settle();
+        world->settle();
         // Back home for the next case.
-        CGRect home = bubble->startFrame();
         bubble->returnToOriginal();
-        world.host().advance(0.4);
-        (void)home;
+        world->host().advance(0.4);
     }
 }
 
-TEST(DragDropScoring, DraggingSlidesThePanelOutOfTheWay)
+TEST_F(DragDropScoring, DraggingSlidesThePanelOutOfTheWay)
 {
-    DragDropWorld world;
-    ASSERT_TRUE(world.started());
-    auto quiz = world.start(false);
-    ASSERT_NE(quiz, nullptr);
-    ASSERT_TRUE(world.arrive());
+    ASSERT_NO_FATAL_FAILURE(begin(false));
     auto bubble = aDistractor(*quiz);
-    auto main = world.controller();
+    auto main = world->controller();
     // The picture holds the markers, the detail view the targets: they travel together.
     const double pictureOffset = main->mainView()->frame().origin.x - main->rightDetailView()->frame().origin.x;
     struct Case {
@@ -156,7 +133,7 @@ TEST(DragDropScoring, DraggingSlidesThePanelOutOfTheWay)
         f.origin.x = c.x;
         bubble->setFrame(f);
         EXPECT_DOUBLE_EQ(quiz->frame().origin.x, c.panelX);
-        EXPECT_DOUBLE_EQ(world.controller()->rightDetailView()->frame().origin.x, c.panelX + 160);
+        EXPECT_DOUBLE_EQ(main->rightDetailView()->frame().origin.x, c.panelX + 160);
         EXPECT_DOUBLE_EQ(bubble->startFrame().origin.x, c.panelX + 15) << "its home rides with the panel";
         EXPECT_DOUBLE_EQ(main->mainView()->frame().origin.x - main->rightDetailView()->frame().origin.x, pictureOffset);
     }

@@ -179,3 +179,20 @@ void DragDropWorld::drop(MultiPinQuizButton& bubble, const UIView& target)
     const double y = detail->frame().origin.y + target.center().y;
     dragTo(bubble, CGPointMake(x + width / 2, y));
 }
+
+void DragDropLiveQuestion::begin(bool timer, bool tallScreen, double scale)
+{
+    world = std::make_unique<DragDropWorld>(tallScreen, scale);
+    ASSERT_TRUE(world->started());
+    quiz = world->start(timer);
+    ASSERT_NE(quiz, nullptr);
+    ASSERT_TRUE(world->arrive());
+    entries = quiz->pins();
+    ASSERT_EQ(entries.size(), 4u);
+}
+
+void DragDropLiveQuestion::dropAndSettle(size_t bubbleOf, size_t targetOf)
+{
+    world->drop(*entries[bubbleOf].button, *entries[targetOf].bubble);
+    world->settle();
+}

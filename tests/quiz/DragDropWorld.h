@@ -6,6 +6,8 @@
 #include "quiz/MultiPinQuiz.h"
 #include "quiz/QuizFields.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,4 +52,20 @@ public:
 
 private:
     int arrivedQuestion_ { 0 };
+};
+
+// A drag-and-drop quiz started on the demo main screen with its first
+// question live: the set-up the board pictures and the scoring tests share.
+// Tests call `ASSERT_NO_FATAL_FAILURE(begin(...))`.
+class DragDropLiveQuestion : public testing::Test {
+protected:
+    void begin(bool timer, bool tallScreen = false, double scale = 1);
+    // Drops the bubble of one right pin on the target of another (or its
+    // own) and waits until the drop has been taken in.
+    void dropAndSettle(size_t bubbleOf, size_t targetOf);
+
+    std::unique_ptr<DragDropWorld> world;
+    std::shared_ptr<MultiPinQuiz> quiz;
+    // The question's right pins as they were when it went live.
+    std::vector<MultiPinQuiz::QuizPinEntry> entries;
 };

@@ -4,6 +4,7 @@
 #include "QuizSession.h"
 
 #include "app/MainViewController_Pad.h"
+#include "platform/uikit/UIImageView.h"
 #include "content/Logic.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/host/HeadlessHost.h"
@@ -58,6 +59,18 @@ void play(QuizSession& session, Move move, int number)
     ASSERT_TRUE(rowWhere(*quiz, true));
     EXPECT_EQ(rowWhere(*quiz, true)->label()->text(), quiz->currentQuestion()->title);
     EXPECT_EQ(quiz->currentQuestion()->view, Logic::center()->currentExactView()) << "the picture shows the question's view";
+    // The pin asked shows whole beside the panel: neither behind it nor past
+    // the screen's right edge.
+    auto marker = MultichoiseQuizView::marker();
+    auto root = session.controller()->view();
+    ASSERT_TRUE(marker->superview());
+    const CGRect mark = marker->superview()->convertRectToView(marker->frame(), root.get());
+    EXPECT_GE(CGRectGetMinX(mark), CGRectGetMaxX(quiz->frame())) << "the marker hides behind the panel";
+    if (auto bar = quiz->timerProgress()) {
+        EXPECT_FALSE(CGRectIntersectsRect(mark, bar->superview()->convertRectToView(bar->frame(), root.get())))
+            << "the time bar covers the marker";
+    }
+    EXPECT_LE(CGRectGetMaxX(mark), root->bounds().size.width) << "the marker is past the screen's edge";
 
     const int before = quiz->scorePoints();
     switch (move) {

@@ -9,6 +9,7 @@
 #include "app/UIRollMenu.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
+#include "engine/MainTransitionView.h"
 #include "kit/controls/UICustomSwitch.h"
 #include "panels/CNHintsView.h"
 #include "platform/foundation/NSBundle.h"
@@ -41,6 +42,8 @@ void expectNormalScreen(QuizSession& session)
     EXPECT_DOUBLE_EQ(main->hintSwitcher()->alpha(), 1);
     EXPECT_TRUE(main->view()->isUserInteractionEnabled());
     EXPECT_DOUBLE_EQ(main->rightDetailView()->frame().origin.x, 0);
+    EXPECT_DOUBLE_EQ(main->mainView()->frame().origin.x, 0) << "the picture is back in its place";
+    EXPECT_DOUBLE_EQ(main->scrollViewForMain()->frame().origin.x, 0);
     EXPECT_TRUE(session.idle());
 }
 
@@ -140,6 +143,7 @@ TEST(QuizMode, YesEndsTheQuizAndTheMainScreenIsItselfAgain)
         SCOPED_TRACE(c.name);
         QuizSession session("main");
         ASSERT_TRUE(session.started());
+        const auto partBefore = MainManager::center()->currentPart();
         auto page = session.openSetUp();
         session.startMultichoice(*page);
         std::weak_ptr<MultichoiseQuizView> quiz = session.multichoice();
@@ -151,28 +155,20 @@ TEST(QuizMode, YesEndsTheQuizAndTheMainScreenIsItselfAgain)
             session.tapNow(*rows.front()->button());
             session.advance(1.8);
         }
-        if (c.answerAfter > 0) {
-            session.tapView(*quiz.lock()->quitButton());
-        } else {
-            // The panel's slide-out is under way (its frame already off the
-            // screen): the quit question comes the way Quit asks for it.
-            session.controller()->displayQuiz();
-            session.advance(0.2);
-        }
+        // Just after an answer the panel waits on screen before it slides
+        // out: Quit is where the user sees it and answers the tap.
+        session.tapView(*quiz.lock()->quitButton());
         auto alert = QuizSession::visibleAlert();
         ASSERT_TRUE(alert);
-        const auto part = MainManager::center()->currentPart();
-        const auto view = Logic::center()->currentExactView();
         alert->tapButtonAtIndex(1);
         session.advance(2);
-        EXPECT_EQ(MainManager::center()->currentPart(), part) << "no later question moves the picture";
-        EXPECT_EQ(Logic::center()->currentExactView(), view);
         EXPECT_FALSE(quiz.lock()) << "the panel has gone";
         EXPECT_FALSE(MultichoiseQuizView::marker()->superview() && !MultichoiseQuizView::marker()->isHidden());
         // Nothing the quiz left behind moves the picture afterwards.
         ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
         session.advance(5);
         expectNormalScreen(session);
+        EXPECT_EQ(MainManager::center()->currentPart(), partBefore) << "back on the part the quiz began on, and no later question moved it";
     }
 }
 
@@ -183,6 +179,7 @@ TEST(QuizMode, TheDragAndDropQuizStartsFromTheSetUpPageAndQuits)
 {
     QuizSession session("main");
     ASSERT_TRUE(session.started());
+    const auto partBefore = MainManager::center()->currentPart();
     auto page = session.openSetUp();
     ASSERT_TRUE(page);
     ASSERT_EQ(page->type(), QuizView::QuizTypeDragAndDrop);
@@ -192,6 +189,7 @@ TEST(QuizMode, TheDragAndDropQuizStartsFromTheSetUpPageAndQuits)
     ASSERT_TRUE(quiz.lock()) << "no panel: " << (QuizSession::visibleAlert() ? QuizSession::visibleAlert()->message() : "");
     EXPECT_EQ(quiz.lock()->delegate(), page);
     ASSERT_TRUE(session.runUntil([&] { return quiz.lock() && quiz.lock()->isTransferOver(); }, 30));
+    ASSERT_NE(MainManager::center()->currentPart(), partBefore) << "the first question is on another part";
     EXPECT_EQ(quiz.lock()->buttons().size(), 6u);
     EXPECT_TRUE(quiz.lock()->superview());
     EXPECT_EQ(session.controller()->inQuiz(), 1);
@@ -202,6 +200,9 @@ TEST(QuizMode, TheDragAndDropQuizStartsFromTheSetUpPageAndQuits)
     ASSERT_TRUE(alert);
     alert->tapButtonAtIndex(1);
     ASSERT_TRUE(session.runUntil([&] { return !quiz.lock() && session.idle(); }, 10)) << "the panel has not gone";
+    ASSERT_TRUE(session.runUntil([&] { return MainManager::center()->currentPart() == partBefore && session.idle(); }, 30))
+        << "left on the last question's part";
     session.advance(5);
     expectNormalScreen(session);
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("quiz-dragdrop-quit.png")));
 }

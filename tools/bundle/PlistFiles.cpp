@@ -34,6 +34,27 @@ char const* const englishTexts[] = {
     "The movie's file is missing.",
 };
 
+// The quizzes' texts not listed above: the set-up page, the panels, the
+// results page and their alerts.
+char const* const quizTexts[] = {
+    "Choose the areas which\nyou wish to be tested on",
+    "Choose the systems that you\nwish to be tested on. Individual\npins can be selected in Settings",
+    "Please choose one or more\nsystems and areas", "Please go to Settings and select pins for this system.",
+    "Please identify the pin\non the image:", "Quiz Set Up", "Quiz type", "Results",
+    "Selected systems have not enough pins to start drag and drop quiz.", "Setup", "Sound effects", "Start",
+    "There are not enough pins in app. Quiz can't be started.", "Timer (get bonus scores)",
+};
+
+// Keys whose English text differs from the key. The multiple-choice panel's
+// title key carries a Cyrillic "es" (U+0441) as its fifth letter.
+struct KeyedText {
+    char const* key;
+    char const* text;
+};
+KeyedText const quizKeyedTexts[] = {
+    { "Multi\u0441hoice", "Multichoice" },
+};
+
 std::string writePlist(std::filesystem::path const& path, plist_t root)
 {
     char* xml = nullptr;
@@ -55,6 +76,10 @@ std::string writeStringsTable(std::string const& bundleFolder)
     plist_t table = plist_new_dict();
     for (char const* text : englishTexts)
         plist_dict_set_item(table, text, plist_new_string(text));
+    for (char const* text : quizTexts)
+        plist_dict_set_item(table, text, plist_new_string(text));
+    for (auto const& [key, text] : quizKeyedTexts)
+        plist_dict_set_item(table, key, plist_new_string(text));
     return writePlist(std::filesystem::path(bundleFolder) / "en.lproj" / "Localizable.strings", table);
 }
 
