@@ -40,6 +40,9 @@ protected:
     // A spot of bare picture left of the body, below the section hot zones
     // and clear of the open tool menu, the pins and the part hit areas.
     CGPoint barePicture() const { return session.windowPoint(*main->mainView(), { 40, 330 }); }
+    // Over a playing movie the info bar stands above the movie's panel, bottom left; the
+    // picture's middle is clear of both.
+    CGPoint moviePicture() const { return session.windowPoint(*main->mainView(), { 180, 220 }); }
     bool bubbleOpen() const
     {
         auto hint = Pins::center()->pinHint();
@@ -97,7 +100,7 @@ TEST_F(TouchStepsTest, ASingleTapOnAPlayingMoviePausesItAndTheNextPlaysItOn)
     ASSERT_TRUE(moviePanel());
     host.advance(1);
 
-    host.tap(barePicture());
+    host.tap(moviePicture());
     host.advance(0.3);
     EXPECT_FALSE(moviePlaying());
     EXPECT_TRUE(main->isPauseMovie());
@@ -105,14 +108,14 @@ TEST_F(TouchStepsTest, ASingleTapOnAPlayingMoviePausesItAndTheNextPlaysItOn)
     EXPECT_TRUE(host.writePNG(session.outputFile("touch-movie-paused.png")));
 
     host.advance(1);
-    host.tap(barePicture());
+    host.tap(moviePicture());
     host.advance(0.3);
     EXPECT_TRUE(moviePlaying());
     EXPECT_FALSE(main->isPauseMovie());
 
     // A drag is no tap: the movie plays on.
     host.advance(1);
-    host.drag(barePicture(), { barePicture().x - 60, barePicture().y });
+    host.drag(moviePicture(), { moviePicture().x - 60, moviePicture().y });
     host.advance(0.3);
     EXPECT_TRUE(moviePlaying());
 }

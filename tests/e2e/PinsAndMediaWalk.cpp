@@ -85,8 +85,7 @@ TEST(EndToEnd, PinsUserPinMediaPopUpAndInformation)
     ASSERT_TRUE(onDisk);
     EXPECT_NE(PropertyList::serialize(*onDisk, PropertyList::Format::XML).value_or("").find("My landmark"), std::string::npos);
     shot("user-pin-named");
-    driver.tapView(*main->menu()->openControll());
-    EXPECT_FALSE(main->menu()->isOpen());
+    EXPECT_FALSE(main->menu()->isOpen()) << "the new pin's title bubble put the menu away";
 
     // A built-in pin: its title bubble, then the information bubble.
     auto aorta = builtInPinTitled("Aorta");

@@ -20,6 +20,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/services/UIActivityViewController.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,14 @@ TEST(EndToEnd, ShellBreadcrumbShareAndInfoBar)
     shot("share-sheet");
     sheet->savePicture();
     host.advance(1);
+    // The save says where the picture went; OK puts the word away.
+    auto alerts = UIAlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->title(), "Picture Saved");
+    shot("picture-saved");
+    alerts.front()->tapButtonAtIndex(alerts.front()->cancelButtonIndex());
+    host.advance(0.5);
+    EXPECT_TRUE(UIAlertView::visibleAlerts().empty());
     ASSERT_FALSE(sheet->savedPicturePath().empty());
     auto saved = UIImage::imageWithContentsOfFile(sheet->savedPicturePath());
     ASSERT_TRUE(saved) << sheet->savedPicturePath();
