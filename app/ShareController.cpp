@@ -6,12 +6,22 @@
 #include "content/Store.h"
 #include "engine/MainTransitionView.h"
 #include "panels/CNHintsView.h"
+#include "panels/CNPenView.h"
+#include "pins/AVPlayerPlaybackViewController.h"
+#include "pins/CNBubbleController.h"
+#include "pins/CNBubbleView.h"
+#include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIImageView.h"
+
+#include <vector>
 
 UIImageRef ShareController::imageForShare()
 {
@@ -31,22 +41,60 @@ UIImageRef ShareController::imageForShare()
     CGFloat hintsAlpha = hints ? hints->alpha() : 0;
     if (hints)
         hints->setAlpha(0);
+    // A movie's layer draws nothing into a bitmap, so its current frame stands
+    // in the animation view for the time of the drawing.
+    auto animationView = main->animationView();
+    UIImageRef keptAnimation;
+    CGFloat keptAnimationAlpha = 0;
+    bool frameShown = false;
+    if (main->moviePlayer() && animationView) {
+        if (auto frame = main->moviePlayer()->screenshot()) {
+            keptAnimation = animationView->image();
+            keptAnimationAlpha = animationView->alpha();
+            animationView->setImage(UIImage::imageWithCGImage(frame));
+            animationView->setAlpha(1);
+            frameShown = true;
+        }
+    }
     // Here the picture (layers, zoom, pins) lies in the zoomable scroll view
     // under the transition view, in the same frame: both are drawn, the
-    // picture first. The pin bubbles, a movie's frame and the pen drawing
-    // join with their own work.
+    // picture first.
+    auto drawAt = [&](UIView& view, CGPoint originInMainView) {
+        CGContextSaveGState(context);
+        CGContextTranslateCTM(context, originInMainView.x, originInMainView.y);
+        view.layer()->renderInContext(context);
+        CGContextRestoreGState(context);
+    };
     for (UIView* layerHost : { static_cast<UIView*>(main->scrollViewForMain().get()), static_cast<UIView*>(mainView.get()) }) {
         if (!layerHost)
             continue;
-        CGContextSaveGState(context);
         auto origin = layerHost->frame().origin;
         auto mainOrigin = mainView->frame().origin;
-        CGContextTranslateCTM(context, origin.x - mainOrigin.x, origin.y - mainOrigin.y);
-        layerHost->layer()->renderInContext(context);
-        CGContextRestoreGState(context);
+        drawAt(*layerHost, { origin.x - mainOrigin.x, origin.y - mainOrigin.y });
+    }
+    if (frameShown) {
+        animationView->setImage(keptAnimation);
+        animationView->setAlpha(keptAnimationAlpha);
     }
     if (hints && hintsAlpha != 0)
         hints->setAlpha(1);
+    // The pin's open bubbles go with the picture, drawn where they stand over
+    // it (they live beside the picture, not in it).
+    auto pins = Pins::center();
+    std::vector<UIView*> bubbles;
+    if (auto hint = pins->pinHint(); hint && hint->superview() && hint->alpha() != 0)
+        bubbles.push_back(hint.get());
+    if (auto info = pins->pinInfoBubble(); info && info->bubbleView() && info->bubbleView()->superview() && info->bubbleView()->alpha() != 0)
+        bubbles.push_back(info->bubbleView().get());
+    for (UIView* bubble : bubbles)
+        drawAt(*bubble, bubble->superview()->convertPointToView(bubble->frame().origin, mainView.get()));
+    // The pen's strokes: the piece of its drawing over the picture, one pixel
+    // per point.
+    if (auto pen = main->penView(); pen && pen->layer()->contents()) {
+        CGRect over = mainView->convertRectToView(mainView->bounds(), pen.get());
+        if (auto piece = CGImageCreateWithImageInRect(pen->layer()->contents(), over))
+            UIImage::imageWithCGImage(piece)->drawInRect(mainView->bounds());
+    }
     auto picture = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     if (!picture)

@@ -4,6 +4,7 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "ToolMenuDriver.h"
 
 #include "app/CNInfoBar.h"
 #include "app/ImageUtils.h"
@@ -21,6 +22,10 @@
 #include "pins/SettingsViewController.h"
 #include "kit/utils/Utils.h"
 #include "panels/CNIndex.h"
+#include "panels/CNPenView.h"
+#include "pins/CNBubbleController.h"
+#include "pins/CNBubbleView.h"
+#include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIFont.h"
@@ -50,6 +55,31 @@ bool whiteAt(const CGImage& image, size_t x, size_t y)
 {
     auto p = image.pixelAt(x, y);
     return p.red > 200 && p.green > 200 && p.blue > 200;
+}
+
+// Pixels of the pen's default green in a box of the picture.
+int penGreenIn(const CGImage& image, size_t left, size_t top, size_t right, size_t bottom)
+{
+    int count = 0;
+    for (size_t y = top; y < bottom; ++y)
+        for (size_t x = left; x < right; ++x) {
+            auto p = image.pixelAt(x, y);
+            count += p.green > 200 && p.red < 80 && p.blue < 80;
+        }
+    return count;
+}
+
+// Pixels that differ between two pictures of one size in a box.
+int changedIn(const CGImage& a, const CGImage& b, size_t left, size_t top, size_t right, size_t bottom)
+{
+    int count = 0;
+    for (size_t y = top; y < bottom; ++y)
+        for (size_t x = left; x < right; ++x) {
+            auto p = a.pixelAt(x, y);
+            auto q = b.pixelAt(x, y);
+            count += p.red != q.red || p.green != q.green || p.blue != q.blue;
+        }
+    return count;
 }
 
 }
@@ -129,6 +159,55 @@ TEST_F(ShareOnScreenTest, TheGestureHintsAreLeftOutOfThePictureAndShownAgain)
     hints->setAlpha(1);
     ASSERT_TRUE(withHintsOn && withHintsOff);
     EXPECT_TRUE(samePixels(withHintsOn, withHintsOff));
+}
+
+TEST_F(ShareOnScreenTest, ThePensStrokesGoWithThePictureWhereTheyWereDrawn)
+{
+    ToolMenuDriver driver(session);
+    driver.tapItem("Pen");
+    ASSERT_TRUE(main->penView());
+    // A stroke across the upper part of the picture, at y 90 of the picture.
+    auto& host = session.host();
+    host.drag(session.windowPoint(*main->mainView(), { 60, 90 }), session.windowPoint(*main->mainView(), { 260, 90 }));
+    host.advance(0.5);
+    auto picture = ShareController::imageForShare();
+    ASSERT_TRUE(picture);
+    auto& image = *picture->CGImage();
+    // At two thirds, the stroke lies about row 60 from x 40 to 173; none of it
+    // lands mirrored at the foot.
+    EXPECT_GT(penGreenIn(image, 50, 54, 160, 66), 100);
+    EXPECT_EQ(penGreenIn(image, 50, image.height() - 66, 160, image.height() - 54), 0);
+}
+
+TEST_F(ShareOnScreenTest, AnOpenInformationBubbleGoesWithThePicture)
+{
+    auto without = ShareController::imageForShare();
+    main->displayPins();
+    session.host().advance(0.5);
+    ASSERT_FALSE(Pins::center()->flagsLayers().empty());
+    ASSERT_FALSE(Pins::center()->flagsLayers()[0].empty());
+    main->selectPin(Pins::center()->flagsLayers()[0].front().get());
+    session.host().advance(0.7);
+    auto info = Pins::center()->infoButtonOfHint();
+    ASSERT_TRUE(info);
+    info->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    session.host().advance(1);
+    auto bubble = Pins::center()->pinInfoBubble();
+    ASSERT_TRUE(bubble && bubble->bubbleView()->alpha() == 1);
+    auto with = ShareController::imageForShare();
+    ASSERT_TRUE(without && with);
+    // The bubble's box, in the picture's pixels at two thirds.
+    CGRect box = bubble->bubbleView()->superview()->convertRectToView(bubble->bubbleView()->frame(), main->mainView().get());
+    auto& a = *without->CGImage();
+    auto& b = *with->CGImage();
+    size_t left = static_cast<size_t>(std::max<CGFloat>(0, box.origin.x / 1.5 + 4));
+    size_t top = static_cast<size_t>(std::max<CGFloat>(0, box.origin.y / 1.5 + 4));
+    size_t right = std::min(a.width(), static_cast<size_t>(CGRectGetMaxX(box) / 1.5 - 4));
+    size_t bottom = std::min(a.height() - 30, static_cast<size_t>(CGRectGetMaxY(box) / 1.5 - 4));
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    EXPECT_GT(changedIn(a, b, left, top, right, bottom), static_cast<int>((right - left) * (bottom - top) / 2));
+    EXPECT_EQ(bubble->bubbleView()->alpha(), 1) << "the bubble stays where it was";
 }
 
 TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNot)

@@ -137,8 +137,9 @@ TEST_F(BubbleNotesTest, RefreshLoginAndPostByTapsInTheBubble)
     for (size_t i = 0; i < row.size(); ++i) {
         CGRect frame = row[i]->convertRectToView(row[i]->bounds(), bubble->bubbleView().get());
         EXPECT_TRUE(CGRectContainsRect(body, frame)) << i;
-        if (i + 1 < row.size())
+        if (i + 1 < row.size()) {
             EXPECT_LE(CGRectGetMaxX(row[i]->frame()), row[i + 1]->frame().origin.x + (i == 0 ? 20 : 0)) << i;
+        }
     }
     ASSERT_TRUE(wait([&] { return panel->vwTableSplash()->isHidden() && listed(*panel, 0, first); }));
 

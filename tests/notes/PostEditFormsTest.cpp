@@ -24,8 +24,9 @@ protected:
     {
         title_ = organ + " " + unique("(forms)");
         table_ = DataManager::tableNameForPin(title_);
-        if (!note.empty())
+        if (!note.empty()) {
             ASSERT_EQ(send("postMessage", { account.id, table_, note }).error, 0);
+        }
         signIn(account.id, account.nickname);
         makePanel();
         panel_->show(title_, false);
