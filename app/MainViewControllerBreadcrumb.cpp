@@ -15,6 +15,8 @@
 #include "engine/MainTransitionView.h"
 #include "engine/TransitionCenter.h"
 #include "panels/CNHintsView.h"
+#include "panels/CNIndex.h"
+#include "pins/AnimationPopUp.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
@@ -222,14 +224,17 @@ void MainViewController_Pad::selectItem(const std::shared_ptr<CNItem>& item)
         return;
     }
     auto bar = m_cNavigationBar;
-    if (busy() || m_stopingPlayMovie || m_animation || m_clickOnScalpel || m_needShowAnimationPopUpID || item == bar->lastItem()
+    if (busy() || stopPlayMovie() || m_stopingPlayMovie || m_animation || m_clickOnScalpel || m_needShowAnimationPopUpID || item == bar->lastItem()
         || (loaderIndicatiorVisible() && !Logic::center()->isMajor()))
         return;
-    // The media pop-up joins with its own work.
     if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
         performSelector(&MainViewController_Pad::selectItem, item, hold == ScanHold::RetryNow ? 0.0 : 0.1);
         return;
     }
+    if (m_animaitonPopUp)
+        m_animaitonPopUp->closeViewWithAnimation(false);
+    if (auto index = indexView())
+        index->hideKeyboard();
     cancelScalpe();
     if (item->isFirst()) {
         backToStart();

@@ -19,10 +19,18 @@
 
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIWindow.h"
+#include "pins/AVPlayerPlaybackViewController.h"
+#include "pins/CNAnimationsView.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
+
+[[maybe_unused]] const int dummyAudio = setenv("SDL_AUDIODRIVER", "dummy", 0);
 
 std::vector<std::string> crumbTitles(const CNNavigationBar& bar)
 {
@@ -151,6 +159,38 @@ TEST_F(BreadcrumbTest, ATapOnACrumbEndsOnThatPartsPicture)
     session.host().advance(1);
     EXPECT_EQ(bar->items().size(), 1u);
     EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Body")));
+}
+
+TEST_F(BreadcrumbTest, ACrumbTappedWhileAMoviePlaysStopsTheMovieAndTheNextTapLeads)
+{
+    // "Movie 9" plays on Trunk's picture, from the "Video" list as its popover lays it out.
+    auto list = alloc<CNAnimationsView>();
+    list->initWithFrame(CGRectMake(0, 0, 160, 30), 300);
+    list->setFrame(CGRectMake(60, 80, list->frame().size.width, list->frame().size.height));
+    main->view()->window()->addSubview(list);
+    UIButton* movie = nullptr;
+    for (const auto& button : list->titleButtons())
+        if (button->currentTitle() == "Movie 9")
+            movie = button.get();
+    ASSERT_TRUE(movie);
+    ToolMenuDriver(session).tapView(*movie);
+    list->removeFromSuperview();
+    auto playing = [&] { return main->moviePlayer() && main->moviePlayer()->isPlaying(); };
+    ASSERT_TRUE(session.runUntil(playing, 20));
+    ASSERT_EQ(currentHeader(), "Trunk");
+    session.host().advance(1);
+
+    auto home = bar->items().front();
+    session.host().tap(session.windowPoint(*home, { 15, 18 }));
+    ASSERT_TRUE(session.runUntil([&] { return !playing(); }, 5)) << "the crumb stops the movie";
+    session.host().advance(2);
+    EXPECT_EQ(currentHeader(), "Trunk") << "and goes nowhere itself";
+
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer() && session.idle(); }, 10));
+    session.host().advance(1);
+    home = bar->items().front();
+    session.host().tap(session.windowPoint(*home, { 15, 18 }));
+    ASSERT_TRUE(session.runUntil([&] { return currentPath().empty(); }, 20)) << "stopped at " << currentHeader();
 }
 
 TEST_F(BreadcrumbTest, ALevelOnePartOffTheBarWithThreeCrumbsTrimsToHomeThenInserts)
