@@ -30,6 +30,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/quartz/CALayer.h"
@@ -590,6 +591,9 @@ void MainViewController_Pad::nextImage()
     }
     if (!m_play && !m_touchmove && inMainView()) {
         NSNotificationCenter::defaultCenter().postNotificationName("endMiddleAnimationRotation");
+        // A free spin has settled: the navigation tab's spinner gives way to the view it reached.
+        if (auto quick = quickNavigation(); quick && quick->activity() && quick->activity()->isAnimating())
+            quick->selectViewWithName(Logic::center()->selectedView());
         m_extraStop = false;
         if (!m_directionAnimation)
             showVerticalToolBar();

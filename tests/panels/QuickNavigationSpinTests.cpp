@@ -33,4 +33,11 @@ TEST(QuickNavigationSpin, AFreeSpinTurnsTheTabsSpinner)
     session.host().advance(0.35);
     EXPECT_EQ(tab->activity()->alpha(), 1);
     EXPECT_EQ(tab->quickImage()->alpha(), 0) << "the figure gave way";
+
+    // Once the spin has settled on a main view, the spinner stops there.
+    main->stopPlayAnimation();
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+    session.host().advance(1);
+    EXPECT_FALSE(tab->activity()->isAnimating());
+    EXPECT_EQ(tab->activity()->alpha(), 0);
 }
