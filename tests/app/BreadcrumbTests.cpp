@@ -19,10 +19,7 @@
 
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
-#include "platform/uikit/UIButton.h"
-#include "platform/uikit/UIWindow.h"
 #include "pins/AVPlayerPlaybackViewController.h"
-#include "pins/CNAnimationsView.h"
 
 #include <gtest/gtest.h>
 
@@ -163,18 +160,8 @@ TEST_F(BreadcrumbTest, ATapOnACrumbEndsOnThatPartsPicture)
 
 TEST_F(BreadcrumbTest, ACrumbTappedWhileAMoviePlaysStopsTheMovieAndTheNextTapLeads)
 {
-    // "Movie 9" plays on Trunk's picture, from the "Video" list as its popover lays it out.
-    auto list = alloc<CNAnimationsView>();
-    list->initWithFrame(CGRectMake(0, 0, 160, 30), 300);
-    list->setFrame(CGRectMake(60, 80, list->frame().size.width, list->frame().size.height));
-    main->view()->window()->addSubview(list);
-    UIButton* movie = nullptr;
-    for (const auto& button : list->titleButtons())
-        if (button->currentTitle() == "Movie 9")
-            movie = button.get();
-    ASSERT_TRUE(movie);
-    ToolMenuDriver(session).tapView(*movie);
-    list->removeFromSuperview();
+    // "Movie 9" plays on Trunk's picture.
+    ASSERT_TRUE(ToolMenuDriver(session).chooseMovie("Movie 9"));
     auto playing = [&] { return main->moviePlayer() && main->moviePlayer()->isPlaying(); };
     ASSERT_TRUE(session.runUntil(playing, 20));
     ASSERT_EQ(currentHeader(), "Trunk");

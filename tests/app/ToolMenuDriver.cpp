@@ -6,10 +6,12 @@
 #include "app/MainViewController_Pad.h"
 #include "app/UIRollMenu.h"
 #include "engine/MainTransitionView.h"
+#include "pins/CNAnimationsView.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +57,20 @@ void ToolMenuDriver::goTo(const std::string& header)
 bool ToolMenuDriver::settled()
 {
     return m_session.runUntil([&] { return m_session.idle() && !m_main->needPart() && !m_main->cNavigationBar()->isBusy(); }, 30);
+}
+
+bool ToolMenuDriver::chooseMovie(const std::string& title)
+{
+    auto list = alloc<CNAnimationsView>();
+    list->initWithFrame(CGRectMake(0, 0, 160, 30), 300);
+    list->setFrame(CGRectMake(60, 80, list->frame().size.width, list->frame().size.height));
+    m_main->view()->window()->addSubview(list);
+    UIButton* movie = nullptr;
+    for (const auto& button : list->titleButtons())
+        if (button->currentTitle() == title)
+            movie = button.get();
+    if (movie)
+        tapView(*movie);
+    list->removeFromSuperview();
+    return movie != nullptr;
 }

@@ -21,6 +21,9 @@ public:
     void openMenu();
     // Taps the item with the localized title ("I/O Map" as it stands).
     void tapItem(const char* title);
+    // Taps the movie with that title in the "Video" list, laid over the
+    // screen as its popover lays it; false when the list has no such movie.
+    bool chooseMovie(const std::string& title);
     // Goes to the part by name and waits until the screen is idle there.
     void goTo(const std::string& header);
     // Waits until no turn, transition, navigation or crumb change runs.

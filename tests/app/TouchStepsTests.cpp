@@ -11,7 +11,6 @@
 #include "engine/MainTransitionView.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "pins/AVPlayerPlaybackViewController.h"
-#include "pins/CNAnimationsView.h"
 #include "pins/CNMovieControlPanel.h"
 #include "pins/Pins.h"
 #include "pins/PinsViewTags.h"
@@ -19,7 +18,6 @@
 #include "platform/media/AVPlayer.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
-#include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -84,18 +82,7 @@ TEST_F(TouchStepsTest, ATouchOnThePictureClosesTheToolMenuAndThePinsTitleBubble)
 
 TEST_F(TouchStepsTest, ASingleTapOnAPlayingMoviePausesItAndTheNextPlaysItOn)
 {
-    // The "Video" list as its popover lays it over the screen.
-    auto list = alloc<CNAnimationsView>();
-    list->initWithFrame(CGRectMake(0, 0, 160, 30), 300);
-    list->setFrame(CGRectMake(60, 80, list->frame().size.width, list->frame().size.height));
-    main->view()->window()->addSubview(list);
-    UIButton* movie = nullptr;
-    for (const auto& button : list->titleButtons())
-        if (button->currentTitle() == "Movie 2")
-            movie = button.get();
-    ASSERT_TRUE(movie);
-    driver.tapView(*movie);
-    list->removeFromSuperview();
+    ASSERT_TRUE(driver.chooseMovie("Movie 2"));
     ASSERT_TRUE(session.runUntil([&] { return moviePlaying(); }, 10));
     ASSERT_TRUE(moviePanel());
     host.advance(1);
