@@ -52,6 +52,9 @@ std::shared_ptr<PinClient> PinClient::instance()
         // clean-up) is set up before the exit handler is registered, so the
         // worker is stopped before the libraries go.
         NotesConnection::initialiseLibrary();
+        // What the worker reads (the bundle's texts, the user defaults, the
+        // home) is made first too, so it outlives the worker at exit.
+        (void)NSLocalizedString("Connect to database failed");
         static const bool stoppedAtExit = std::atexit(stopWorkerAtExit) == 0;
         (void)stoppedAtExit;
         client = alloc_init<PinClient>();

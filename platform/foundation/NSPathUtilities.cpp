@@ -129,8 +129,10 @@ std::string NSHomeDirectory()
     home = std::string(withoutTrailingSlashes(home));
     // The home is read again on every call, so a test that points
     // $VELMORA_HOME elsewhere gets a fresh, complete home.
-    static std::mutex mutex;
-    static std::string lastMade;
+    // Never destroyed: a worker thread still running while the process
+    // exits may ask for the home after the statics have gone.
+    static auto& mutex = *new std::mutex;
+    static auto& lastMade = *new std::string;
     std::lock_guard lock(mutex);
     if (home != lastMade) {
         for (const char* folder : { "Documents", "Library/Caches", "Library/Preferences" })
