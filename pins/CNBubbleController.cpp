@@ -204,6 +204,7 @@ void CNBubbleController::viewDidLoad()
     NSNotificationCenter::defaultCenter().addObserver(self<CNBubbleController>(), &CNBubbleController::keyboardWillShow,
         UIKeyboardWillShowNotification);
     for (auto& text : { descriptionTextView_, noteTextView_ }) {
+        text->setCanCancelContentTouches(false);
         text->setAutocapitalizationType(UITextAutocapitalizationTypeNone);
         text->setAutocorrectionType(UITextAutocorrectionTypeNo);
         if (Store::instance()->systemVersion() >= 5)

@@ -98,7 +98,9 @@ void CustomFlag::startanimation()
         else
             self->flagimg_->setAlpha(1);
     }, [self](bool) {
-        if (self->animate_)
+        // A pin let go mid-pulse takes one more step, back to full strength,
+        // rather than staying faint.
+        if (self->animate_ || self->flagimg_->alpha() != 1)
             self->startanimation();
     });
 }

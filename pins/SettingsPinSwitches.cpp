@@ -273,7 +273,7 @@ void SettingsViewController::sortTableContentBySender(UIButton* header)
     const int direction = sharedDirection();
     auto key = [&](const Row& row) {
         if (tag == kPartHeaderTag)
-            return row.isRecord ? row.part : partColumnOf(row);
+            return partOf(row);
         return labelOf(row);
     };
     std::stable_sort(source.begin(), source.end(), [&](const Row& a, const Row& b) {

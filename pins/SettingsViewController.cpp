@@ -258,8 +258,11 @@ std::string SettingsViewController::labelOf(const Row& row) const
 
 std::string SettingsViewController::partColumnOf(const Row& row) const
 {
-    if (areaName_)
-        return *areaName_;
+    return areaName_ ? *areaName_ : partOf(row);
+}
+
+std::string SettingsViewController::partOf(const Row& row) const
+{
     if (row.isRecord)
         return row.part;
     auto part = partOfPlacedPoint(Store::instance()->indexDictionary().objectForKey(row.title));

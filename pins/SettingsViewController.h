@@ -95,6 +95,10 @@ private:
     Value* recordOf(const Row& row) const;
     std::string labelOf(const Row& row) const;
     std::string partColumnOf(const Row& row) const;
+    // The part a row sorts under: a user pin's "part", else the part that
+    // holds the pin's placed point (also with an area, whose column shows the
+    // area's name for every row).
+    std::string partOf(const Row& row) const;
     // The levels (with areas) or the systems listed in the strip's order.
     std::vector<std::shared_ptr<XMLNode>> levels() const;
     std::vector<Row> titlesPlacedOnViewsOf(const std::string& system) const;

@@ -5,10 +5,13 @@
 #include "ToolMenuDriver.h"
 
 #include "app/MainViewController_Pad.h"
+#include "content/PartViews.h"
 #include "content/Store.h"
+#include "content/XMLNode.h"
 #include "kit/popover/CNPopoverView.h"
 #include "pins/Pins.h"
 #include "pins/SettingsViewController.h"
+#include "platform/foundation/Collation.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/host/HeadlessHost.h"
@@ -189,4 +192,32 @@ TEST(PinSettings, ThePartColumnNamesThePartOfEachPinsPoint)
     EXPECT_TRUE(parts.contains("Body"));
     EXPECT_EQ(partAt(0), "Arm & Shoulder");
     EXPECT_EQ(partAt(rows - 1), "Upper Leg - L2");
+}
+
+// With an area every row's part column shows the area's name, yet the part
+// header still orders the rows by the part that holds each pin's point.
+TEST(PinSettings, WithAnAreaThePartHeaderSortsByThePinsOwnPart)
+{
+    PinsSession session("area");
+    ASSERT_TRUE(session.started());
+    auto settings = openSettings(session);
+    ASSERT_TRUE(settings);
+    auto partOfPin = [](const std::string& title) {
+        auto part = partOfPlacedPoint(Store::instance()->indexDictionary().objectForKey(title));
+        return part ? part->getHeader().value_or("") : std::string();
+    };
+    tap(session, *settings->partTitleButton());
+    std::vector<std::string> parts;
+    for (const auto& row : settings->filteredListContent())
+        parts.push_back(partOfPin(row.title));
+    ASSERT_GT(parts.size(), 1u);
+    EXPECT_GE(std::set<std::string>(parts.begin(), parts.end()).size(), 2u) << "the demo area places pins on several parts";
+    EXPECT_TRUE(std::is_sorted(parts.begin(), parts.end(), [](const std::string& a, const std::string& b) {
+        return localizedCaseInsensitiveCompare(a, b) == NSOrderedAscending;
+    }));
+    auto table = settings->tableView();
+    auto cell = settings->cellForRowAtIndexPath(table.get(), NSIndexPath::indexPathForRow(0, 0));
+    auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(SettingsViewController::kRowPartTag));
+    ASSERT_TRUE(label);
+    EXPECT_NE(label->text(), parts.front()) << "the column names the area";
 }
