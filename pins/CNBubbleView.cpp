@@ -73,7 +73,16 @@ void CNBubbleView::drawRect(CGRect rect)
     const int s = currentTab_;
     CGContextClearRect(c, rect);
 
-    // Fill first, so the outline lies on top of the dark shape.
+    CGContextBeginPath(c);
+    for (int i = 0; i < n; ++i)
+        addTab(c, i, i == 0 ? (s != 0 ? 30 : kStripBottom) : kStripBottom - 1, kStripBottom);
+    addBody(c, s, n, w, h);
+    CGContextSetRGBStrokeColor(c, 0.7, 0.7, 0.7, 1);
+    CGContextSetLineWidth(c, 1.5);
+    CGContextStrokePath(c);
+
+    // Filled after the outline: the dark shape covers the line's inner half,
+    // so the tabs and the body read as one piece with a thin rim.
     CGContextSetRGBFillColor(c, 0, 0, 0, 0.8);
     for (int i = 0; i < n; ++i) {
         CGContextBeginPath(c);
@@ -98,12 +107,4 @@ void CNBubbleView::drawRect(CGRect rect)
         CGContextAddLineToPoint(c, kTabPitch * s + 2, kStripBottom);
     CGContextClosePath(c);
     CGContextFillPath(c);
-
-    CGContextBeginPath(c);
-    for (int i = 0; i < n; ++i)
-        addTab(c, i, i == 0 ? (s != 0 ? 30 : kStripBottom) : kStripBottom - 1, kStripBottom);
-    addBody(c, s, n, w, h);
-    CGContextSetRGBStrokeColor(c, 0.7, 0.7, 0.7, 1);
-    CGContextSetLineWidth(c, 1.5);
-    CGContextStrokePath(c);
 }
