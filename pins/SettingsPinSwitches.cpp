@@ -280,6 +280,10 @@ void SettingsViewController::sortTableContentBySender(UIButton* header)
         auto order = localizedCaseInsensitiveCompare(key(a), key(b));
         return direction == 1 ? order == NSOrderedAscending : order == NSOrderedDescending;
     });
+    // Where the entry's list is the master list, it takes the new order too:
+    // a search typed afterwards draws its rows from it.
+    if (!fromCurrent)
+        currentContent_ = listContent_;
     if (tag != 0) {
         lastSort_ = static_cast<int16_t>(tag);
         placeSortArrow(*header);

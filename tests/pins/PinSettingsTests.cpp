@@ -102,6 +102,15 @@ TEST(PinSettings, HeadersSortAndReverseAndAnEntryKeepsItsOwnOrder)
     auto resorted = titles(*settings);
     EXPECT_EQ(resorted.size(), matched.size());
     EXPECT_TRUE(std::is_sorted(resorted.begin(), resorted.end()));
+
+    // A search typed after a sort lists its rows in the sorted order.
+    settings->searchBar(settings->searchBar().get(), "");
+    tap(session, *settings->pinTitleButton());
+    ASSERT_EQ(SettingsViewController::sortDirection(), 0);
+    settings->searchBar(settings->searchBar().get(), "ar");
+    auto searched = titles(*settings);
+    ASSERT_GT(searched.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(searched.rbegin(), searched.rend())) << "descending, as sorted";
 }
 
 TEST(PinSettings, SwitchingASystemOffHidesItsPinsAndIsOnDiskAtOnce)
