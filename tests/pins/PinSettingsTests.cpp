@@ -102,9 +102,14 @@ TEST(PinSettings, HeadersSortAndReverseAndAnEntryKeepsItsOwnOrder)
     auto resorted = titles(*settings);
     EXPECT_EQ(resorted.size(), matched.size());
     EXPECT_TRUE(std::is_sorted(resorted.begin(), resorted.end()));
+}
 
-    // A search typed after a sort lists its rows in the sorted order.
-    settings->searchBar(settings->searchBar().get(), "");
+TEST(PinSettings, ASearchTypedAfterASortListsItsRowsInTheSortedOrder)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto settings = openSettings(session);
+    ASSERT_TRUE(settings);
     tap(session, *settings->pinTitleButton());
     ASSERT_EQ(SettingsViewController::sortDirection(), 0);
     settings->searchBar(settings->searchBar().get(), "ar");
