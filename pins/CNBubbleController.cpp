@@ -533,6 +533,12 @@ void CNBubbleController::keyboardWillShow(const NSNotification& notification)
         keyRect_ = CGRectFromString(value->stringValue());
 }
 
+void CNBubbleController::scrollViewDidScroll(UIScrollView* scrollView)
+{
+    if (scrollView)
+        scrollView->flashScrollIndicators();
+}
+
 void CNBubbleController::placeAboveKeyboard()
 {
     oldCenter_ = bubbleView_->center();

@@ -69,6 +69,8 @@ public:
     void textViewDidBeginEditing(UITextView* textView) override;
     void textViewDidEndEditing(UITextView* textView) override;
     void keyboardWillShow(const NSNotification& notification);
+    // A scrolled note shows where it is.
+    void scrollViewDidScroll(UIScrollView* scrollView) override;
 
     bool isExistAnimations() const { return isExistAnimations_; }
     void setIsExistAnimations(bool exist);
