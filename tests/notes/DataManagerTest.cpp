@@ -172,6 +172,35 @@ TEST_F(DataManagerTest, RowsArrivingAfterASwitchToAnotherPinGoToTheFirstPin)
     EXPECT_THAT(texts(before[1]), ::testing::ElementsAre("for the first pin"));
 }
 
+// A second refresh asked for while the first one's TOP request is with the
+// server: the running refresh answers both, and the cache keeps all three
+// lists (a lone TOP fill arriving last would clear NEW and MINE).
+TEST_F(DataManagerTest, ARefreshAskedForWhileOneRunsLeavesAllThreeLists)
+{
+    std::string nick = unique("tw");
+    long long author = registerUser(nick + "@example.org", nick, "pw");
+    std::string title = unique("Pin ");
+    ASSERT_EQ(send("postMessage", { author, DataManager::tableNameForPin(title), std::string("kept") }).error, 0);
+    SystemUser::instance().setUserID(std::to_string(author));
+    auto notes = manager();
+    auto client = notes->client();
+    {
+        ServerAdmin locker;
+        locker.exec("LOCK TABLES messages WRITE");
+        notes->messagesForPin(title);
+        // TOP is with the server, NEW and MINE wait behind it.
+        runUntil([&] { return client->queuedCount() == 2; });
+        EXPECT_TRUE(notes->updateTable(false));
+        locker.exec("UNLOCK TABLES");
+    }
+    runUntil([&] { return panel_->mineFinished >= 1 && !client->hasUnfinishedUpdate(notes->tableName()); });
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    auto lists = notes->cachedMessages();
+    EXPECT_THAT(texts(lists[0]), ::testing::ElementsAre("kept"));
+    EXPECT_THAT(texts(lists[1]), ::testing::ElementsAre("kept"));
+    EXPECT_THAT(texts(lists[2]), ::testing::ElementsAre("kept"));
+}
+
 // A row is as high as its text wrapped in the cell, plus the font size and
 // 10, but never above 35: the panel's 12-point rows are all 35 high.
 TEST(PostItemRowHeight, TheWrappedTextDecidesUpToThirtyFivePoints)
