@@ -169,6 +169,8 @@ void MainViewController_Pad::setInQuizOn(bool on)
 
 void MainViewController_Pad::resetQuiz() { hideQuiz(true); }
 
+void MainViewController_Pad::setNeedPart(std::shared_ptr<XMLNode> part) { m_needPart = std::move(part); }
+
 void MainViewController_Pad::quitQuiz()
 {
     hideQuiz(false);

@@ -363,6 +363,9 @@ public:
     bool inInverse() const { return m_inInverse; }
     void setInInverse(bool inverse) { m_inInverse = inverse; }
     const std::shared_ptr<XMLNode>& needPart() const { return m_needPart; }
+    // Drag-and-drop quiz: the coloured layer its question waits for, so the
+    // coloured display that follows shows that layer (MainViewControllerQuiz.cpp).
+    void setNeedPart(std::shared_ptr<XMLNode> part);
     const std::string& nameViewForPositions() const { return m_nameViewForPositions; }
     const std::shared_ptr<UIImageView>& loadingImageView() const { return m_loadingImageView; }
     const std::shared_ptr<AnimationPopUp>& animaitonPopUp() const { return m_animaitonPopUp; }

@@ -208,6 +208,12 @@ bool DataManager::updateTable(bool manual)
     }
     if (auto delegate = delegate_.lock())
         delegate->willBeginFillTable("update");
+    // A refresh of this table still under way brings fresh lists. Another one
+    // now would queue only its TOP request (the others equal queued ones), and
+    // that lone TOP fill, coming last, would clear the NEW and MINE lists just
+    // written; the running refresh's end answers this one too.
+    if (client_->hasUnfinishedUpdate(tableName_))
+        return true;
     long long user = SystemUser::instance().userNumber();
     std::weak_ptr<PinClientDelegate> self = this->self<DataManager>();
     client_->sendRequest("update", { tableName_, 1LL, 0LL }, 1, self);

@@ -145,6 +145,15 @@ bool PinClient::hasQueuedRequest(const std::string& name)
     return false;
 }
 
+bool PinClient::hasUnfinishedUpdate(const std::string& table)
+{
+    std::lock_guard lock(queueMutex_);
+    auto updates = [&](const std::shared_ptr<Request>& request) {
+        return request && request->name() == "update" && request->stringParameter(0) == table;
+    };
+    return updates(inFlight_) || std::any_of(requests_.begin(), requests_.end(), updates);
+}
+
 size_t PinClient::queuedCount()
 {
     std::lock_guard lock(queueMutex_);

@@ -56,6 +56,8 @@ public:
     size_t queuedCount();
     // A request of that name waits in the queue (not the one being served).
     bool hasQueuedRequest(const std::string& name);
+    // An "update" of that table waits in the queue or is being served.
+    bool hasUnfinishedUpdate(const std::string& table);
     // A session unused for longer than this is pinged before the next
     // statement, so a server that ended it meanwhile costs no request. A
     // session in use is not: its loss shows in the statement's error number.

@@ -42,7 +42,9 @@ void SystemUser::load()
         displayName_ = field(*record, "displayName");
         activate_ = field(*record, "activate");
         if (record->contains("password")) {
-            // An older record kept the password in the settings file: rewrite it without.
+            // An older record kept the password in the settings file: it serves
+            // this session, and the record is rewritten without it.
+            password_ = field(*record, "password");
             storeToUserDefaults();
         }
     }

@@ -6,7 +6,8 @@
 // The user signed in to the notes service, or the fact that nobody is; kept
 // in the user defaults under "systemUser". The password lives in memory
 // only, for the session: it is never written to any file, and a record
-// written by an older version with a "password" key loses it at load.
+// written by an older version with a "password" key is read with it and
+// rewritten without it at load.
 class SystemUser {
 public:
     static SystemUser& instance();

@@ -27,6 +27,7 @@
 #include "quiz/MultiPinQuizButton.h"
 #include "quiz/QuizFields.h"
 #include "quiz/QuizFinishPage.h"
+#include "quiz/QuizLabel.h"
 #include "quiz/QuizPicture.h"
 #include "quiz/QuizView.h"
 
@@ -37,17 +38,6 @@ namespace {
 
 constexpr const char* kHighScoresKey = "kDragNDropQuizHighScoresKey";
 constexpr const char* kIOMapSuffix = " - IO Map";
-
-std::shared_ptr<UILabel> makeLabel(CGRect frame, const std::string& text, const UIFontRef& font, NSTextAlignment alignment)
-{
-    auto label = alloc_init<UILabel>(&UILabel::initWithFrame, frame);
-    label->setText(text);
-    label->setFont(font);
-    label->setTextAlignment(alignment);
-    label->setTextColor(UIColor::whiteColor());
-    label->setBackgroundColor(UIColor::clearColor());
-    return label;
-}
 
 } // namespace
 
@@ -116,13 +106,13 @@ void MultiPinQuiz::makePanelContent()
     auto title = NSLocalizedString("Drag and Drop");
     auto titleFont = UIFont::boldSystemFontOfSize(16);
     CGFloat titleHeight = sizeWithFont(title, titleFont, w, NSLineBreakByTruncatingTail).height;
-    quizLabel_ = makeLabel(CGRectMake(0, 5, w, titleHeight), title, titleFont, NSTextAlignmentCenter);
+    quizLabel_ = makeQuizLabel(CGRectMake(0, 5, w, titleHeight), title, titleFont, NSTextAlignmentCenter);
     addSubview(quizLabel_);
 
     auto instruction = NSLocalizedString("Please drag the bubble to appropriate pin:");
     auto font = UIFont::systemFontOfSize(12);
     CGFloat fitted = sizeWithFont(instruction, font, CGSizeMake(w - 10, 10000), NSLineBreakByWordWrapping).height;
-    questionLabel_ = makeLabel(CGRectMake(5, 5 + titleHeight + 5, w - 10, fitted), instruction, font, NSTextAlignmentCenter);
+    questionLabel_ = makeQuizLabel(CGRectMake(5, 5 + titleHeight + 5, w - 10, fitted), instruction, font, NSTextAlignmentCenter);
     questionLabel_->setNumberOfLines(4);
     questionLabel_->setLineBreakMode(NSLineBreakByWordWrapping);
     addSubview(questionLabel_);
@@ -156,9 +146,9 @@ void MultiPinQuiz::makePanelContent()
     quitButton_ = makeButton("Quit", std::trunc(w * 0.25), &MultiPinQuiz::quit);
 
     auto italic = UIFont::italicSystemFontOfSize(12);
-    question_ = makeLabel(CGRectMake(5, 40, 100, 21), stringWithFormat(NSLocalizedString("%d of %d"), qNumber_, kQuestionCount), italic, NSTextAlignmentLeft);
-    timerLabel_ = makeLabel(CGRectMake(75, 40, 150, 21), NSLocalizedString("Time: 0:00"), italic, NSTextAlignmentCenter);
-    score_ = makeLabel(CGRectMake(110, 40, 200, 21), NSLocalizedString("Score: 0"), italic, NSTextAlignmentRight);
+    question_ = makeQuizLabel(CGRectMake(5, 40, 100, 21), stringWithFormat(NSLocalizedString("%d of %d"), qNumber_, kQuestionCount), italic, NSTextAlignmentLeft);
+    timerLabel_ = makeQuizLabel(CGRectMake(75, 40, 150, 21), NSLocalizedString("Time: 0:00"), italic, NSTextAlignmentCenter);
+    score_ = makeQuizLabel(CGRectMake(110, 40, 200, 21), NSLocalizedString("Score: 0"), italic, NSTextAlignmentRight);
     if (detail) {
         detail->addSubview(question_);
         detail->addSubview(timerLabel_);
@@ -318,8 +308,9 @@ void MultiPinQuiz::endAnimationChangePart()
         return;
     }
     if (Store::isColored(part) && !coloured) {
-        // The main screen's queued-move part is not writable from here yet;
-        // the coloured display is switched on and the arrival follows.
+        // The coloured display shows the question's own layer, not the one
+        // the tool menu would pick; the arrival follows.
+        main->setNeedPart(MainManager::center()->getPartWithName(part, nullptr));
         main->pressColoredOnVTBar();
         return;
     }

@@ -25,6 +25,7 @@
 #include "platform/uikit/UIProgressView.h"
 #include "quiz/QuizButton.h"
 #include "quiz/QuizFinishPage.h"
+#include "quiz/QuizLabel.h"
 #include "quiz/QuizPicture.h"
 #include "quiz/QuizView.h"
 
@@ -34,17 +35,6 @@
 namespace {
 
 std::shared_ptr<MainViewController_Pad> mainScreen() { return MainViewController_Pad::fromStore(); }
-
-std::shared_ptr<UILabel> makeLabel(CGRect frame, const std::string& text, const UIFontRef& font, NSTextAlignment alignment)
-{
-    auto label = alloc_init<UILabel>(&UILabel::initWithFrame, frame);
-    label->setText(text);
-    label->setFont(font);
-    label->setTextAlignment(alignment);
-    label->setTextColor(UIColor::whiteColor());
-    label->setBackgroundColor(UIColor::clearColor());
-    return label;
-}
 
 bool isBlack(const UIColorRef& colour)
 {
@@ -111,9 +101,9 @@ void MultichoiseQuizView::buildPanel()
 {
     const CGFloat P = frame().size.width;
     const CGFloat H = frame().size.height;
-    quizLabel_ = makeLabel(CGRectMake(0, 5, P, 30), NSLocalizedString("Multi\u0441hoice"), UIFont::boldSystemFontOfSize(16), NSTextAlignmentCenter);
+    quizLabel_ = makeQuizLabel(CGRectMake(0, 5, P, 30), NSLocalizedString("Multi\u0441hoice"), UIFont::boldSystemFontOfSize(16), NSTextAlignmentCenter);
     addSubview(quizLabel_);
-    questionLabel_ = makeLabel(CGRectMake(0, 35, P, 30), NSLocalizedString("Please identify the pin\non the image:"), UIFont::systemFontOfSize(12),
+    questionLabel_ = makeQuizLabel(CGRectMake(0, 35, P, 30), NSLocalizedString("Please identify the pin\non the image:"), UIFont::systemFontOfSize(12),
         NSTextAlignmentCenter);
     questionLabel_->setNumberOfLines(2);
     addSubview(questionLabel_);
@@ -121,9 +111,9 @@ void MultichoiseQuizView::buildPanel()
     auto main = mainScreen();
     auto right = main ? main->rightDetailView() : nullptr;
     auto italic = UIFont::italicSystemFontOfSize(12);
-    timerLabel_ = makeLabel(CGRectMake(75, 40, 150, 21), NSLocalizedString("Time: 0:00"), italic, NSTextAlignmentCenter);
-    question_ = makeLabel(CGRectMake(5, 40, 100, 21), "", italic, NSTextAlignmentLeft);
-    score_ = makeLabel(CGRectMake(110, 40, 200, 21), NSLocalizedString("Score: 0"), italic, NSTextAlignmentRight);
+    timerLabel_ = makeQuizLabel(CGRectMake(75, 40, 150, 21), NSLocalizedString("Time: 0:00"), italic, NSTextAlignmentCenter);
+    question_ = makeQuizLabel(CGRectMake(5, 40, 100, 21), "", italic, NSTextAlignmentLeft);
+    score_ = makeQuizLabel(CGRectMake(110, 40, 200, 21), NSLocalizedString("Score: 0"), italic, NSTextAlignmentRight);
     const bool blackPicture = main && main->mainView() && isBlack(main->mainView()->backgroundColor());
     score_->setTextColor(blackPicture ? UIColor::whiteColor() : UIColor::blueColor());
     if (right) {

@@ -27,6 +27,7 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UISwitch.h"
+#include "quiz/QuizLabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,13 +96,7 @@ void QuizView::initWithFrame(CGRect frame)
 
 std::shared_ptr<UILabel> QuizView::initLabelWithFrame(CGRect frame, const std::string& text)
 {
-    auto label = alloc_init<UILabel>(&UILabel::initWithFrame, frame);
-    label->setText(NSLocalizedString(text));
-    label->setFont(UIFont::systemFontOfSize(englishFirst() ? 14 : 13));
-    label->setTextAlignment(NSTextAlignmentCenter);
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(UIColor::whiteColor());
-    return label;
+    return makeQuizLabel(frame, NSLocalizedString(text), UIFont::systemFontOfSize(englishFirst() ? 14 : 13), NSTextAlignmentCenter);
 }
 
 std::shared_ptr<UIButton> QuizView::initButtonWithFrame(CGRect frame, const std::string& image)

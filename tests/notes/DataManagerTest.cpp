@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -146,6 +147,82 @@ TEST_F(DataManagerTest, ARepeatedNewFillDoesNotDoubleTheRows)
     lists = notes->messagesForPin(table);
     EXPECT_THAT(texts(lists[0]), ::testing::ElementsAre("top2"));
     EXPECT_TRUE(lists[1].empty()) << "a TOP fill clears the whole table";
+}
+
+// The rows of a refresh go to the table its requests name: a pin left while
+// its refresh runs still gets its notes, and the pin shown now gets none of them.
+TEST_F(DataManagerTest, RowsArrivingAfterASwitchToAnotherPinGoToTheFirstPin)
+{
+    std::string nick = unique("sw");
+    long long author = registerUser(nick + "@example.org", nick, "pw");
+    std::string first = "First " + unique("pin");
+    std::string second = "Second " + unique("pin");
+    ASSERT_EQ(send("postMessage", { author, DataManager::tableNameForPin(first), std::string("for the first pin") }).error, 0);
+    auto notes = manager();
+    notes->messagesForPin(first);
+    notes->messagesForPin(second);
+    EXPECT_EQ(notes->tableName(), DataManager::tableNameForPin(second));
+    runUntil([&] { return panel_->mineFinished == 2; });
+
+    auto now = notes->messagesForPin(second);
+    for (auto& list : now)
+        EXPECT_TRUE(list.empty());
+    auto before = notes->messagesForPin(first);
+    EXPECT_THAT(texts(before[0]), ::testing::ElementsAre("for the first pin"));
+    EXPECT_THAT(texts(before[1]), ::testing::ElementsAre("for the first pin"));
+}
+
+// A second refresh asked for while the first one's TOP request is with the
+// server: the running refresh answers both, and the cache keeps all three
+// lists (a lone TOP fill arriving last would clear NEW and MINE).
+TEST_F(DataManagerTest, ARefreshAskedForWhileOneRunsLeavesAllThreeLists)
+{
+    std::string nick = unique("tw");
+    long long author = registerUser(nick + "@example.org", nick, "pw");
+    std::string title = unique("Pin ");
+    ASSERT_EQ(send("postMessage", { author, DataManager::tableNameForPin(title), std::string("kept") }).error, 0);
+    SystemUser::instance().setUserID(std::to_string(author));
+    auto notes = manager();
+    auto client = notes->client();
+    {
+        ServerAdmin locker;
+        locker.exec("LOCK TABLES messages WRITE");
+        notes->messagesForPin(title);
+        // TOP is with the server, NEW and MINE wait behind it.
+        runUntil([&] { return client->queuedCount() == 2; });
+        EXPECT_TRUE(notes->updateTable(false));
+        locker.exec("UNLOCK TABLES");
+    }
+    runUntil([&] { return panel_->mineFinished >= 1 && !client->hasUnfinishedUpdate(notes->tableName()); });
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    auto lists = notes->cachedMessages();
+    EXPECT_THAT(texts(lists[0]), ::testing::ElementsAre("kept"));
+    EXPECT_THAT(texts(lists[1]), ::testing::ElementsAre("kept"));
+    EXPECT_THAT(texts(lists[2]), ::testing::ElementsAre("kept"));
+}
+
+// A row is as high as its text wrapped in the cell, plus the font size and
+// 10, but never above 35: the panel's 12-point rows are all 35 high.
+TEST(PostItemRowHeight, TheWrappedTextDecidesUpToThirtyFivePoints)
+{
+    TemporaryAppHome home;
+    auto item = [](const std::string& text) {
+        auto post = alloc_init<PostItem>();
+        post->setMessage(text);
+        return post;
+    };
+    std::string longText;
+    for (int i = 0; i < 40; ++i)
+        longText += "word ";
+    auto oneWord = item("word");
+    auto many = item(longText);
+    const float small = oneWord->heightWithFontSize(5, 300);
+    EXPECT_LT(small, 35);
+    EXPECT_GE(small, 5 + 10 + 5) << "a line of text, the font size and 10";
+    EXPECT_EQ(small, std::floor(small)) << "whole points";
+    EXPECT_GT(many->heightWithFontSize(5, 60), small) << "wrapped in a narrow cell";
+    EXPECT_EQ(many->heightWithFontSize(5, 30), 35) << "capped";
+    EXPECT_EQ(oneWord->heightWithFontSize(12, 300), 35);
 }
 
 // Manual refreshes: at most one per 15 s (on the clock the program reads);

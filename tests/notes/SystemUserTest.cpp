@@ -61,7 +61,8 @@ TEST_F(SystemUserTest, MissingKeysReadEmptyAndAMissingIDIsSignedOut)
     }
 }
 
-// An older record with the password in it is rewritten without it at load.
+// An older record with the password in it is read with it (the sign-in form
+// offers it again) and rewritten without it at load.
 TEST_F(SystemUserTest, ALegacyPasswordIsRemovedFromTheRecordAtLoad)
 {
     storeRecord(Dictionary { { "eMail", Value("a@b.c") }, { "password", Value("hunter2") }, { "userID", Value("5") },
@@ -69,7 +70,7 @@ TEST_F(SystemUserTest, ALegacyPasswordIsRemovedFromTheRecordAtLoad)
     SystemUser::resetInstance();
     auto& user = SystemUser::instance();
     EXPECT_EQ(user.userID(), "5");
-    EXPECT_EQ(user.password(), "");
+    EXPECT_EQ(user.password(), "hunter2");
     NSUserDefaults::resetStandardUserDefaults();
     auto record = NSUserDefaults::standardUserDefaults().dictionaryForKey("systemUser");
     ASSERT_TRUE(record);

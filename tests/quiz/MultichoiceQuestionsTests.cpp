@@ -12,6 +12,8 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 #include "quiz/MultichoiseQuizView.h"
+#include "quiz/QuizButton.h"
+#include "platform/uikit/UILabel.h"
 #include "quiz/QuizView.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,84 @@ void movePin(const std::string& title, const std::string& x)
             walk(child);
     };
     walk(MainManager::center()->systems().back()->rootNode());
+}
+
+// The first character of a title, as the rows' initials are compared.
+std::string initialOf(const std::string& title)
+{
+    if (title.empty())
+        return {};
+    const auto lead = static_cast<unsigned char>(title[0]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return title.substr(0, length);
+}
+
+// The five wrong titles on screen against where they may come from: the
+// titles of the question's view with its initial first, then the rest of
+// the view, then other views in pool order, then titles already asked.
+void checkWrongRows(const MultichoiseQuizView& quiz)
+{
+    const auto& current = *quiz.currentQuestion();
+    std::vector<std::string> wrong;
+    for (auto& row : quiz.currentQuestionAnswers())
+        if (!row->isCorrect())
+            wrong.push_back(row->label()->text());
+    ASSERT_EQ(wrong.size(), 5u);
+    const std::set<std::string> shown(wrong.begin(), wrong.end());
+    EXPECT_EQ(shown.size(), 5u) << "five different titles";
+    EXPECT_FALSE(shown.count(current.title));
+
+    std::set<std::string> sameInitial, sameView, pool;
+    std::vector<std::string> otherViews;
+    for (auto& q : quiz.allQuestions()) {
+        pool.insert(q.title);
+        if (q.view != current.view) {
+            otherViews.push_back(q.title);
+            continue;
+        }
+        sameView.insert(q.title);
+        if (initialOf(q.title) == initialOf(current.title))
+            sameInitial.insert(q.title);
+    }
+    auto within = [&](const std::set<std::string>& from) {
+        return std::all_of(wrong.begin(), wrong.end(), [&](auto& t) { return from.count(t) > 0; });
+    };
+    SCOPED_TRACE(current.title + " in " + current.view);
+    if (sameInitial.size() >= 5) {
+        EXPECT_TRUE(within(sameInitial)) << "titles of the view with the same initial";
+    } else if (sameView.size() >= 5) {
+        EXPECT_TRUE(within(sameView)) << "titles of the same view only";
+    } else if (sameView.size() + otherViews.size() >= 5) {
+        // The whole view, then the first titles of other views in pool order.
+        std::set<std::string> expected = sameView;
+        for (size_t i = 0; expected.size() < 5; ++i)
+            expected.insert(otherViews[i]);
+        EXPECT_EQ(shown, expected);
+    } else {
+        // The pool is nearly spent: all of it, then asked titles with the
+        // same initial up to six, then the last asked ones up to five; five
+        // of those are shown.
+        std::vector<std::string> asked;
+        for (auto& q : quiz.passedQuestionAnswers())
+            if (q.title != current.title)
+                asked.push_back(q.title);
+        std::set<std::string> candidates = pool;
+        for (auto it = asked.begin(); it != asked.end() && candidates.size() < 6;) {
+            if (initialOf(*it) == initialOf(current.title) && !candidates.count(*it)) {
+                candidates.insert(*it);
+                it = asked.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        while (candidates.size() < 5 && !asked.empty()) {
+            candidates.insert(asked.back());
+            asked.pop_back();
+        }
+        EXPECT_TRUE(within(candidates));
+        if (candidates.size() == 5)
+            EXPECT_EQ(shown, candidates);
+    }
 }
 
 } // namespace
@@ -194,6 +274,38 @@ TEST(MultichoiceQuestions, ATitleShownByManyLevelsIsAskedFromTheDeepest)
                 for (auto& point : points ? points->children() : std::vector<std::shared_ptr<XMLNode>> {})
                     EXPECT_NE(point->stringForKey("infoid"), q.point->stringForKey("infoid")) << q.title << " is also in " << level2;
             }
+        }
+    }
+}
+
+// Every question of two whole games: one on all the demo pins, where views
+// hold many titles, and one on exactly twelve titles, where the pool runs dry
+// towards the end. The wrong rows come from where the rules allow, in their
+// order.
+TEST(MultichoiceQuestions, TheWrongRowsComeFromTheViewThenOtherViewsThenAskedTitles)
+{
+    const auto titles = probeTitles();
+    ASSERT_GE(titles.asked.size(), 12u);
+    ASSERT_GE(titles.never.size(), 3u);
+    for (size_t usable : { size_t(0), size_t(12) }) {
+        SCOPED_TRACE(usable ? "twelve titles" : "every title");
+        QuizSession session("main");
+        ASSERT_TRUE(session.started());
+        auto page = session.openSetUp();
+        if (usable) {
+            // The set-up page wants fifteen pins; three of them give no question.
+            std::vector<std::string> on(titles.asked.begin(), titles.asked.begin() + static_cast<std::ptrdiff_t>(usable));
+            on.insert(on.end(), titles.never.begin(), titles.never.begin() + 3);
+            switchOnOnly(on);
+        }
+        session.startMultichoice(*page);
+        auto quiz = session.multichoice();
+        ASSERT_TRUE(quiz);
+        for (int i = 1; i <= 12; ++i) {
+            ASSERT_TRUE(session.untilQuestionShown());
+            checkWrongRows(*quiz);
+            session.advance(0.15);
+            session.tapView(*quiz->passButton());
         }
     }
 }
