@@ -82,6 +82,9 @@ void PublicationsView::initWithFrame(CGRect frame)
     lblMyPosts_ = UtilitesViews::createLabelWithFrame(CGRectMake(120, 10, 45, 20), vwPageControl_.get(), 13, NSLocalizedString("MINE"), NSTextAlignmentLeft, UIColor::grayColor());
 
     lblUserName_ = UtilitesViews::createLabelWithFrame(CGRectMake(W - 210, H - 26, 100, 20), backView_.get(), 13, "", NSTextAlignmentRight);
+    // The bar leaves a signed-in nickname little room: it shrinks a little before its tail is cut.
+    lblUserName_->setAdjustsFontSizeToFitWidth(true);
+    lblUserName_->setMinimumFontSize(10);
     btnLogin_ = makeButton(CGRectMake(W - 122, H - 31, 60, 25), "Login");
     btnLogin_->addTarget(self<PublicationsView>(), &PublicationsView::registerNewUser, UIControlEventTouchUpInside);
     btnPost_ = makeButton(CGRectMake(W - 60, H - 31, 60, 25), "Post");
