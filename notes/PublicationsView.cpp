@@ -82,6 +82,9 @@ void PublicationsView::initWithFrame(CGRect frame)
     lblMyPosts_ = UtilitesViews::createLabelWithFrame(CGRectMake(120, 10, 45, 20), vwPageControl_.get(), 13, NSLocalizedString("MINE"), NSTextAlignmentLeft, UIColor::grayColor());
 
     lblUserName_ = UtilitesViews::createLabelWithFrame(CGRectMake(W - 210, H - 26, 100, 20), backView_.get(), 13, "", NSTextAlignmentRight);
+    // The bar leaves a signed-in nickname little room: it shrinks a little before its tail is cut.
+    lblUserName_->setAdjustsFontSizeToFitWidth(true);
+    lblUserName_->setMinimumFontSize(10);
     btnLogin_ = makeButton(CGRectMake(W - 122, H - 31, 60, 25), "Login");
     btnLogin_->addTarget(self<PublicationsView>(), &PublicationsView::registerNewUser, UIControlEventTouchUpInside);
     btnPost_ = makeButton(CGRectMake(W - 60, H - 31, 60, 25), "Post");
@@ -275,12 +278,22 @@ void PublicationsView::updateUIState()
         btnLogin_->setTitle("...", UIControlStateNormal);
         lblUserName_->setText(user.displayName());
         lblUserName_->sizeToFit();
+        // The page labels take about 95 of the bar's points: on the 300-point
+        // panel a nickname of a few letters reached MINE. The name gets the
+        // room the labels leave (cut at its tail), and the labels themselves,
+        // which sit right of their page control's centre, are centred in the
+        // gap between Refresh and the name.
+        constexpr CGFloat kClearance = 2;
+        CGFloat left = CGRectGetMaxX(btnRefresh_->frame()) + kClearance;
+        CGFloat right = btnLogin_->frame().origin.x - kClearance;
+        CGRect labels = pageLabelsExtent();
         CGRect name = lblUserName_->frame();
-        name.origin.x = btnLogin_->frame().origin.x - 2 - name.size.width;
+        name.size.width = std::clamp<CGFloat>(right - left - labels.size.width - 2 * kClearance, 0, name.size.width);
+        name.origin.x = right - name.size.width;
         name.origin.y = bounds().size.height - 26;
         lblUserName_->setFrame(name);
-        CGFloat left = CGRectGetMaxX(btnRefresh_->frame()) + 2;
-        vwPageControl_->setCenter(CGPointMake((left + name.origin.x) / 2, vwPageControl_->center().y));
+        CGFloat shift = (left + name.origin.x) / 2 - CGRectGetMidX(labels);
+        vwPageControl_->setCenter(CGPointMake(vwPageControl_->center().x + shift, vwPageControl_->center().y));
     } else {
         btnLogin_->setFrame(btnLoginFrame_);
         btnLogin_->setTitle(NSLocalizedString("Login"), UIControlStateNormal);
@@ -289,3 +302,17 @@ void PublicationsView::updateUIState()
     }
 }
 
+CGRect PublicationsView::pageLabelsExtent() const
+{
+    CGRect extent = CGRectNull;
+    for (const auto& label : { lblTop50_, lblNew50_, lblMyPosts_ }) {
+        CGRect bounds = label->bounds();
+        CGRect text = label->textRectForBounds(bounds, 1);
+        if (label->textAlignment() == NSTextAlignmentCenter)
+            text.origin.x += (bounds.size.width - text.size.width) / 2;
+        else if (label->textAlignment() == NSTextAlignmentRight)
+            text.origin.x += bounds.size.width - text.size.width;
+        extent = CGRectUnion(extent, label->convertRectToView(text, backView_.get()));
+    }
+    return extent;
+}

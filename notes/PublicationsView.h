@@ -102,6 +102,8 @@ public:
     const std::shared_ptr<BlackTouchView>& blackTouchView() const { return touchBack_; }
     // The list of the page on screen.
     const std::vector<std::shared_ptr<PostItem>>& currentList() const;
+    // The texts of the TOP, NEW and MINE labels, in the list part's coordinates.
+    CGRect pageLabelsExtent() const;
 
 private:
     std::shared_ptr<UIButton> makeButton(CGRect frame, const std::string& caption);

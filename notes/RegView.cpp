@@ -8,6 +8,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIViewAnimationTypes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,11 +77,16 @@ void RegView::buildRegistrationPage(CGFloat W, CGFloat H)
     UtilitesViews::createLabelWithFrame(CGRectMake(2, 8, W - 4, 16), page, 13, NSLocalizedString("New user registration"), NSTextAlignmentCenter);
     txtEmail_ = makeField(CGRectMake(6, 28, W - 16, 20), page, "Your Email");
     txtEmail_->setKeyboardType(UIKeyboardTypeEmailAddress);
-    txtName_ = makeField(CGRectMake(6, 56, 145, 20), page, "Your Name");
-    txtNickname_ = makeField(CGRectMake(161, 56, 145, 20), page, "Your Nickname");
-    txtPass_ = makeField(CGRectMake(6, 84, 145, 20), page, "Password");
+    // Two columns of 145 points 10 apart need a panel of 316; on the
+    // 300-point popover they narrow alike so that the right one ends where
+    // the e-mail field ends instead of past the panel's edge.
+    CGFloat column = std::min<CGFloat>(145, std::trunc((W - 16 - 10) / 2));
+    CGFloat rightColumn = 6 + column + 10;
+    txtName_ = makeField(CGRectMake(6, 56, column, 20), page, "Your Name");
+    txtNickname_ = makeField(CGRectMake(rightColumn, 56, column, 20), page, "Your Nickname");
+    txtPass_ = makeField(CGRectMake(6, 84, column, 20), page, "Password");
     txtPass_->setSecureTextEntry(true);
-    txtCPass_ = makeField(CGRectMake(161, 84, 145, 20), page, "Confirm password");
+    txtCPass_ = makeField(CGRectMake(rightColumn, 84, column, 20), page, "Confirm password");
     txtCPass_->setSecureTextEntry(true);
     btnRegister_ = makeButton(CGRectMake(W - 81, 106, 75, 25), page, "Submit");
     btnRegister_->addTarget(self<RegView>(), &RegView::onRegClick, UIControlEventTouchUpInside);

@@ -134,9 +134,14 @@ void RegView::addRow(const std::shared_ptr<Request>& request, const std::vector<
             return;
         std::string userID = value.substr(0, split);
         std::string code = value.substr(split + 1);
-        NSRunLoop::mainRunLoop().post([weak, userID, code] {
-            if (auto view = weak.lock())
+        std::string email = request->stringParameter(0);
+        NSRunLoop::mainRunLoop().post([weak, userID, code, email] {
+            if (auto view = weak.lock()) {
+                // The new user signs in next with this address, not with
+                // whatever the login page held before the registration.
+                view->txtLoginEmail_->setText(email);
                 view->startMail(userID, code);
+            }
         });
     }
 }
@@ -161,7 +166,12 @@ void RegView::takeLoginReply(const std::vector<std::string>& values)
             self<RegView>(), kWrongLoginBox);
     }
     user.storeToUserDefaults();
-    updateUIState();
+    // An unconfirmed account stays signed in only until its box is answered
+    // (the Confirmation answer mails with its ID and code, then either answer
+    // signs it out): the form keeps its signed-out face meanwhile, so no
+    // "Logout" shows behind the box for a sign-in that is about to end.
+    if (!user.logined() || user.activated())
+        updateUIState();
 }
 
 void RegView::clickedButtonAtIndex(UIAlertView* alert, long buttonIndex)

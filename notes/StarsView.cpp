@@ -81,10 +81,24 @@ void StarsView::setState(CGFloat x)
 {
     if (!interactive_)
         return;
-    state_ = static_cast<float>(x * 100 / bounds().size.width);
     if (wholeStar_)
-        state_ = std::clamp(std::floor(state_ / 20 + 0.5f) * 20, 20.0f, 100.0f);
+        state_ = starAt(x) * pers_;
+    else
+        state_ = static_cast<float>(x * 100 / bounds().size.width);
     setNeedsDisplay();
+}
+
+int StarsView::starAt(CGFloat x) const
+{
+    // Rounding x * 100 / width to whole stars puts the boundary between two
+    // values in the middle of a star's picture, half a star off: a touch on
+    // a star's left half picked the star before it. A touch picks the star
+    // drawn under it instead, each gap split between its two neighbours.
+    CGFloat pitch = delta_ + starWidth_;
+    if (pitch <= 0)
+        return 1;
+    auto star = static_cast<long>(std::floor((x + delta_ / 2) / pitch)) + 1;
+    return static_cast<int>(std::clamp<long>(star, 1, starsCount_));
 }
 
 void StarsView::touchesBegan(const UITouchSet& touches, UIEvent*)

@@ -26,6 +26,8 @@ public:
     // The strip cell drawn for each of the five stars, left to right.
     std::vector<int> cellsToDraw() const;
     UIImageRef getStarByIndex(int index) const;
+    // The star (1 to 5) whose picture a touch at x in the view picks.
+    int starAt(CGFloat x) const;
 
     void drawRect(CGRect rect) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;

@@ -11,6 +11,8 @@
 #include "notes/TablePostsCell.h"
 #include "platform/uikit/UIAlertView.h"
 
+#include <algorithm>
+
 class FullMessageViewTest : public NotesPanelTest {
 protected:
     // A note by a fresh author on a fresh pin, the panel showing that pin.
@@ -82,6 +84,38 @@ TEST_F(FullMessageViewTest, AReaderRatesANoteByTouchingTheStars)
     host_->advance(0.5);
     auto& again = openNote();
     EXPECT_EQ(again.vwVoteStars()->cellsToDraw(), (std::vector<int> { 0, 0, 0, 5, 5 })) << "the earlier 60: three full stars";
+}
+
+// Each star's drawn picture picks that star, from its left edge through its
+// centre to its right edge, and the vote sent is the one the stars show.
+TEST_F(FullMessageViewTest, ATouchOnAStarsPicturePicksThatStar)
+{
+    auto reader = newAccount("picker");
+    signIn(reader.id, reader.nickname);
+    openPinWithNote();
+    auto& view = openNote();
+    auto& stars = *view.vwVoteStars();
+    ASSERT_TRUE(stars.enabled());
+    const CGFloat starWidth = 16;
+    const CGFloat gap = (stars.bounds().size.width - 5 * starWidth) / 4;
+    struct Place {
+        const char* name;
+        CGFloat offset; // from the left edge of the star's picture
+    };
+    for (int star = 1; star <= 5; ++star) {
+        for (auto& place : std::vector<Place> { { "left edge", 0.5 }, { "centre", starWidth / 2 }, { "right edge", starWidth - 0.5 } }) {
+            tapStarsAt(view, (gap + starWidth) * (star - 1) + place.offset);
+            EXPECT_EQ(stars.vote(), 20 * star) << "star " << star << ", " << place.name;
+            std::vector<int> cells(5, 5);
+            std::fill_n(cells.begin(), star, 0);
+            EXPECT_EQ(stars.cellsToDraw(), cells) << "star " << star << ", " << place.name;
+        }
+    }
+
+    tapStarsAt(view, (gap + starWidth) * 3 + starWidth / 2);
+    tapView(*view.btnVote());
+    runUntil([&] { return view.alpha() == 0; });
+    EXPECT_EQ(storedVote(reader.id), 80) << "the centre of the fourth star is a vote of four";
 }
 
 // Who may not vote, and what the screen says to each.

@@ -28,10 +28,10 @@ void NotesPanelTest::SetUp()
     host_ = std::make_unique<HeadlessHost>(HeadlessHost::Options { .tallScreen = false, .scale = 2 });
 }
 
-std::shared_ptr<PublicationsView> NotesPanelTest::makePanel()
+std::shared_ptr<PublicationsView> NotesPanelTest::makePanel(CGFloat width)
 {
     owner_ = std::make_shared<BubbleStandIn>(host_->window());
-    panel_ = alloc_init<PublicationsView>(&PublicationsView::initWithFrame, CGRectMake(0, 25, 310, 210));
+    panel_ = alloc_init<PublicationsView>(&PublicationsView::initWithFrame, CGRectMake(0, 25, width, 210));
     panel_->setOwner(owner_);
     owner_->bubble->addSubview(panel_);
     client();

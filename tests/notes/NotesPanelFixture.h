@@ -32,7 +32,8 @@ class NotesPanelTest : public NotesServerTest {
 protected:
     void SetUp() override;
 
-    std::shared_ptr<PublicationsView> makePanel();
+    // 310 wide by default; the program's bubble gives the panel 300.
+    std::shared_ptr<PublicationsView> makePanel(CGFloat width = 310);
     // Runs the loop until the panel's refresh is over and its splash gone.
     void waitForRefresh();
     // A finger on the middle of `view`, then the fades it starts run out.

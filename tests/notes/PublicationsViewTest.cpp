@@ -72,19 +72,31 @@ TEST_F(PublicationsViewTest, ShowsThePinsNotesPerPageAfterTheFirstRefresh)
     host_->writePNG(buildDirectory() + "/notes-panel-new.png");
 }
 
+// Signed in, the bar holds Refresh, the page labels, the nickname, "..." and
+// Post side by side on the program's 300-point panel: a name too long for
+// the room the labels leave is cut, never drawn over MINE.
 TEST_F(PublicationsViewTest, SignedInTheNameStandsLeftOfTheDotsButton)
 {
     auto& user = SystemUser::instance();
     user.setUserID("12");
-    user.setDisplayName("A rather long nickname");
-    auto panel = makePanel();
-    panel->updateUIState();
-    EXPECT_EQ(panel->btnLogin()->frame().size.width, 40);
-    EXPECT_EQ(CGRectGetMaxX(panel->btnLogin()->frame()), panel->btnPost()->frame().origin.x);
-    EXPECT_EQ(panel->btnLogin()->titleForState(UIControlStateNormal), "...");
-    EXPECT_EQ(CGRectGetMaxX(panel->lblUserName()->frame()), panel->btnLogin()->frame().origin.x - 2);
-    CGFloat gapMiddle = (CGRectGetMaxX(panel->btnRefresh()->frame()) + 2 + panel->lblUserName()->frame().origin.x) / 2;
-    EXPECT_FLOAT_EQ(panel->vwPageControl()->center().x, gapMiddle);
+    auto panel = makePanel(300);
+    for (const char* nickname : { "Ann", "newcomer", "A rather long nickname" }) {
+        user.setDisplayName(nickname);
+        panel->updateUIState();
+        EXPECT_EQ(panel->btnLogin()->frame().size.width, 40);
+        EXPECT_EQ(CGRectGetMaxX(panel->btnLogin()->frame()), panel->btnPost()->frame().origin.x);
+        EXPECT_EQ(panel->btnLogin()->titleForState(UIControlStateNormal), "...");
+        CGRect name = panel->lblUserName()->frame();
+        EXPECT_EQ(panel->lblUserName()->text(), nickname);
+        EXPECT_EQ(CGRectGetMaxX(name), panel->btnLogin()->frame().origin.x - 2) << nickname;
+        EXPECT_GT(name.size.width, 0) << nickname;
+        CGRect labels = panel->pageLabelsExtent();
+        CGFloat left = CGRectGetMaxX(panel->btnRefresh()->frame());
+        EXPECT_GE(labels.origin.x, left) << nickname << ": TOP clear of Refresh";
+        EXPECT_LE(CGRectGetMaxX(labels), name.origin.x) << nickname << ": MINE clear of the name";
+        EXPECT_NEAR(CGRectGetMidX(labels), (left + 2 + name.origin.x) / 2, 0.01) << nickname << ": the labels centred in the gap";
+    }
+    writeScreen("notes-bar-signed-in.png");
     user.setUserID("-1");
     panel->updateUIState();
     EXPECT_EQ(panel->btnLogin()->titleForState(UIControlStateNormal), "Login");

@@ -105,6 +105,8 @@ TEST_F(RegViewTest, RegisterConfirmAndSignInByTaps)
     std::string email = nick + "@Example.org";
     std::string password = "secret " + nick;
     auto& form = openForm();
+    // An address tried on the login page before the user chose to register.
+    form.txtLoginEmail()->setText("earlier@example.org");
     writeScreen("notes-login-page.png");
     toRegistrationPage(form);
     EXPECT_EQ(panel_->vwHint()->hint(), "Fill all the fields to create a user");
@@ -125,6 +127,7 @@ TEST_F(RegViewTest, RegisterConfirmAndSignInByTaps)
     EXPECT_EQ(form.btnRegister()->titleForState(UIControlStateNormal), "Submit");
     EXPECT_TRUE(form.login()) << "the form went back to the login page";
     EXPECT_FALSE(SystemUser::instance().logined()) << "registering does not sign in";
+    EXPECT_EQ(form.txtLoginEmail()->text(), email) << "the login page offers the address just registered";
 
     std::string link = confirmationLink(serverDirectory() + "/outbox", nick + "@example.org");
     ASSERT_FALSE(link.empty());
@@ -175,6 +178,10 @@ TEST_F(RegViewTest, AnUnconfirmedSignInEndsSignedOutWhateverTheAnswer)
     auto account = newAccount("pending", false);
     auto& form = openForm();
     logIn(form, account.email, account.password);
+    runUntil([&] { return alertShown("Your registration is not confirmed") && !form.signingIn(); });
+    EXPECT_EQ(form.btnLogin()->titleForState(UIControlStateNormal), "Login") << "no Logout behind the box";
+    EXPECT_EQ(form.btnLogin()->tag(), 1);
+    EXPECT_EQ(panel_->vwHint()->hint(), "Log in or Create a user if you don't have one");
     answerAlert("Your registration is not confirmed", 0);
     EXPECT_FALSE(SystemUser::instance().logined());
 
@@ -209,4 +216,23 @@ TEST_F(RegViewTest, AServerFailureIsSaidAsSuch)
     answerAlert("The notes server could not create the user.\nPlease try again later");
     EXPECT_FALSE(form.registering());
     EXPECT_TRUE(owner_->mainScreen->isUserInteractionEnabled());
+}
+
+// On the program's 300-point panel every field and button of both pages lies
+// inside the panel.
+TEST_F(RegViewTest, BothPagesFitTheNarrowPanel)
+{
+    makePanel(300);
+    auto& form = openForm();
+    CGRect panel = panel_->bounds();
+    for (const UIView* view : std::initializer_list<const UIView*> { form.txtLoginEmail().get(), form.txtLoginPass().get(),
+             form.btnLogin().get(), form.txtEmail().get(), form.txtName().get(), form.txtNickname().get(), form.txtPass().get(),
+             form.txtCPass().get(), form.btnRegister().get(), form.btnClear().get(), form.btnBack().get(), form.btnNext().get() }) {
+        CGRect frame = view->convertRectToView(view->bounds(), panel_.get());
+        EXPECT_TRUE(CGRectContainsRect(panel, frame)) << "a view at x " << frame.origin.x << ", " << frame.size.width << " wide";
+    }
+    EXPECT_EQ(CGRectGetMaxX(form.txtNickname()->frame()), CGRectGetMaxX(form.txtEmail()->frame()));
+    EXPECT_EQ(form.txtName()->frame().size.width, form.txtNickname()->frame().size.width);
+    toRegistrationPage(form);
+    writeScreen("notes-registration-narrow.png");
 }
