@@ -18,9 +18,14 @@ packages=(
   espeak-ng xvfb xauth x11-apps imagemagick
 )
 
+# Nothing to do when every package is in place: the run script calls this on
+# each start, and a second apt run (or an offline machine) must not stop it.
+missing=$(dpkg-query -W -f='${db:Status-Status}\n' "${packages[@]}" 2>&1 | grep -vc '^installed$' || true)
+if [ "$missing" = "0" ]; then exit 0; fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
+$SUDO apt-get -o DPkg::Lock::Timeout=300 update -q
+$SUDO apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends "${packages[@]}"
