@@ -167,6 +167,22 @@ void TransitionCenter::cleanEnterButtons()
     m_partButtons->clear();
 }
 
+void TransitionCenter::storePartButton(const std::string& title, const std::shared_ptr<UIButton>& button)
+{
+    // One button per header: a part made again (the fixed "Spine" of Pelvis,
+    // a layer's first child) replaces its earlier button, which would
+    // otherwise still catch taps with its old frame and outlive the rebuild.
+    for (auto& [key, held] : *m_partButtons) {
+        if (key != title)
+            continue;
+        if (held != button)
+            held->removeFromSuperview();
+        held = button;
+        return;
+    }
+    m_partButtons->emplace_back(title, button);
+}
+
 void TransitionCenter::bringMenuToFront() const
 {
     auto main = controller();
@@ -260,12 +276,12 @@ std::shared_ptr<CUIButton> TransitionCenter::createButtonForPart(const std::shar
     button->setNodeObject(part);
     button->setUserInteractionEnabled(false);
     button->setTitle(header);
-    m_partButtons->emplace_back(header, button);
+    storePartButton(header, button);
     if (twinButton) {
         twinButton->setTitle(header + kTwinSuffix);
         twinButton->setUserInteractionEnabled(false);
         twinButton->setNodeObject(part);
-        m_partButtons->emplace_back(header + kTwinSuffix, twinButton);
+        storePartButton(header + kTwinSuffix, twinButton);
     }
     return button;
 }

@@ -87,6 +87,7 @@ private:
     std::shared_ptr<MainViewController_Pad> controller() const { return m_mainController.lock(); }
     void bind(const std::shared_ptr<MainViewController_Pad>& controller);
     void bringMenuToFront() const;
+    void storePartButton(const std::string& title, const std::shared_ptr<UIButton>& button);
     void updateNeighbourButton(long tag, int buttonType, CGSize size, bool side, const std::shared_ptr<XMLNode>& part, float distance);
     // Edge buttons in the right-detail view that the list no longer holds.
     void removeStrayDragButtons();

@@ -5,6 +5,7 @@
 #include "MainScreenSession.h"
 
 #include "app/MainViewController_Pad.h"
+#include "engine/CUIButton.h"
 #include "engine/CUIImageView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
@@ -126,6 +127,29 @@ TEST(TransitionGeometry, PartButtonsOfTheRootPicture)
     EXPECT_EQ(center->partButtons()->front().second, before.front().second);
     main->setVeryExtraStop(true);
     session.host().advance(0.1);
+}
+
+TEST(TransitionGeometry, APartMadeAgainKeepsOneButtonUnderItsHeader)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto center = TransitionCenter::instance();
+    center->updateButtonsForEnterToPart(false);
+    auto first = center->partButton("Spine");
+    ASSERT_TRUE(first);
+    auto size = center->partButtons()->size();
+
+    auto spine = MainManager::center()->getPartWithName("Spine", nullptr);
+    ASSERT_TRUE(spine);
+    auto again = center->createButtonForPart(spine);
+    ASSERT_TRUE(again);
+
+    // The newer button stands under the header, in the earlier one's place;
+    // the earlier one has left the picture and catches no taps.
+    EXPECT_EQ(center->partButtons()->size(), size);
+    EXPECT_EQ(center->partButton("Spine"), again);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_NE(again->superview(), nullptr);
 }
 
 TEST(TransitionGeometry, InPelvisTheSpineButtonHasItsFixedFrame)
