@@ -267,13 +267,12 @@ void CNItem::showShortEtcAtRight(bool right)
     auto etc = m_etcLabel;
     auto label = m_labelView;
     auto image = m_imageView;
-    UIView::animateWithDuration(0.3, [etc, label, image] {
+    UIView::animateWithDuration(0.3, 0, UIViewAnimationOptionCurveLinear, [etc, label, image] {
         etc->setAlpha(1);
         if (label)
             label->setAlpha(0);
         if (image)
-            image->setAlpha(0);
-    });
+            image->setAlpha(0); }, nullptr);
 }
 
 void CNItem::hideShortEtc()

@@ -62,6 +62,7 @@ public:
     std::shared_ptr<CNNavigationBar> parent() const { return m_parent.lock(); }
     void setParent(const std::shared_ptr<CNNavigationBar>& parent) { m_parent = parent; }
     const std::shared_ptr<CNArrow>& arrow() const { return m_arrow; }
+    const std::shared_ptr<UILabel>& etcLabel() const { return m_etcLabel; }
 
 private:
     void touchDown();

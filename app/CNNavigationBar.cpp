@@ -101,6 +101,10 @@ void CNNavigationBar::addItem(const ItemRef& item)
             // animation cut it short: left set, it would stop every later
             // refresh of the last crumb.
             self->m_addingItem = false;
+            // The old last crumb's resize laid the row out before this crumb
+            // joined it; without a second layout the row and the bar would end
+            // where the new crumb begins and it would never show.
+            self->updateSize();
             if (self->m_container->contentSize().width > self->m_maxSize)
                 self->performSelector(&CNNavigationBar::moveContainerToEnd, 0.1);
             if (!self->m_items.empty())
@@ -233,6 +237,10 @@ void CNNavigationBar::updateSize()
     m_container->setContentSize({ CGFloat(m_xStartPosition - 1), frame().size.height - 2 });
     if (m_xStartPosition < m_maxSize)
         animateWidth(m_xStartPosition, 0.2, nullptr);
+    else if (m_items.size() < 3 && frame().size.width < m_maxSize)
+        // A row this short is never shortened to "...": the bar opens to its
+        // widest and the row scrolls, or the last crumb would stay out of sight.
+        animateWidth(m_maxSize, 0.2, nullptr);
 }
 
 void CNNavigationBar::animateWidth(CGFloat width, double duration, std::function<void()> done)
@@ -289,7 +297,9 @@ void CNNavigationBar::checkVisibility()
         m_addingEtc = true;
         int w = truncated(cw - prev->startx() - (prev->width() - 28));
         prev->showShortEtcAtRight(true);
-        animateWidth(f + w + 10, 0.35, [self] {
+        // A last crumb wider than the room left would take the bar past its
+        // widest, off the screen's edge; the row scrolls instead.
+        animateWidth(std::min(f + w + 10, m), 0.35, [self] {
             if (!self->m_inDraging)
                 self->moveContainerToEnd();
             self->m_addingEtc = false;

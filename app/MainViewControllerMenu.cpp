@@ -15,6 +15,7 @@
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNLayersView.h"
+#include "pins/CustomPinView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIAlertView.h"
@@ -332,6 +333,17 @@ void MainViewController_Pad::bringMenuToFront()
 {
     if (m_menu && m_menu->superview())
         m_menu->superview()->bringSubviewToFront(m_menu.get());
+    bringCustomPinPopoverToFront();
+}
+
+void MainViewController_Pad::bringCustomPinPopoverToFront()
+{
+    if (!m_customPinPopover)
+        return;
+    for (UIView* view : { static_cast<UIView*>(m_customPinPopover.get()), static_cast<UIView*>(m_customPin.get()) }) {
+        if (view && view->superview())
+            view->superview()->bringSubviewToFront(view);
+    }
 }
 
 void MainViewController_Pad::indexSelectedItem()

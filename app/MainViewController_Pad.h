@@ -230,6 +230,9 @@ public:
     void setMenuHidden(bool hidden);
     void updateMenu();
     void bringMenuToFront();
+    // The user-pin popover, then its handle, to the front of their superview:
+    // they lie over the tool menu whenever the menu comes forward.
+    void bringCustomPinPopoverToFront();
     void indexSelectedItem();
     void dismissPopoverAnimated(bool animated);
     void displaySettings();

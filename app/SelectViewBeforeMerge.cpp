@@ -5,6 +5,8 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UISwitch.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr const char* kSetNames[4] = { "Superior views", "Inferior views", "Cross sections", "Trans sections" };
@@ -41,11 +43,23 @@ void SelectViewBeforeMerge::init()
         cost->setBackgroundColor(UIColor::clearColor());
         m_view->addSubview(cost);
     }
-    auto all = alloc_init<UISwitch>(&UISwitch::initWithFrame, CGRect { { 0, 4 * kRowHeight }, { 51, 31 } });
-    all->setTag(-1);
-    all->setTransform(CGAffineTransformMakeScale(0.6, 0.6));
-    all->setEnabled(false);
-    m_view->addSubview(all);
+    // The main views are always prepared: their switch stands on and cannot
+    // be moved, named like the others so it does not read as a set without a name.
+    CGFloat y = 4 * kRowHeight;
+    auto main = alloc_init<UISwitch>(&UISwitch::initWithFrame, CGRect { { 0, y }, { 51, 31 } });
+    main->setTag(-1);
+    main->setTransform(CGAffineTransformMakeScale(0.6, 0.6));
+    main->setOn(true);
+    main->setEnabled(false);
+    m_view->addSubview(main);
+    for (auto [text, top, size] : { std::tuple { "Main views", y, 13.0 }, std::tuple { "(always loaded)", y + 14, 11.0 } }) {
+        auto label = alloc_init<UILabel>(&UILabel::initWithFrame, CGRect { { 50, top }, { 170, size + 2 } });
+        label->setFont(UIFont::systemFontOfSize(size));
+        label->setText(NSLocalizedString(text));
+        label->setTextColor(UIColor::whiteColor());
+        label->setBackgroundColor(UIColor::clearColor());
+        m_view->addSubview(label);
+    }
 }
 
 void SelectViewBeforeMerge::showSet(int set, bool available, bool stored)

@@ -8,7 +8,8 @@ class UIView;
 
 // The panel inside the "Choose views to be loaded" question: one switch per
 // extra set of views (tags 1 to 4), its name (tags 11 to 14) and its cost
-// (tags 21 to 24), and a control tagged -1 that is shown disabled.
+// (tags 21 to 24), and the main views' switch (tag -1), on and disabled:
+// they are always prepared.
 class SelectViewBeforeMerge : public NSObject {
 public:
     static std::shared_ptr<SelectViewBeforeMerge> panelWithOwner(const std::shared_ptr<NSObject>& owner);

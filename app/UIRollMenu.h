@@ -55,6 +55,9 @@ public:
 
 private:
     UIRollMenuDelegate* conformingDelegate() const;
+    // The panel to the front of its superview, the user-pin popover and its
+    // handle still in front of it.
+    void bringToFrontUnderUserPinPopover();
 
     CGRect m_closedFrame {};
     CGRect m_openedFrame {};

@@ -12,6 +12,7 @@
 #include "engine/MainTransitionView.h"
 #include "engine/TransitionCenter.h"
 #include "pins/AnimationPopUp.h"
+#include "pins/CustomPinView.h"
 #include "pins/Pins.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
@@ -59,7 +60,16 @@ TEST_F(ClearingTheWay, APinsTitleBubbleClosesTheToolMenuAndLeavesItOnTop)
     EXPECT_FALSE(main->menu()->isOpen());
     auto* holder = main->menu()->superview();
     ASSERT_TRUE(holder);
-    EXPECT_EQ(holder->subviews().back().get(), main->menu().get()) << "the bubble stays under the menu";
+    // Only the user-pin popover and its handle lie in front of the menu.
+    auto& subviews = holder->subviews();
+    auto order = [&](UIView* view) { return std::find_if(subviews.begin(), subviews.end(), [view](auto& sub) { return sub.get() == view; }) - subviews.begin(); };
+    auto* bubble = Pins::center()->pinHint().get();
+    ASSERT_EQ(bubble->superview(), holder);
+    EXPECT_LT(order(bubble), order(main->menu().get())) << "the bubble stays under the menu";
+    for (auto& view : subviews) {
+        if (order(view.get()) > order(main->menu().get()))
+            EXPECT_TRUE(view == main->customPinPopover() || view == main->customPin());
+    }
 }
 
 TEST_F(ClearingTheWay, ANeighbourButtonClosesAnOpenMediaPopUpAtOnce)

@@ -24,6 +24,7 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
+#include "pins/CustomPinView.h"
 
 #include <gtest/gtest.h>
 
@@ -255,4 +256,74 @@ TEST_F(ToolMenuTest, AToggleKeepsItsTintAfterTheFingerLiftsAndAPlainItemDoesNot)
     EXPECT_TRUE(quiz->showsTint());
     quiz->setHighlighted(false);
     EXPECT_FALSE(quiz->showsTint());
+}
+
+TEST_F(ToolMenuTest, TheUserPinPopoverStaysInFrontOfTheMenuAsItSlides)
+{
+    main->displayCustomPinPopover();
+    auto popover = main->customPinPopover();
+    auto handle = main->customPin();
+    ASSERT_TRUE(popover && handle);
+    auto& parent = *menu->superview();
+    auto order = [&](UIView* view) {
+        auto& subviews = parent.subviews();
+        return std::find_if(subviews.begin(), subviews.end(), [view](auto& sub) { return sub.get() == view; }) - subviews.begin();
+    };
+    ASSERT_EQ(popover->superview(), &parent);
+    auto expectInFront = [&](const char* step) {
+        EXPECT_GT(order(popover.get()), order(menu.get())) << step;
+        EXPECT_GT(order(handle.get()), order(popover.get())) << step;
+    };
+    tapView(*menu->openControll());
+    ASSERT_TRUE(menu->isOpen());
+    expectInFront("opened");
+    main->bringMenuToFront();
+    expectInFront("menu brought to the front");
+    tapView(*menu->openControll());
+    ASSERT_FALSE(menu->isOpen());
+    expectInFront("closed");
+}
+
+// On the demo's Head & Neck the scalpel can only go in at the outer part and
+// only out at the innermost layer; a content that reverses the scalpel swaps
+// which item carries which rule and which command, the pictures staying put.
+TEST(ToolMenuScalpelItems, TheyFollowTheLayerStepsAndTradeRulesWhenTheContentReversesThem)
+{
+    struct Case {
+        const char* bundle;
+        const char* part;
+        const char* addRemove; // "Add Layer" and "Remove Layer" enabled
+    } cases[] {
+        { "main", "Head & Neck", "01" },
+        { "main", "Head & Neck - L2", "11" },
+        { "main", "Head & Neck - L3", "10" },
+        { "main-reversed", "Head & Neck", "10" },
+        { "main-reversed", "Head & Neck - L3", "01" },
+    };
+    std::string bundle;
+    std::unique_ptr<MainScreenSession> session;
+    std::unique_ptr<ToolMenuDriver> driver;
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bundle) + " " + c.part);
+        if (bundle != c.bundle) {
+            driver.reset();
+            session.reset();
+            session = std::make_unique<MainScreenSession>(c.bundle);
+            ASSERT_TRUE(session->started());
+            driver = std::make_unique<ToolMenuDriver>(*session);
+            bundle = c.bundle;
+        }
+        driver->goTo(c.part);
+        auto main = session->controller();
+        main->updateMenu();
+        auto& menu = *main->menu();
+        std::string row;
+        row += menu.itemNamed(NSLocalizedString("Add Layer"))->isEnabled() ? '1' : '0';
+        row += menu.itemNamed(NSLocalizedString("Remove Layer"))->isEnabled() ? '1' : '0';
+        EXPECT_EQ(row, c.addRemove);
+    }
+    // Reversed, "Add Layer" at the outer part goes one layer in.
+    driver->goTo("Head & Neck");
+    driver->tapItem("Add Layer");
+    EXPECT_TRUE(session->runUntil([&] { return currentHeader() == "Head & Neck - L2"; }, 10)) << "stopped at " << currentHeader();
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -125,4 +126,51 @@ TEST_F(ThumbnailTest, ACachesSourceIsMadeAndOneThatCannotBeWrittenIsAskedForOnce
     EXPECT_FALSE(stuck->image());
     EXPECT_EQ(Store::instance()->queue()->operationCount(), 0u);
     NSNotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
+TEST_F(ThumbnailTest, AKeptThumbnailShowsAtOnceAndOnlyItsOwnKeyReachesAPendingView)
+{
+    // A thumbnail kept from an earlier showing: no indicator, no operation.
+    UIGraphicsBeginImageContextWithOptions({ 80, 105 }, false, 1);
+    auto kept = UIImagePNGRepresentation(UIGraphicsGetImageFromCurrentImageContext());
+    UIGraphicsEndImageContext();
+    ASSERT_TRUE(writeToFile(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), thumbnailPathForSource("kept/view.png"), true));
+    auto shown = thumb("kept/view.png", 1);
+    shown->showImage();
+    EXPECT_TRUE(shown->image());
+    EXPECT_FALSE(shown->op());
+    EXPECT_TRUE(!shown->activity() || !shown->activity()->superview());
+    shown->setImage(nullptr);
+    EXPECT_TRUE(shown->image()) << "nil with a path asks for the thumbnail again, which is kept";
+
+    // A pending view: a second showImage starts nothing more, and a notice for
+    // another key changes nothing.
+    auto folder = thumbnailFolder() + "/../pending";
+    NSFileManager::defaultManager().createDirectoryAtPath(folder, true);
+    auto source = folder + "/view.png";
+    ASSERT_TRUE(writeToFile(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), source, true));
+    // The serial queue is held by a first operation until the checks are done.
+    std::mutex gate;
+    std::unique_lock hold(gate);
+    Store::instance()->queue()->addOperationWithBlock([&gate] { std::lock_guard wait(gate); });
+    auto pending = thumb(source, 2);
+    pending->showImage();
+    auto operation = pending->op();
+    ASSERT_TRUE(operation);
+    pending->showImage();
+    EXPECT_EQ(pending->op(), operation);
+    EXPECT_EQ(Store::instance()->queue()->operationCount(), 2u);
+    for (auto* name : { "LoadImageDidFinish", "LoadImageCancel" })
+        NSNotificationCenter::defaultCenter().postNotificationName(name, nullptr, Dictionary { { "key", std::string("9") } });
+    EXPECT_EQ(pending->op(), operation);
+    EXPECT_EQ(pending->pathOfImage(), source);
+    EXPECT_TRUE(pending->activity() && pending->activity()->superview());
+
+    // Cancelled before it ran: the view lets go of the operation and its path.
+    EXPECT_TRUE(pending->cancel());
+    EXPECT_FALSE(pending->op());
+    EXPECT_TRUE(pending->pathOfImage().empty());
+    EXPECT_FALSE(pending->cancel()) << "nothing is pending any more";
+    hold.unlock();
+    ASSERT_TRUE(queueEmpty());
 }

@@ -32,6 +32,8 @@ char const* const englishTexts[] = {
     // The share sheet's word after a save.
     "Picture Saved", "Picture Not Saved", "The picture was saved as %@.", "The picture could not be saved in your pictures folder.",
     "The movie's file is missing.",
+    // The always-prepared row of the "Choose views to be loaded" question.
+    "Main views", "(always loaded)",
 };
 
 // The quizzes' texts not listed above: the set-up page, the panels, the
