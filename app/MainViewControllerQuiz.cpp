@@ -2,6 +2,7 @@
 // the main screen's own state while a quiz runs and the question before a
 // running quiz is abandoned.
 
+#include "app/CNInfoBar.h"
 #include "app/MainViewController_Pad.h"
 
 #include "app/UIRollMenu.h"
@@ -161,6 +162,13 @@ void MainViewController_Pad::setInQuizOn(bool on)
         m_cNavigationBar->setUserInteractionEnabled(false);
         m_cNavigationBar->setAlpha(0.7);
     }
+    // The info bar's corner is part of the quiz picture: its buttons would
+    // lie over the pins being asked about, and its screens have no place in
+    // a game.
+    if (auto bar = m_infoBar) {
+        bar->setUserInteractionEnabled(false);
+        UIView::animateWithDuration(0.35, [bar] { bar->setAlpha(0); });
+    }
     TransitionCenter::instance()->cleanNeighboringParts();
     if (m_scrollViewForMain)
         m_scrollViewForMain->setZoomScale(1, true);
@@ -210,6 +218,10 @@ void MainViewController_Pad::hideQuiz(bool)
     if (m_cNavigationBar) {
         m_cNavigationBar->setUserInteractionEnabled(true);
         m_cNavigationBar->setAlpha(1);
+    }
+    if (auto bar = m_infoBar) {
+        bar->setUserInteractionEnabled(true);
+        UIView::animateWithDuration(0.3, [bar] { bar->setAlpha(1); });
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "QuizSession.h"
 
+#include "app/CNInfoBar.h"
 #include "app/CNNavigationBar.h"
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -40,6 +41,8 @@ void expectNormalScreen(QuizSession& session)
     EXPECT_FALSE(main->menu()->isHidden());
     EXPECT_DOUBLE_EQ(main->menu()->alpha(), 1);
     EXPECT_DOUBLE_EQ(main->hintSwitcher()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(main->infoBar()->alpha(), 1);
+    EXPECT_TRUE(main->infoBar()->isUserInteractionEnabled());
     EXPECT_TRUE(main->view()->isUserInteractionEnabled());
     EXPECT_DOUBLE_EQ(main->rightDetailView()->frame().origin.x, 0);
     EXPECT_DOUBLE_EQ(main->mainView()->frame().origin.x, 0) << "the picture is back in its place";
@@ -86,6 +89,8 @@ TEST(QuizMode, TheQuizCommandOpensTheSetUpAndClosesItAgain)
         EXPECT_FALSE(main->hintSwitcher()->isOn());
         EXPECT_FALSE(main->cNavigationBar()->isUserInteractionEnabled());
         EXPECT_NEAR(main->cNavigationBar()->alpha(), 0.7, 1e-6);
+        EXPECT_DOUBLE_EQ(main->infoBar()->alpha(), 0) << "the info bar keeps clear of the quiz picture";
+        EXPECT_FALSE(main->infoBar()->isUserInteractionEnabled());
 
         // With no quiz running the command leaves quiz mode.
         main->setMenuHidden(false);
