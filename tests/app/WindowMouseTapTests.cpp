@@ -16,6 +16,8 @@
 #include "platform/uikit/UIButton.h"
 #include "app/PinchScrollView.h"
 
+#include "support/MouseEvents.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -27,23 +29,15 @@ namespace {
 // The window host's scale on a 900-pixel-high display.
 constexpr double kPixelsPerPoint = 1.85;
 
+// Window points are not whole pixels at that scale: the nearest pixel.
 SDL_Event mouseButton(Uint32 type, Uint8 button, CGPoint pixel)
 {
-    SDL_Event event {};
-    event.type = type;
-    event.button.button = button;
-    event.button.x = static_cast<int>(std::lround(pixel.x));
-    event.button.y = static_cast<int>(std::lround(pixel.y));
-    return event;
+    return mouseButtonEvent(type, button, static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y)));
 }
 
 SDL_Event mouseMotion(CGPoint pixel)
 {
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = static_cast<int>(std::lround(pixel.x));
-    event.motion.y = static_cast<int>(std::lround(pixel.y));
-    return event;
+    return mouseMotionEvent(static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y)));
 }
 
 class WindowMouseTap : public ::testing::Test {
