@@ -6,6 +6,8 @@
 #include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
+#include "platform/uikit/UIPinchGestureRecognizer.h"
+#include "platform/uikit/UIScrollViewDelegate.h"
 #include "platform/uikit/UITouch.h"
 
 #include <cmath>
@@ -170,5 +172,12 @@ bool PinchScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* recogniz
 {
     if (recognizer == panGestureRecognizer().get() && recognizer->touches().size() < 2)
         return false;
+    // Two fingers on the picture pinch wherever they land. The pins and the
+    // part buttons cover much of it; a pinch refused over them left the
+    // touches to the buttons, and lifting the fingers chose a pin.
+    if (recognizer == pinchGestureRecognizer().get()) {
+        auto zoomDelegate = delegate();
+        return zoomDelegate && zoomDelegate->viewForZoomingInScrollView(this) && maximumZoomScale() > minimumZoomScale();
+    }
     return UIScrollView::gestureRecognizerShouldBegin(recognizer);
 }

@@ -65,6 +65,16 @@ void stopStarted()
     waitpid(watchdog, &status, 0);
 }
 
+// The app home of this run, a plain buffer so that it is still there when
+// the exit handler that removes the home runs.
+char benchHome[] = "/tmp/velmora-notes-home-XXXXXX";
+
+void removeBenchHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(benchHome, ignored);
+}
+
 } // namespace
 
 const std::string& NotesBenchServer::directory()
@@ -110,9 +120,17 @@ std::string NotesBenchServer::adminValue(const std::string& statement)
 void NotesBenchServer::prepareProcess()
 {
     NotesSettings::setCurrent(NotesSettings::load(directory() + "/notes-settings.plist"));
-    char pattern[] = "/tmp/velmora-notes-home-XXXXXX";
-    static std::string home = mkdtemp(pattern);
-    setenv("VELMORA_HOME", home.c_str(), 1);
+    static const bool homeMade = [] {
+        if (!mkdtemp(benchHome)) {
+            std::perror("the benchmark's app home");
+            std::exit(1);
+        }
+        // Registered before the notes client and cache register theirs, so
+        // it runs after their workers have stopped writing into the home.
+        return std::atexit(removeBenchHome) == 0;
+    }();
+    (void)homeMade;
+    setenv("VELMORA_HOME", benchHome, 1);
     NSUserDefaults::resetStandardUserDefaults();
     Reachability::setStatusForTesting(ReachableViaWiFi);
 }

@@ -12,6 +12,6 @@ public:
     // first value of the first row.
     static std::string adminValue(const std::string& statement);
     // Loads the settings, opens the reachability gate for tests and points
-    // the app home at a fresh temporary folder.
+    // the app home at a fresh temporary folder, removed at exit.
     static void prepareProcess();
 };

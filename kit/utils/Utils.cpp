@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -37,6 +39,32 @@ std::string userDirectory(NSSearchPathDirectory directory)
     return paths.empty() ? std::string() : paths.front();
 }
 
+struct HomeDirectories {
+    std::string documents;
+    std::string caches;
+    std::string innerCache;
+};
+
+// The folders of the home in use, worked out on the first call for that home
+// and kept, so each call answers the very same strings. The program has one
+// home for its whole run; a test sets a home of its own, and a folder kept
+// from an earlier test's home (removed by then) would make the feed download
+// build that home again. Never destroyed: worker threads ask during exit.
+const HomeDirectories& directoriesOfHome()
+{
+    static auto& mutex = *new std::mutex;
+    static auto& byHome = *new std::map<std::string, HomeDirectories>;
+    std::string home = NSHomeDirectory();
+    std::lock_guard lock(mutex);
+    auto [entry, added] = byHome.try_emplace(home);
+    if (added) {
+        entry->second.documents = userDirectory(NSDocumentDirectory);
+        entry->second.caches = userDirectory(NSCachesDirectory);
+        entry->second.innerCache = stringByAppendingPathComponent(entry->second.caches, "inner_cache");
+    }
+    return entry->second;
+}
+
 }
 
 const std::string& Utils::resourcesDirectory()
@@ -47,20 +75,17 @@ const std::string& Utils::resourcesDirectory()
 
 const std::string& Utils::documentsDirectory()
 {
-    static const std::string path = userDirectory(NSDocumentDirectory);
-    return path;
+    return directoriesOfHome().documents;
 }
 
 const std::string& Utils::cacheDirectory()
 {
-    static const std::string path = stringByAppendingPathComponent(justcacheDirectory(), "inner_cache");
-    return path;
+    return directoriesOfHome().innerCache;
 }
 
 const std::string& Utils::justcacheDirectory()
 {
-    static const std::string path = userDirectory(NSCachesDirectory);
-    return path;
+    return directoriesOfHome().caches;
 }
 
 UIImageRef Utils::inverseImageByY(const UIImageRef& image)

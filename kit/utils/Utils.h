@@ -39,8 +39,8 @@ public:
     static std::string getPlatform();
     static bool ipad1();
 
-    // Directories, each computed on its first call and then kept; safe to call
-    // from any thread.
+    // Directories, each computed on its first call and then kept (the home's
+    // folders once per home: tests change it); safe to call from any thread.
     static const std::string& resourcesDirectory();
     static const std::string& documentsDirectory();
     // Caches/inner_cache; not created here.

@@ -5,6 +5,7 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "ToolMenuDriver.h"
 
 #include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
@@ -13,7 +14,6 @@
 #include "content/XMLNode.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
-#include "kit/controls/CustomAlert.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/CGImage.h"
@@ -54,6 +54,7 @@ protected:
     }
 
     MainScreenSession session { "main", 2 };
+    ToolMenuDriver driver { session };
     std::shared_ptr<MainViewController_Pad> main;
     std::shared_ptr<CUIImageView> mixed;
     CGImageRef plain;
@@ -91,14 +92,7 @@ TEST_F(LayerMixTest, AnAppliedMixShowsTheLayerThroughAndLeavingItRestoresThePict
     EXPECT_EQ(defaults.floatForKey("Head & Neck - L2"), 0.5f);
     mixed->setAlpha(0.5);
 
-    CustomAlert* question = nullptr;
-    ASSERT_TRUE(session.runUntil([&] {
-        question = dynamic_cast<CustomAlert*>(main->view()->viewWithTag(MainViewController_Pad::kMergeChoiceAlertTag));
-        return question != nullptr;
-    }, 5));
-    question->onBtnPressed(dynamic_cast<UIButton*>(question->viewWithTag(CustomAlert::kOtherButtonTag)));
-    ASSERT_TRUE(session.runUntil([&] { return session.idle() && !main->isCreatingImages(); }, 30));
-    session.host().advance(1);
+    ASSERT_TRUE(driver.applyMergeQuestion());
     EXPECT_TRUE(main->menu()->itemNamed(NSLocalizedString("Mix Layers"))->isSelected());
     auto mixedPicture = session.host().render();
     EXPECT_GT(differingPictureSamples(plain, mixedPicture), 20) << "the muscle layer shows through the skin";

@@ -16,7 +16,6 @@
 #include "content/ScreenGeometry.h"
 #include "content/Store.h"
 #include "engine/CUIImageView.h"
-#include "kit/controls/CustomAlert.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNIndex.h"
 #include "panels/CNLayersView.h"
@@ -183,16 +182,10 @@ TEST_F(MenuPanelsTest, MixLayersAppliedKeepsTheMixUntilTheItemIsTappedAgain)
     EXPECT_FALSE(main->isMasterLayer());
     EXPECT_EQ(main->layers()->front(), main->additionalLayer());
 
-    CustomAlert* question = nullptr;
-    ASSERT_TRUE(session.runUntil([&] {
-        question = dynamic_cast<CustomAlert*>(main->view()->viewWithTag(MainViewController_Pad::kMergeChoiceAlertTag));
-        return question != nullptr;
-    }, 5));
+    ASSERT_TRUE(driver.mergeQuestion());
     EXPECT_FALSE(main->popoverView());
     EXPECT_FALSE(main->layerView());
-    question->onBtnPressed(dynamic_cast<UIButton*>(question->viewWithTag(CustomAlert::kOtherButtonTag)));
-    ASSERT_TRUE(session.runUntil([&] { return session.idle() && !main->isCreatingImages(); }, 30));
-    session.host().advance(1);
+    ASSERT_TRUE(driver.applyMergeQuestion());
     EXPECT_TRUE(itemSelected("Mix Layers"));
     EXPECT_FALSE(pictureUnchanged(session, plain));
     EXPECT_TRUE(session.host().writePNG(session.outputFile("panel-mix-applied.png")));
@@ -242,14 +235,7 @@ TEST_F(MenuPanelsTest, MixLayersTappedOnThePartWithoutItsOwnRowIsApplied)
     EXPECT_TRUE(UIAlertView::visibleAlerts().empty()) << "the part's own picture is the second level";
     EXPECT_FALSE(main->isMasterLayer());
     EXPECT_EQ(main->layers()->front(), main->additionalLayer());
-    CustomAlert* question = nullptr;
-    ASSERT_TRUE(session.runUntil([&] {
-        question = dynamic_cast<CustomAlert*>(main->view()->viewWithTag(MainViewController_Pad::kMergeChoiceAlertTag));
-        return question != nullptr;
-    }, 5));
-    question->onBtnPressed(dynamic_cast<UIButton*>(question->viewWithTag(CustomAlert::kOtherButtonTag)));
-    ASSERT_TRUE(session.runUntil([&] { return session.idle() && !main->isCreatingImages(); }, 30));
-    session.host().advance(1);
+    ASSERT_TRUE(driver.applyMergeQuestion());
     EXPECT_TRUE(itemSelected("Mix Layers"));
     EXPECT_FALSE(pictureUnchanged(session, plain)) << "the bone shows through the skin";
     EXPECT_TRUE(session.host().writePNG(session.outputFile("panel-mix-applied-base.png")));

@@ -6,6 +6,8 @@
 #include "app/MainViewController_Pad.h"
 #include "app/UIRollMenu.h"
 #include "engine/MainTransitionView.h"
+#include "engine/TransitionCenter.h"
+#include "kit/controls/CustomAlert.h"
 #include "pins/CNAnimationsView.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "platform/foundation/NSBundle.h"
@@ -73,4 +75,40 @@ bool ToolMenuDriver::chooseMovie(const std::string& title)
         tapView(*movie);
     list->removeFromSuperview();
     return movie != nullptr;
+}
+
+CustomAlert* ToolMenuDriver::mergeQuestion()
+{
+    CustomAlert* question = nullptr;
+    m_session.runUntil([&] {
+        question = dynamic_cast<CustomAlert*>(m_main->view()->viewWithTag(MainViewController_Pad::kMergeChoiceAlertTag));
+        return question != nullptr;
+    }, 5);
+    return question;
+}
+
+bool ToolMenuDriver::applyMergeQuestion()
+{
+    auto* question = mergeQuestion();
+    if (!question)
+        return false;
+    question->onBtnPressed(dynamic_cast<UIButton*>(question->viewWithTag(CustomAlert::kOtherButtonTag)));
+    if (!m_session.runUntil([&] { return m_session.idle() && !m_main->isCreatingImages(); }, 30))
+        return false;
+    m_session.host().advance(1);
+    return true;
+}
+
+bool ToolMenuDriver::doubleTapPart(const std::string& header)
+{
+    TransitionCenter::instance()->updateButtonsForEnterToPart(false);
+    auto button = TransitionCenter::instance()->partButton(header);
+    if (!button)
+        return false;
+    auto point = m_session.windowPoint(*button->superview(), button->center());
+    m_session.host().tap(point);
+    m_session.host().advance(0.05);
+    m_session.host().tap(point);
+    m_session.host().advance(0.3);
+    return true;
 }

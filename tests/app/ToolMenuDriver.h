@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class CustomAlert;
 class MainViewController_Pad;
 class UIRollMenu;
 class UIView;
@@ -24,6 +25,17 @@ public:
     // Taps the movie with that title in the "Video" list, laid over the
     // screen as its popover lays it; false when the list has no such movie.
     bool chooseMovie(const std::string& title);
+    // The question an applied mix asks (which views to load), once it is up;
+    // null when it has not come within 5 s.
+    CustomAlert* mergeQuestion();
+    // Answers that question with Apply and waits until the merged frames are
+    // made and the screen has had a second to show them; false when no
+    // question came or the frames did not.
+    bool applyMergeQuestion();
+    // Enters a part as the user does, by a double tap on its button on the
+    // picture; the screen is left 0.3 s into the zoom. False when the picture
+    // offers no button for that part.
+    bool doubleTapPart(const std::string& header);
     // Goes to the part by name and waits until the screen is idle there.
     void goTo(const std::string& header);
     // Waits until no turn, transition, navigation or crumb change runs.

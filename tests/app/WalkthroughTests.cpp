@@ -3,29 +3,17 @@
 // view and back, zoom in and out, into a part and back out.
 
 #include "MainScreenSession.h"
+#include "PartPictures.h"
+#include "ToolMenuDriver.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
 #include "content/GlobalIndex.h"
 #include "engine/MainTransitionView.h"
 #include "content/Logic.h"
-#include "content/MainManager.h"
-#include "engine/TransitionCenter.h"
-#include "content/XMLNode.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/uikit/UIButton.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::string currentHeader()
-{
-    auto part = MainManager::center()->currentPart();
-    return part ? part->header().value_or("") : std::string();
-}
-
-}
 
 TEST(Walkthrough, SpinUpZoomEnterAndBack)
 {
@@ -68,14 +56,7 @@ TEST(Walkthrough, SpinUpZoomEnterAndBack)
     EXPECT_EQ(main->scrollViewForMain()->zoomScale(), 1);
 
     // Into the pelvis by a double tap on it, then back out.
-    TransitionCenter::instance()->updateButtonsForEnterToPart(false);
-    auto pelvis = TransitionCenter::instance()->partButton("Pelvis");
-    ASSERT_TRUE(pelvis);
-    auto point = session.windowPoint(*pelvis->superview(), pelvis->center());
-    host.tap(point);
-    host.advance(0.05);
-    host.tap(point);
-    host.advance(0.3);
+    ASSERT_TRUE(ToolMenuDriver(session).doubleTapPart("Pelvis"));
     shot("6-entering");
     ASSERT_TRUE(session.runUntil([&] { return session.idle() && currentHeader() == "Pelvis"; }, 10));
     shot("7-pelvis");

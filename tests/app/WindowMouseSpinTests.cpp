@@ -12,6 +12,8 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowInput.h"
 
+#include "support/MouseEvents.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -22,26 +24,6 @@ namespace {
 constexpr double kPixelsPerPoint = 2;
 constexpr int kFramesPerSecond = 60;
 constexpr CGPoint kStart { 290, 350 };
-
-SDL_Event mouseButton(Uint32 type, int x, int y)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event mouseMotion(int x, int y)
-{
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.state = SDL_BUTTON_LMASK;
-    event.motion.x = x;
-    event.motion.y = y;
-    return event;
-}
 
 // Steps from `before` to `after` the short way round.
 int stepsBetween(int before, int after)
@@ -79,7 +61,7 @@ Turned dragWithTheMouse(MainScreenSession& session, WindowInput& input, const Dr
 
     Turned turned;
     int last = globalIndex;
-    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, pixelX(0), y));
+    input.handle(mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, pixelX(0), y));
     input.endOfFrame();
     int reported = pixelX(0);
     for (int frame = 1; frame <= frames; ++frame) {
@@ -88,7 +70,7 @@ Turned dragWithTheMouse(MainScreenSession& session, WindowInput& input, const Dr
             double t = (frame - 1 + double(report) / reportsPerFrame) / kFramesPerSecond;
             int x = pixelX(t);
             if (x != reported)
-                input.handle(mouseMotion(x, y));
+                input.handle(mouseMotionEvent(x, y, SDL_BUTTON_LMASK));
             reported = x;
         }
         input.endOfFrame();
@@ -98,7 +80,7 @@ Turned dragWithTheMouse(MainScreenSession& session, WindowInput& input, const Dr
             turned.flick = main->isPlay();
         }
     }
-    input.handle(mouseButton(SDL_MOUSEBUTTONUP, reported, y));
+    input.handle(mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, reported, y));
     input.endOfFrame();
     return turned;
 }

@@ -6,6 +6,7 @@
 #include "WalkthroughShots.h"
 
 #include "MainScreenSession.h"
+#include "ToolMenuDriver.h"
 #include "PartPictures.h"
 
 #include "app/MainViewController_Pad.h"
@@ -13,9 +14,7 @@
 #include "content/Logic.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
-#include "engine/TransitionCenter.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +53,7 @@ TEST(EndToEnd, ModelAndEngineStartSpinEnterAndBack)
     ASSERT_TRUE(session.runUntil([&] { return session.idle() && globalIndex == 0; }, 15));
 
     // A double tap on the pelvis enters it; its own picture fills the screen.
-    TransitionCenter::instance()->updateButtonsForEnterToPart(false);
-    auto pelvis = TransitionCenter::instance()->partButton("Pelvis");
-    ASSERT_TRUE(pelvis);
-    auto point = session.windowPoint(*pelvis->superview(), pelvis->center());
-    host.tap(point);
-    host.advance(0.05);
-    host.tap(point);
-    host.advance(0.3);
+    ASSERT_TRUE(ToolMenuDriver(session).doubleTapPart("Pelvis"));
     shot("entering-pelvis");
     ASSERT_TRUE(session.runUntil([&] { return session.idle() && currentHeader() == "Pelvis"; }, 15)) << "stopped at " << currentHeader();
     host.advance(1);

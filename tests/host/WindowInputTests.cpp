@@ -8,6 +8,8 @@
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
 
+#include "support/MouseEvents.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -34,25 +36,6 @@ private:
     }
 };
 
-SDL_Event button(Uint32 type, Uint8 which, int x, int y)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.button.button = which;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event motion(int x, int y)
-{
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    return event;
-}
-
 class WindowInputTest : public testing::Test {
 protected:
     void SetUp() override
@@ -70,9 +53,9 @@ protected:
 
 TEST_F(WindowInputTest, MotionWithinAFrameArrivesAsOneMoveAtTheLatestPlace)
 {
-    input.handle(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 400));
+    input.handle(mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 400));
     for (int x = 198; x >= 160; x -= 2)
-        input.handle(motion(x, 400));
+        input.handle(mouseMotionEvent(x, 400));
     EXPECT_EQ(log->entries, (std::vector<std::string> { "B1@100" })) << "nothing moves before the frame ends";
     input.endOfFrame();
     input.endOfFrame();
@@ -80,20 +63,20 @@ TEST_F(WindowInputTest, MotionWithinAFrameArrivesAsOneMoveAtTheLatestPlace)
 
     // Motion before the lift reaches the application before it, in the
     // same frame; pointer motion with no button down is not a touch.
-    input.handle(motion(150, 400));
-    input.handle(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 140, 400));
-    input.handle(motion(100, 400));
+    input.handle(mouseMotionEvent(150, 400));
+    input.handle(mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 140, 400));
+    input.handle(mouseMotionEvent(100, 400));
     input.endOfFrame();
     EXPECT_EQ(log->entries, (std::vector<std::string> { "B1@100", "M1@80", "M1@70", "E1@70" }));
 }
 
 TEST_F(WindowInputTest, ARightButtonPinchMovesBothFingersOncePerFrame)
 {
-    input.handle(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 320, 400));
+    input.handle(mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 320, 400));
     for (int x = 330; x <= 400; x += 10)
-        input.handle(motion(x, 400));
+        input.handle(mouseMotionEvent(x, 400));
     input.endOfFrame();
-    input.handle(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 400, 400));
+    input.handle(mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 400, 400));
     // Fingers 60 points either side of the press; the pointer 40 points right
     // of it spreads them to 100 points either side.
     EXPECT_EQ(log->entries, (std::vector<std::string> { "B2@100", "M2@60", "E2@60" }));

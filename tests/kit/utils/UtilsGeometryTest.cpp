@@ -89,3 +89,25 @@ TEST(Utils, DirectoriesAreKeptAndTheInnerCacheIsNotCreated)
     EXPECT_FALSE(Utils::ipad1());
     EXPECT_FALSE(Utils::runningUnderiPad()) << "the device is a phone";
 }
+
+// Each test sets a home of its own. Folders kept from the first home of the
+// process sent a later test's feed download into that removed home, which
+// the download then built again and nobody removed.
+TEST(Utils, DirectoriesFollowTheHomeInUse)
+{
+    std::string firstCache;
+    const std::string* firstKept = nullptr;
+    {
+        TemporaryAppHome first;
+        firstKept = &Utils::cacheDirectory();
+        firstCache = Utils::cacheDirectory();
+        EXPECT_TRUE(firstCache.starts_with(first.path() + "/")) << firstCache;
+    }
+    TemporaryAppHome second;
+    EXPECT_TRUE(Utils::cacheDirectory().starts_with(second.path() + "/")) << Utils::cacheDirectory();
+    EXPECT_TRUE(Utils::justcacheDirectory().starts_with(second.path() + "/"));
+    EXPECT_EQ(Utils::documentsDirectory(), second.file("Documents"));
+    EXPECT_EQ(&Utils::cacheDirectory(), &Utils::cacheDirectory()) << "still one string per home";
+    EXPECT_EQ(*firstKept, firstCache) << "a string handed out earlier stays as it was";
+    EXPECT_FALSE(std::filesystem::exists(firstCache));
+}

@@ -8,6 +8,8 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 
+#include "support/TemporaryFolder.h"
+
 namespace {
 
 // Premultiplied ARGB pixels, row by row, top row first.
@@ -124,7 +126,8 @@ TEST(UtilsImages, BitmapContextIsTopRowFirstPremultipliedARGB)
 
 TEST(UtilsImages, PNGLoaderReadsPathsAndFileURLsAndRefusesOtherBytes)
 {
-    std::string folder = ::testing::TempDir();
+    TemporaryFolder scratch("velmora-kit-utils");
+    const std::string& folder = scratch.path();
     std::string png = folder + "/kit_utils_picture.png";
     std::vector<uint8_t> bytes = UIImagePNGRepresentation(UIImage::imageWithCGImage(pictureOf(3, 2, { A, B, C, D, E, F }), 1));
     ASSERT_FALSE(bytes.empty());
