@@ -17,7 +17,7 @@ public:
     void SetUp() override
     {
         home_ = std::make_unique<TemporaryAppHome>();
-        // Fixed now, inside this home, for the whole run.
+        // This home's folders are worked out before the store's threads ask.
         Utils::cacheDirectory();
         // The store's network monitors stay off the network.
         Reachability::setStatusForTesting(ReachableViaWiFi);
