@@ -165,6 +165,8 @@ void UIKeyboard::drawRect(CGRect)
     if (!context)
         return;
     auto font = UIFont::systemFontOfSize(18);
+    // A long return-key title ("Search") takes a smaller size to stay on its key.
+    auto smallFont = UIFont::systemFontOfSize(14);
     for (const auto& key : UIKeyboardLayout::keys(bounds().size.width, layoutState_)) {
         const bool pressed = pressedKey_ && CGRectEqualToRect(*pressedKey_, key.frame);
         // A pressed key takes the other grey, as the phone's keys answer a finger.
@@ -173,8 +175,9 @@ void UIKeyboard::drawRect(CGRect)
         CGContextAddPath(context, CGPathCreateWithRoundedRect(key.frame, 5, 5, nullptr));
         CGContextFillPath(context);
         CGContextSetRGBFillColor(context, 0, 0, 0, 1);
-        CGSize size = sizeWithFont(key.label, font);
-        drawAtPoint(key.label, CGPointMake(CGRectGetMidX(key.frame) - size.width / 2, CGRectGetMidY(key.frame) - size.height / 2), font);
+        auto labelFont = sizeWithFont(key.label, font).width > key.frame.size.width - 4 ? smallFont : font;
+        CGSize size = sizeWithFont(key.label, labelFont);
+        drawAtPoint(key.label, CGPointMake(CGRectGetMidX(key.frame) - size.width / 2, CGRectGetMidY(key.frame) - size.height / 2), labelFont);
     }
 }
 
