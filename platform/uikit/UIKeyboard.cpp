@@ -60,6 +60,7 @@ bool isTextInput(UIResponder* responder)
 {
     return dynamic_cast<UITextField*>(responder) || dynamic_cast<UITextView*>(responder);
 }
+
 } // namespace
 
 void UIKeyboard::typeText(const std::string& text)
