@@ -71,6 +71,12 @@ public:
     void keyboardWillShow(const NSNotification& notification);
     // A scrolled note shows where it is.
     void scrollViewDidScroll(UIScrollView* scrollView) override;
+    // A touch on the bubble stays with the bubble: passed on, it would reach
+    // the main screen, which takes it for a tap on the picture and closes the
+    // bubble under the finger (a tap on the note field among them).
+    void touchesBegan(const UITouchSet&, UIEvent*) override { }
+    void touchesMoved(const UITouchSet&, UIEvent*) override { }
+    void touchesEnded(const UITouchSet&, UIEvent*) override { }
 
     bool isExistAnimations() const { return isExistAnimations_; }
     void setIsExistAnimations(bool exist);

@@ -1,6 +1,6 @@
 #include "platform/host/WindowInput.h"
 
-#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIKeyboard.h"
 
 #include <SDL.h>
 
@@ -69,7 +69,6 @@ void WindowInput::pinchStep(CGPoint center, CGFloat from, CGFloat to)
 
 void WindowInput::handle(const SDL_Event& event)
 {
-    auto& application = *UIApplication::sharedApplication();
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
         // What moved before the press happened before it.
@@ -110,17 +109,16 @@ void WindowInput::handle(const SDL_Event& event)
             pinchStep(toPoints(event.wheel.mouseX, event.wheel.mouseY), kPinchHalfDistance, kPinchHalfDistance * factor);
         }
         break;
+    // The desktop keyboard types through the on-screen keyboard's own door, so
+    // a key typed here and the same key clicked on screen do the same.
     case SDL_TEXTINPUT:
-        if (auto* responder = application.firstResponder())
-            responder->insertText(event.text.text);
+        UIKeyboard::typeText(event.text.text);
         break;
     case SDL_KEYDOWN:
-        if (auto* responder = application.firstResponder()) {
-            if (event.key.keysym.sym == SDLK_BACKSPACE)
-                responder->deleteBackward();
-            else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                responder->insertText("\n");
-        }
+        if (event.key.keysym.sym == SDLK_BACKSPACE)
+            UIKeyboard::typeText("\b");
+        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+            UIKeyboard::typeText("\n");
         break;
     default:
         break;

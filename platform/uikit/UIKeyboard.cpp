@@ -10,6 +10,7 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UITextView.h"
+#include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIWindow.h"
 
 const char* const UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
@@ -60,24 +61,6 @@ bool isTextInput(UIResponder* responder)
     return dynamic_cast<UITextField*>(responder) || dynamic_cast<UITextView*>(responder);
 }
 
-const char* returnKeyTitle(UIReturnKeyType type)
-{
-    switch (type) {
-    case UIReturnKeyGo: return "Go";
-    case UIReturnKeyGoogle:
-    case UIReturnKeyYahoo:
-    case UIReturnKeySearch: return "Search";
-    case UIReturnKeyJoin: return "Join";
-    case UIReturnKeyNext: return "Next";
-    case UIReturnKeyRoute: return "Route";
-    case UIReturnKeySend: return "Send";
-    case UIReturnKeyDone: return "Done";
-    case UIReturnKeyEmergencyCall: return "Call";
-    case UIReturnKeyDefault: break;
-    }
-    return "return";
-}
-
 } // namespace
 
 void UIKeyboard::typeText(const std::string& text)
@@ -105,11 +88,8 @@ void UIKeyboard::editingBegan(const UITextInputTraits& traits)
     // A keyboard whose window has gone (a host torn down while editing) is down.
     if (shown && window && (!keyboard || keyboard->window() != window.get()))
         shown = false;
-    if (keyboard) {
-        keyboard->keyboardType_ = traits.keyboardType();
-        keyboard->returnKeyType_ = traits.returnKeyType();
-        keyboard->setNeedsDisplay();
-    }
+    if (keyboard)
+        keyboard->setTraits(traits);
     if (shown)
         return;
     shown = true;
@@ -119,8 +99,10 @@ void UIKeyboard::editingBegan(const UITextInputTraits& traits)
             keyboard = alloc_init<UIKeyboard>(&UIKeyboard::initWithFrame, hiddenFrame());
             shownKeyboard = keyboard;
         }
-        keyboard->keyboardType_ = traits.keyboardType();
-        keyboard->returnKeyType_ = traits.returnKeyType();
+        keyboard->setTraits(traits);
+        // A keyboard comes up on its letters, unshifted.
+        keyboard->layoutState_.shift = false;
+        keyboard->layoutState_.symbols = false;
         keyboard->setFrame(hiddenFrame());
         window->addSubview(keyboard);
         UIView::animateWithDuration(kAnimationDuration, [keyboard] { keyboard->setFrame(shownFrame()); });
@@ -171,42 +153,96 @@ void UIKeyboard::initWithFrame(CGRect frame)
     setBackgroundColor(UIColor::colorWithRed(0.82, 0.84, 0.86, 1));
 }
 
+void UIKeyboard::setTraits(const UITextInputTraits& traits)
+{
+    layoutState_.keyboardType = traits.keyboardType();
+    layoutState_.returnKeyType = traits.returnKeyType();
+    setNeedsDisplay();
+}
+
 void UIKeyboard::drawRect(CGRect)
 {
     auto context = UIGraphicsGetCurrentContext();
     if (!context)
         return;
-    CGFloat width = bounds().size.width;
-    const char* rows[] = { "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM" };
-    const CGFloat keyWidth = (width - 6) / 10;
-    const CGFloat keyHeight = 42;
     auto font = UIFont::systemFontOfSize(18);
-    auto key = [&](CGRect r, const std::string& label, bool dark) {
+    // A long return-key title ("Search") takes a smaller size to stay on its key.
+    auto smallFont = UIFont::systemFontOfSize(14);
+    for (const auto& key : UIKeyboardLayout::keys(bounds().size.width, layoutState_)) {
+        const bool pressed = pressedKey_ && CGRectEqualToRect(*pressedKey_, key.frame);
+        // A pressed key takes the other grey, as the phone's keys answer a finger.
+        const bool dark = key.dark != pressed;
         CGContextSetRGBFillColor(context, dark ? 0.67 : 1, dark ? 0.70 : 1, dark ? 0.73 : 1, 1);
-        CGContextAddPath(context, CGPathCreateWithRoundedRect(r, 5, 5, nullptr));
+        CGContextAddPath(context, CGPathCreateWithRoundedRect(key.frame, 5, 5, nullptr));
         CGContextFillPath(context);
         CGContextSetRGBFillColor(context, 0, 0, 0, 1);
-        CGSize size = sizeWithFont(label, font);
-        drawAtPoint(label, CGPointMake(CGRectGetMidX(r) - size.width / 2, CGRectGetMidY(r) - size.height / 2), font);
-    };
-    for (int row = 0; row < 3; ++row) {
-        std::string letters = rows[row];
-        CGFloat rowWidth = letters.size() * keyWidth;
-        CGFloat x = (width - rowWidth) / 2;
-        for (char letter : letters) {
-            key(CGRectMake(x + 3, 10 + row * 52, keyWidth - 6, keyHeight), std::string(1, letter), false);
-            x += keyWidth;
-        }
+        auto labelFont = sizeWithFont(key.label, font).width > key.frame.size.width - 4 ? smallFont : font;
+        CGSize size = sizeWithFont(key.label, labelFont);
+        drawAtPoint(key.label, CGPointMake(CGRectGetMidX(key.frame) - size.width / 2, CGRectGetMidY(key.frame) - size.height / 2), labelFont);
     }
-    CGFloat bottom = 10 + 3 * 52;
-    bool email = keyboardType_ == UIKeyboardTypeEmailAddress;
-    key(CGRectMake(3, bottom, 2 * keyWidth - 6, keyHeight), "123", true);
-    if (email) {
-        key(CGRectMake(2 * keyWidth + 3, bottom, keyWidth - 6, keyHeight), "@", false);
-        key(CGRectMake(3 * keyWidth + 3, bottom, 4 * keyWidth - 6, keyHeight), "space", false);
-        key(CGRectMake(7 * keyWidth + 3, bottom, keyWidth - 6, keyHeight), ".", false);
-    } else {
-        key(CGRectMake(2 * keyWidth + 3, bottom, 6 * keyWidth - 6, keyHeight), "space", false);
+}
+
+std::optional<UIKeyboardKey> UIKeyboard::keyUnder(const UITouchSet& touches) const
+{
+    auto* touch = touches.anyObject();
+    if (!touch)
+        return std::nullopt;
+    return UIKeyboardLayout::keyAt(touch->locationInView(this), bounds().size.width, layoutState_);
+}
+
+void UIKeyboard::setPressedKey(std::optional<CGRect> frame)
+{
+    if (pressedKey_.has_value() == frame.has_value() && (!frame || CGRectEqualToRect(*pressedKey_, *frame)))
+        return;
+    pressedKey_ = frame;
+    setNeedsDisplay();
+}
+
+void UIKeyboard::touchesBegan(const UITouchSet& touches, UIEvent*)
+{
+    auto key = keyUnder(touches);
+    setPressedKey(key ? std::optional<CGRect>(key->frame) : std::nullopt);
+}
+
+void UIKeyboard::touchesMoved(const UITouchSet& touches, UIEvent*)
+{
+    auto key = keyUnder(touches);
+    setPressedKey(key ? std::optional<CGRect>(key->frame) : std::nullopt);
+}
+
+void UIKeyboard::touchesEnded(const UITouchSet& touches, UIEvent*)
+{
+    setPressedKey(std::nullopt);
+    if (auto key = keyUnder(touches))
+        press(*key);
+}
+
+void UIKeyboard::touchesCancelled(const UITouchSet&, UIEvent*)
+{
+    setPressedKey(std::nullopt);
+}
+
+void UIKeyboard::press(const UIKeyboardKey& key)
+{
+    using Kind = UIKeyboardKey::Kind;
+    switch (key.kind) {
+    case Kind::Shift:
+        layoutState_.shift = !layoutState_.shift;
+        break;
+    case Kind::PageSwitch:
+        layoutState_.symbols = !layoutState_.symbols;
+        layoutState_.shift = false;
+        break;
+    case Kind::Character:
+        // The shift holds for one letter.
+        layoutState_.shift = false;
+        typeText(key.text);
+        break;
+    case Kind::Space:
+    case Kind::Return:
+    case Kind::Backspace:
+        typeText(key.text);
+        break;
     }
-    key(CGRectMake(8 * keyWidth + 3, bottom, 2 * keyWidth - 6, keyHeight), returnKeyTitle(returnKeyType_), true);
+    setNeedsDisplay();
 }

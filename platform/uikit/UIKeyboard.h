@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "platform/uikit/UIKeyboardLayout.h"
 #include "platform/uikit/UITextInputTraits.h"
 #include "platform/uikit/UIView.h"
 
+#include <optional>
 #include <string>
 
 extern const char* const UIKeyboardWillShowNotification;
@@ -19,8 +21,10 @@ extern const char* const UIKeyboardAnimationCurveUserInfoKey;
 
 // The on-screen keyboard: a 216-point panel that slides up from the foot of
 // the key window while a field or a text view is first responder, and the
-// way the hosts' typing reaches that responder. Its keys are a picture; the
-// desktop keyboard does the typing.
+// one way typing reaches that responder. The desktop keyboard's keys (through
+// the hosts) and a finger on the panel's keys both type through typeText, so
+// a key pressed either way does the same: a letter is inserted, the return
+// key ("Done" and the like) returns as the field makes it.
 //
 // Will-show is posted when editing begins (not when the focus moves from one
 // field to another), will-hide when no text input is first responder any more,
@@ -43,12 +47,26 @@ public:
     void initWithFrame(CGRect frame) override;
     void drawRect(CGRect rect) override;
 
+    // A key is pressed when the finger lifts on it; the touches stay with the
+    // keyboard, whatever lies behind it.
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+
+    const UIKeyboardLayoutState& layoutState() const { return layoutState_; }
+
 protected:
     bool drawsWithDrawRect() const override { return true; }
 
 private:
     static void hideIfNoTextInput();
+    void setTraits(const UITextInputTraits& traits);
+    void press(const UIKeyboardKey& key);
+    void setPressedKey(std::optional<CGRect> frame);
+    std::optional<UIKeyboardKey> keyUnder(const UITouchSet& touches) const;
 
-    UIKeyboardType keyboardType_ { UIKeyboardTypeDefault };
-    UIReturnKeyType returnKeyType_ { UIReturnKeyDefault };
+    UIKeyboardLayoutState layoutState_ {};
+    // The frame of the key under the finger, drawn pressed.
+    std::optional<CGRect> pressedKey_ {};
 };

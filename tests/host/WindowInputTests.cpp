@@ -4,6 +4,11 @@
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowInput.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIKeyboard.h"
+#include "platform/uikit/UIKeyboardLayout.h"
+#include "platform/uikit/UITextField.h"
+#include "platform/uikit/UITextFieldDelegate.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
@@ -13,6 +18,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +88,88 @@ TEST_F(WindowInputTest, ARightButtonPinchMovesBothFingersOncePerFrame)
     // of it spreads them to 100 points either side.
     EXPECT_EQ(log->entries, (std::vector<std::string> { "B2@100", "M2@60", "E2@60" }));
     EXPECT_EQ(input.fingersDown(), 0u);
+}
+
+// Ends editing on return, as the notes forms and the index search do.
+class ReturningDelegate : public NSObject, public UITextFieldDelegate {
+public:
+    bool textFieldShouldReturn(UITextField* field) override
+    {
+        ++returns;
+        field->resignFirstResponder();
+        return true;
+    }
+    int returns { 0 };
+};
+
+SDL_Event typed(const char* text)
+{
+    SDL_Event event {};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+    return event;
+}
+
+SDL_Event keyDown(SDL_Keycode key)
+{
+    SDL_Event event {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+// A click and the desktop keyboard type into the same field the same way: a
+// clicked key inserts its letter among the typed ones, and the clicked "Done"
+// ends editing exactly as the Return key does.
+TEST(WindowKeyboard, AClickedKeyTypesAndAClickedDoneReturnsLikeTheDesktopKeys)
+{
+    HeadlessHost host;
+    WindowInput input { 2 };
+    auto field = alloc_init<UITextField>(&UITextField::initWithFrame, CGRectMake(20, 40, 280, 31));
+    auto delegate = alloc_init<ReturningDelegate>();
+    field->setDelegate(delegate);
+    field->setReturnKeyType(UIReturnKeyDone);
+    host.window().addSubview(field);
+    auto click = [&](CGPoint point) {
+        input.handle(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)));
+        input.handle(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)));
+        host.advance(0.5);
+    };
+    auto clickKey = [&](const std::string& label) {
+        for (const auto& view : host.window().subviews())
+            if (auto keyboard = std::dynamic_pointer_cast<UIKeyboard>(view))
+                for (const auto& key : UIKeyboardLayout::keys(keyboard->bounds().size.width, keyboard->layoutState()))
+                    if (key.label == label) {
+                        click(keyboard->convertPointToView(CGPointMake(CGRectGetMidX(key.frame), CGRectGetMidY(key.frame)), nullptr));
+                        return true;
+                    }
+        return false;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> returnKey;
+    };
+    for (const auto& c : {
+             Case { "clicked Done", [&] { ASSERT_TRUE(clickKey("Done")); } },
+             Case { "desktop Return", [&] { input.handle(keyDown(SDLK_RETURN)); host.runLoop(); } },
+         }) {
+        SCOPED_TRACE(c.name);
+        field->setText("");
+        delegate->returns = 0;
+        click(CGPointMake(100, 55));
+        ASSERT_TRUE(field->isEditing());
+        input.handle(typed("ab"));
+        ASSERT_TRUE(clickKey("c"));
+        input.handle(typed("d"));
+        input.handle(keyDown(SDLK_BACKSPACE));
+        EXPECT_EQ(field->text(), "abc");
+        c.returnKey();
+        EXPECT_EQ(delegate->returns, 1);
+        EXPECT_FALSE(field->isEditing());
+        host.advance(0.5);
+        EXPECT_FALSE(UIKeyboard::isVisible());
+    }
 }
 
 } // namespace

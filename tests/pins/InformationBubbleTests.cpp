@@ -3,6 +3,7 @@
 // On the main screen of the reduced demo bundle, virtual clock.
 
 #include "PinsSession.h"
+#include "support/TemporaryFolder.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -20,6 +21,7 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIKeyboard.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UITextView.h"
@@ -27,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -309,4 +313,45 @@ TEST(InformationBubble, AWaitingPopUpLeadsThroughItsHighlightedRow)
         EXPECT_NE(view->tag(), CNBubbleController::kRowSpinnerTag);
     session.host().advance(1);
     EXPECT_FALSE(main->needShowAnimationPopUpID());
+}
+
+// The note is written the way a person writes it: a finger on the note field,
+// the keys, Save. The field stays on screen above the keyboard while it takes
+// the typing, and the note is there after a restart.
+TEST(InformationBubble, ATappedNoteTakesTheTypingAboveTheKeyboardAndOutlivesARestart)
+{
+    std::unique_ptr<TemporaryFolder> afterRestart;
+    {
+        PinsSession session("main");
+        ASSERT_TRUE(session.started());
+        auto bubble = openInformation(session, "Atlas");
+        ASSERT_TRUE(bubble);
+        tapTab(session, *bubble, CNBubbleController::kNoteTab);
+        auto note = bubble->noteTextView();
+        ASSERT_FALSE(bubble->helpAddNoteLabel()->isHidden());
+        tapView(session, *bubble->helpAddNoteLabel());
+
+        EXPECT_EQ(bubble->bubbleView()->alpha(), 1) << "the bubble stays open";
+        EXPECT_TRUE(note->isFirstResponder());
+        EXPECT_TRUE(UIKeyboard::isVisible());
+        EXPECT_EQ(Pins::center()->pinHint()->alpha(), 1) << "the tap opened no other pin";
+        CGRect field = note->convertRectToView(note->bounds(), nullptr);
+        EXPECT_LE(CGRectGetMaxY(field), session.host().screenSize().height - UIKeyboard::kHeight) << "the field shows above the keyboard";
+        EXPECT_GE(field.origin.y, 0);
+
+        session.host().type("First vertebra");
+        EXPECT_EQ(note->text(), "First vertebra");
+        EXPECT_TRUE(session.host().writePNG(session.outputFile("pins-information-note-typing-480.png")));
+        tapView(session, *bubble->saveNoteButton());
+        EXPECT_FALSE(note->isFirstResponder());
+        EXPECT_EQ(bubble->bubbleView()->alpha(), 0);
+        afterRestart = std::make_unique<TemporaryFolder>("pins-home");
+        std::filesystem::copy(session.home().path(), afterRestart->path(), std::filesystem::copy_options::recursive);
+    }
+    PinsSession restarted("main", afterRestart->path());
+    ASSERT_TRUE(restarted.started());
+    auto bubble = openInformation(restarted, "Atlas");
+    ASSERT_TRUE(bubble);
+    tapTab(restarted, *bubble, CNBubbleController::kNoteTab);
+    EXPECT_EQ(bubble->noteTextView()->text(), "First vertebra");
 }

@@ -193,6 +193,47 @@ TEST(UserPins, AMovedPinAndItsNoteAreOnDiskAtOnce)
     EXPECT_NEAR(std::stod(field(saved, "x")), 200, 1);
 }
 
+// A user pin's note written with taps and keys: the finger on the note field
+// keeps the note page open, what is typed shows in it, Save files it, and a
+// restart finds it.
+TEST(UserPins, ANoteTypedIntoTheTappedFieldIsSavedAndFoundAfterARestart)
+{
+    std::unique_ptr<HomeSnapshot> afterRestart;
+    {
+        PinsSession session("main");
+        ASSERT_TRUE(session.started());
+        showPinsWithPopover(session);
+        dropNewPinAt(session, CGPointMake(150, 200));
+        session.host().type("Spleen\n");
+        session.host().advance(0.5);
+        auto pins = Pins::center();
+        auto info = pins->infoButtonOfHint();
+        ASSERT_TRUE(info);
+        session.host().tap(session.windowPoint(*info, CGPointMake(info->bounds().size.width / 2, info->bounds().size.height / 2)));
+        session.host().advance(0.5);
+        auto bubble = pins->pinInfoBubble();
+        ASSERT_TRUE(bubble);
+        ASSERT_TRUE(bubble->custom());
+        auto note = bubble->noteTextView();
+        session.host().tap(session.windowPoint(*note, CGPointMake(note->bounds().size.width / 2, 20)));
+        session.host().advance(0.5);
+        EXPECT_EQ(bubble->bubbleView()->alpha(), 1) << "the note page stays open";
+        EXPECT_TRUE(note->isFirstResponder());
+        session.host().type("Check the size");
+        EXPECT_EQ(note->text(), "Check the size");
+        auto save = bubble->saveNoteButton();
+        session.host().tap(session.windowPoint(*save, CGPointMake(save->bounds().size.width / 2, save->bounds().size.height / 2)));
+        session.host().advance(0.5);
+        EXPECT_EQ(bubble->bubbleView()->alpha(), 0);
+        afterRestart = std::make_unique<HomeSnapshot>(session);
+    }
+    PinsSession restarted("main", afterRestart->path());
+    ASSERT_TRUE(restarted.started());
+    auto* pins = userPinsOfView("Body", "Anterior");
+    ASSERT_TRUE(pins && pins->find("1"));
+    EXPECT_EQ(field(*pins->find("1")->asDictionary(), "note"), "Check the size");
+}
+
 TEST(UserPins, AnEmptyTitleKeepsTheBubbleOpenAndAsksWhatToDo)
 {
     PinsSession session("main");
