@@ -332,6 +332,7 @@ void MainViewController_Pad::bringMenuToFront()
 {
     if (m_menu && m_menu->superview())
         m_menu->superview()->bringSubviewToFront(m_menu.get());
+    bringCustomPinPopoverToFront();
 }
 
 void MainViewController_Pad::indexSelectedItem()

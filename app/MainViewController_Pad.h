@@ -440,6 +440,9 @@ public:
     void placePinsForZoom();
     // The "Add pin" popover slides in and out with the tool menu.
     void customPinPopoverFollowsMenu(bool menuShows);
+    // The popover and then its handle in front of everything beside them,
+    // the tool menu included, so the handle can always be dragged out.
+    void bringCustomPinPopoverToFront();
     const std::vector<std::shared_ptr<UIView>>& customPins() const { return m_customPins; }
     const std::shared_ptr<UIView>& pinNoteBackgroud() const { return m_pinNoteBackgroud; }
     static constexpr long kLegendsImageTag = 19811;

@@ -113,10 +113,7 @@ void UIRollMenu::moveAnimated()
             delegate->rollMenuWillShow(this);
     }
     setUserInteractionEnabled(false);
-    // The user-pin popover, once the pins put one up, is brought in front of
-    // the panel by the controller's will-show and will-hide answers.
-    if (auto* parent = superview())
-        parent->bringSubviewToFront(this);
+    comeToFront();
 
     auto self = this->self<UIRollMenu>();
     UIView::animateWithDuration(0.2, 0.05, UIViewAnimationOptionCurveEaseOut, [self] {
@@ -142,9 +139,18 @@ void UIRollMenu::moveAnimated()
                 delegate->rollMenuDidHide(self.get());
         }
         self->setUserInteractionEnabled(true);
-        if (auto* parent = self->superview())
-            parent->bringSubviewToFront(self.get());
+        self->comeToFront();
     });
+}
+
+void UIRollMenu::comeToFront()
+{
+    if (auto* parent = superview())
+        parent->bringSubviewToFront(this);
+    // The "Add pin" popover sits over the panel's edge: under the panel its
+    // handle could not be dragged out.
+    if (auto main = MainViewController_Pad::fromStore(); main && main->menu().get() == this)
+        main->bringCustomPinPopoverToFront();
 }
 
 void UIRollMenu::update()

@@ -55,6 +55,7 @@ public:
 
 private:
     UIRollMenuDelegate* conformingDelegate() const;
+    void comeToFront();
 
     CGRect m_closedFrame {};
     CGRect m_openedFrame {};
