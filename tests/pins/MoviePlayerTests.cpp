@@ -10,6 +10,8 @@
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/UISlider.h"
 
+#include <cstdlib>
+
 namespace {
 
 struct EndListener : NSObject, AVPlayerPlaybackDelegate {
@@ -143,6 +145,35 @@ TEST_F(MoviePlayerTest, TheScreenshotIsTheFrameOnShow)
 
     auto empty = alloc_init<AVPlayerPlaybackViewController>();
     EXPECT_EQ(empty->screenshot(), nullptr);
+}
+
+// The control bar lies over the bottom 40 of the picture's 630 points and
+// fades out by itself; whatever the clip draws there outlasts it and passes
+// for the bar's own progress fill. Late in each clip the strip must still
+// show nothing but the clip's background.
+TEST_F(MoviePlayerTest, TheStripUnderTheControlBarShowsOnlyTheClipsBackground)
+{
+    for (const char* file : { "movies/mv2.mp4", "movies/mv9.mp4", "movies/mv10.mp4", "media/m102.mp4" }) {
+        SCOPED_TRACE(file);
+        auto player = open(file);
+        host->runLoop();
+        player->play();
+        host->advance(2.6);
+        CGImageRef frame = player->screenshot();
+        ASSERT_TRUE(frame);
+        size_t height = frame->height();
+        auto background = frame->pixelAt(2, height / 2);
+        auto near = [&](CGImage::Pixel p) {
+            return std::abs(p.red - background.red) <= 24 && std::abs(p.green - background.green) <= 24 && std::abs(p.blue - background.blue) <= 24;
+        };
+        size_t strip = height - height * 40 / 630;
+        int off = 0;
+        for (size_t y = strip; y < height; y += 2)
+            for (size_t x = 0; x < frame->width(); x += 2)
+                off += near(frame->pixelAt(x, y)) ? 0 : 1;
+        EXPECT_EQ(off, 0) << "pixels in the strip that are not the background";
+        player->stop();
+    }
 }
 
 TEST_F(MoviePlayerTest, StopOnADelegateThatDoesNotAnswerOnlyPauses)
