@@ -12,12 +12,15 @@
 #include "engine/MainTransitionView.h"
 #include "engine/TransitionCenter.h"
 #include "pins/AnimationPopUp.h"
+#include "pins/CustomPinView.h"
 #include "pins/Pins.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -59,7 +62,13 @@ TEST_F(ClearingTheWay, APinsTitleBubbleClosesTheToolMenuAndLeavesItOnTop)
     EXPECT_FALSE(main->menu()->isOpen());
     auto* holder = main->menu()->superview();
     ASSERT_TRUE(holder);
-    EXPECT_EQ(holder->subviews().back().get(), main->menu().get()) << "the bubble stays under the menu";
+    // Only the "Add pin" popover and its handle, which the shown pins put up,
+    // lie over the menu's edge.
+    const auto& views = holder->subviews();
+    auto menuAt = std::find(views.begin(), views.end(), main->menu());
+    ASSERT_NE(menuAt, views.end());
+    for (auto above = menuAt + 1; above != views.end(); ++above)
+        EXPECT_TRUE(*above == main->customPinPopover() || *above == main->customPin()) << "the bubble stays under the menu";
 }
 
 TEST_F(ClearingTheWay, ANeighbourButtonClosesAnOpenMediaPopUpAtOnce)

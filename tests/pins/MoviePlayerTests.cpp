@@ -140,8 +140,13 @@ TEST_F(MoviePlayerTest, TheScreenshotIsTheFrameOnShow)
     ASSERT_TRUE(shot);
     const auto& shown = player->mPlaybackView()->playerLayer().contents();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shot->pixelAt(80, 200), shown->pixelAt(80, 200));
-    EXPECT_EQ(shot->pixelAt(20, 10), shown->pixelAt(20, 10));
+    // The layer holds the frame decoded at the pixels it covers on screen,
+    // the screenshot at the clip's own size: the same spots are compared, in
+    // flat places of the picture (the background, and the clip's progress bar
+    // along the top, 31 % long at 2.5 of 8 s).
+    auto at = [](const CGImage& image, double x, double y) { return image.pixelAt(static_cast<size_t>(x * image.width()), static_cast<size_t>(y * image.height())); };
+    EXPECT_EQ(at(*shot, 0.5, 0.95), at(*shown, 0.5, 0.95));
+    EXPECT_EQ(at(*shot, 0.1, 0.005), at(*shown, 0.1, 0.005));
 
     auto empty = alloc_init<AVPlayerPlaybackViewController>();
     EXPECT_EQ(empty->screenshot(), nullptr);
