@@ -133,9 +133,7 @@ void MainViewController_Pad::customPinPopoverFollowsMenu(bool menuShows)
     auto handle = m_customPin;
     if (!popover || !handle)
         return;
-    for (UIView* view : { static_cast<UIView*>(popover.get()), static_cast<UIView*>(handle.get()) })
-        if (view->superview())
-            view->superview()->bringSubviewToFront(view);
+    bringCustomPinPopoverToFront();
     const bool dragged = handle->inDragState();
     if (menuShows) {
         popover->setHidden(false);
@@ -163,6 +161,15 @@ void MainViewController_Pad::customPinPopoverFollowsMenu(bool menuShows)
             handle->setHidden(true);
         popover->setHidden(true);
     });
+}
+
+void MainViewController_Pad::bringCustomPinPopoverToFront()
+{
+    if (!m_customPinPopover || !m_customPin)
+        return;
+    for (UIView* view : { static_cast<UIView*>(m_customPinPopover.get()), static_cast<UIView*>(m_customPin.get()) })
+        if (view->superview())
+            view->superview()->bringSubviewToFront(view);
 }
 
 void MainViewController_Pad::hideCustomPinPopover()

@@ -336,16 +336,6 @@ void MainViewController_Pad::bringMenuToFront()
     bringCustomPinPopoverToFront();
 }
 
-void MainViewController_Pad::bringCustomPinPopoverToFront()
-{
-    if (!m_customPinPopover)
-        return;
-    for (UIView* view : { static_cast<UIView*>(m_customPinPopover.get()), static_cast<UIView*>(m_customPin.get()) }) {
-        if (view && view->superview())
-            view->superview()->bringSubviewToFront(view);
-    }
-}
-
 void MainViewController_Pad::indexSelectedItem()
 {
     dismissPopoverAnimated(true);

@@ -364,8 +364,5 @@ void MainViewController_Pad::updateNeighboringParts()
     if (Logic::center()->getIndex() > 3)
         return;
     m_mainView->updateNeighboringParts();
-    if (m_menu) {
-        if (auto parent = m_menu->superview())
-            parent->bringSubviewToFront(m_menu.get());
-    }
+    bringMenuToFront();
 }

@@ -230,9 +230,6 @@ public:
     void setMenuHidden(bool hidden);
     void updateMenu();
     void bringMenuToFront();
-    // The user-pin popover, then its handle, to the front of their superview:
-    // they lie over the tool menu whenever the menu comes forward.
-    void bringCustomPinPopoverToFront();
     void indexSelectedItem();
     void dismissPopoverAnimated(bool animated);
     void displaySettings();
@@ -446,6 +443,9 @@ public:
     void placePinsForZoom();
     // The "Add pin" popover slides in and out with the tool menu.
     void customPinPopoverFollowsMenu(bool menuShows);
+    // The popover and then its handle in front of everything beside them,
+    // the tool menu included, so the handle can always be dragged out.
+    void bringCustomPinPopoverToFront();
     const std::vector<std::shared_ptr<UIView>>& customPins() const { return m_customPins; }
     const std::shared_ptr<UIView>& pinNoteBackgroud() const { return m_pinNoteBackgroud; }
     static constexpr long kLegendsImageTag = 19811;

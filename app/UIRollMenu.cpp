@@ -113,7 +113,7 @@ void UIRollMenu::moveAnimated()
             delegate->rollMenuWillShow(this);
     }
     setUserInteractionEnabled(false);
-    bringToFrontUnderUserPinPopover();
+    comeToFront();
 
     auto self = this->self<UIRollMenu>();
     UIView::animateWithDuration(0.2, 0.05, UIViewAnimationOptionCurveEaseOut, [self] {
@@ -139,15 +139,17 @@ void UIRollMenu::moveAnimated()
                 delegate->rollMenuDidHide(self.get());
         }
         self->setUserInteractionEnabled(true);
-        self->bringToFrontUnderUserPinPopover();
+        self->comeToFront();
     });
 }
 
-void UIRollMenu::bringToFrontUnderUserPinPopover()
+void UIRollMenu::comeToFront()
 {
     if (auto* parent = superview())
         parent->bringSubviewToFront(this);
-    if (auto main = MainViewController_Pad::fromStore())
+    // The "Add pin" popover sits over the panel's edge: under the panel its
+    // handle could not be dragged out.
+    if (auto main = MainViewController_Pad::fromStore(); main && main->menu().get() == this)
         main->bringCustomPinPopoverToFront();
 }
 

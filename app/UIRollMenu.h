@@ -55,9 +55,7 @@ public:
 
 private:
     UIRollMenuDelegate* conformingDelegate() const;
-    // The panel to the front of its superview, the user-pin popover and its
-    // handle still in front of it.
-    void bringToFrontUnderUserPinPopover();
+    void comeToFront();
 
     CGRect m_closedFrame {};
     CGRect m_openedFrame {};

@@ -10,6 +10,8 @@
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/UISlider.h"
 
+#include <cstdlib>
+
 namespace {
 
 struct EndListener : NSObject, AVPlayerPlaybackDelegate {
@@ -138,11 +140,45 @@ TEST_F(MoviePlayerTest, TheScreenshotIsTheFrameOnShow)
     ASSERT_TRUE(shot);
     const auto& shown = player->mPlaybackView()->playerLayer().contents();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shot->pixelAt(80, 200), shown->pixelAt(80, 200));
-    EXPECT_EQ(shot->pixelAt(20, 10), shown->pixelAt(20, 10));
+    // The layer holds the frame decoded at the pixels it covers on screen,
+    // the screenshot at the clip's own size: the same spots are compared, in
+    // flat places of the picture (the background, and the clip's progress bar
+    // along the top, 31 % long at 2.5 of 8 s).
+    auto at = [](const CGImage& image, double x, double y) { return image.pixelAt(static_cast<size_t>(x * image.width()), static_cast<size_t>(y * image.height())); };
+    EXPECT_EQ(at(*shot, 0.5, 0.95), at(*shown, 0.5, 0.95));
+    EXPECT_EQ(at(*shot, 0.1, 0.005), at(*shown, 0.1, 0.005));
 
     auto empty = alloc_init<AVPlayerPlaybackViewController>();
     EXPECT_EQ(empty->screenshot(), nullptr);
+}
+
+// The control bar lies over the bottom 40 of the picture's 630 points and
+// fades out by itself; whatever the clip draws there outlasts it and passes
+// for the bar's own progress fill. Late in each clip the strip must still
+// show nothing but the clip's background.
+TEST_F(MoviePlayerTest, TheStripUnderTheControlBarShowsOnlyTheClipsBackground)
+{
+    for (const char* file : { "movies/mv2.mp4", "movies/mv9.mp4", "movies/mv10.mp4", "media/m102.mp4" }) {
+        SCOPED_TRACE(file);
+        auto player = open(file);
+        host->runLoop();
+        player->play();
+        host->advance(2.6);
+        CGImageRef frame = player->screenshot();
+        ASSERT_TRUE(frame);
+        size_t height = frame->height();
+        auto background = frame->pixelAt(2, height / 2);
+        auto near = [&](CGImage::Pixel p) {
+            return std::abs(p.red - background.red) <= 24 && std::abs(p.green - background.green) <= 24 && std::abs(p.blue - background.blue) <= 24;
+        };
+        size_t strip = height - height * 40 / 630;
+        int off = 0;
+        for (size_t y = strip; y < height; y += 2)
+            for (size_t x = 0; x < frame->width(); x += 2)
+                off += near(frame->pixelAt(x, y)) ? 0 : 1;
+        EXPECT_EQ(off, 0) << "pixels in the strip that are not the background";
+        player->stop();
+    }
 }
 
 TEST_F(MoviePlayerTest, StopOnADelegateThatDoesNotAnswerOnlyPauses)

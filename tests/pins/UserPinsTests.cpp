@@ -4,6 +4,7 @@
 // moment (what a kill -9 would leave, since nothing is saved on the way out).
 
 #include "PinsSession.h"
+#include "ToolMenuDriver.h"
 #include "support/TemporaryFolder.h"
 
 #include "app/MainViewController_Pad.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -365,4 +367,51 @@ TEST(UserPins, WhileScansAreShownPinsAreFiledUnderTheScanUnderTheLine)
         session.host().advance(0.5);
         EXPECT_EQ(Pins::center()->titleLabelPinEditable()->text(), c.label);
     }
+}
+
+// Whatever put itself in front of the tool menu meanwhile (a pin's title
+// bubble brings the menu forward), every time the menu opens with the pins on
+// the "Add pin" popover lies over it, and a pin can be dragged out of it.
+TEST(UserPins, TheAddPinPopoverLiesOverTheOpenMenuAfterAPinWasTapped)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    ToolMenuDriver driver(session);
+    auto main = session.controller();
+    driver.tapItem("Pins");
+    ASSERT_TRUE(main->isDisplayPins());
+    ASSERT_TRUE(main->customPin());
+
+    // Popover and handle lie over the open panel's edge: both must come after
+    // the panel among the views they share.
+    auto popoverOverMenu = [&] {
+        auto popover = main->customPinPopover();
+        auto handle = main->customPin();
+        auto menu = main->menu();
+        if (!popover || !handle || popover->isHidden() || handle->isHidden() || popover->superview() != menu->superview())
+            return false;
+        const auto& views = menu->superview()->subviews();
+        auto at = [&](const UIView* view) { return std::find_if(views.begin(), views.end(), [view](const auto& v) { return v.get() == view; }) - views.begin(); };
+        return at(menu.get()) < at(popover.get()) && at(popover.get()) < at(handle.get());
+    };
+    EXPECT_TRUE(popoverOverMenu()) << "menu opened, pins just turned on";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto& pins = Pins::center()->flagsLayers();
+        ASSERT_FALSE(pins.empty());
+        ASSERT_FALSE(pins[0].empty());
+        auto& pin = *pins[0][round];
+        driver.tapView(pin);
+        ASSERT_TRUE(Pins::center()->pinHint() && Pins::center()->pinHint()->alpha() != 0) << "the pin's bubble is open";
+        driver.openMenu();
+        EXPECT_TRUE(popoverOverMenu());
+        main->hideMenu();
+        session.host().advance(0.6);
+    }
+
+    driver.openMenu();
+    dropNewPinAt(session, CGPointMake(150, 200));
+    auto* made = userPinsOfView("Body", "Anterior");
+    EXPECT_TRUE(made && made->size() == 1) << "a pin dragged out of the handle on the open menu";
 }

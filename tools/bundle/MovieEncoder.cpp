@@ -25,9 +25,11 @@ void drawFrame(cairo_surface_t* surface, std::string const& title, int index, in
     double share = time / seconds;
     cairo_set_source_rgb(cairo, 0.12, 0.14, 0.2);
     cairo_paint(cairo);
-    // A progress bar along the bottom and a hand turning once per clip.
+    // A thin progress bar along the top and a hand turning once per clip. The
+    // bottom stays plain: the player's control bar lies over it, and a bar
+    // drawn there passes for the control's own fill and outlasts it.
     cairo_set_source_rgb(cairo, 0.3, 0.6, 0.95);
-    cairo_rectangle(cairo, 0, height * 0.94, width * share, height * 0.06);
+    cairo_rectangle(cairo, 0, 0, width * share, height * 0.02);
     cairo_fill(cairo);
     double radius = width * 0.3;
     cairo_set_line_width(cairo, width / 80);
