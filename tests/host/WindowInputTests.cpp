@@ -131,8 +131,8 @@ TEST(WindowKeyboard, AClickedKeyTypesAndAClickedDoneReturnsLikeTheDesktopKeys)
     field->setReturnKeyType(UIReturnKeyDone);
     host.window().addSubview(field);
     auto click = [&](CGPoint point) {
-        input.handle(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)));
-        input.handle(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)));
+        input.handle(mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)));
+        input.handle(mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)));
         host.advance(0.5);
     };
     auto clickKey = [&](const std::string& label) {
