@@ -188,6 +188,13 @@ void PinClient::failAll(const std::vector<std::shared_ptr<Request>>& requests)
 
 void PinClient::finish(const std::shared_ptr<Request>& request, bool updateTable)
 {
+    // Answered from here on: a refresh asked for on hearing this reply must
+    // not find the request still in flight and wait for an answer already given.
+    {
+        std::lock_guard lock(queueMutex_);
+        if (inFlight_ == request)
+            inFlight_ = nullptr;
+    }
     // The request lives in the posted work until its replies have run.
     NSRunLoop::mainRunLoop().post([request, updateTable] {
         auto delegate = request->delegate();
