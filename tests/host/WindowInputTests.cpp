@@ -14,6 +14,7 @@
 #include "platform/uikit/UIWindow.h"
 
 #include "support/MouseEvents.h"
+#include "support/ReturningDelegate.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -89,18 +90,6 @@ TEST_F(WindowInputTest, ARightButtonPinchMovesBothFingersOncePerFrame)
     EXPECT_EQ(log->entries, (std::vector<std::string> { "B2@100", "M2@60", "E2@60" }));
     EXPECT_EQ(input.fingersDown(), 0u);
 }
-
-// Ends editing on return, as the notes forms and the index search do.
-class ReturningDelegate : public NSObject, public UITextFieldDelegate {
-public:
-    bool textFieldShouldReturn(UITextField* field) override
-    {
-        ++returns;
-        field->resignFirstResponder();
-        return true;
-    }
-    int returns { 0 };
-};
 
 SDL_Event typed(const char* text)
 {

@@ -10,6 +10,7 @@
 #include "platform/uikit/UITextFieldDelegate.h"
 #include "platform/uikit/UITextView.h"
 #include "platform/uikit/UIWindow.h"
+#include "support/ReturningDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Ends editing on return, as the notes forms and the index search do.
-class ReturningDelegate : public NSObject, public UITextFieldDelegate {
-public:
-    bool textFieldShouldReturn(UITextField* field) override
-    {
-        ++returns;
-        field->resignFirstResponder();
-        return true;
-    }
-    int returns { 0 };
-};
 
 // Counts the touches that reach it.
 class TouchCounter : public UIView {
