@@ -17,6 +17,7 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIPageControl.h"
 #include "platform/uikit/UIScrollView.h"
+#include "support/MouseEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,25 +34,11 @@ std::shared_ptr<CNQuickNavigation> navTab(const OpenNavigation& open)
     return std::dynamic_pointer_cast<CNQuickNavigation>(open.panel->quickNavigationView());
 }
 
-SDL_Event mouseButton(Uint32 type, CGPoint point)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = static_cast<int>(std::lround(point.x * kPixelsPerPoint));
-    event.button.y = static_cast<int>(std::lround(point.y * kPixelsPerPoint));
-    return event;
-}
+int pixels(CGFloat points) { return static_cast<int>(std::lround(points * kPixelsPerPoint)); }
 
-SDL_Event mouseMotion(CGPoint point)
-{
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.state = SDL_BUTTON_LMASK;
-    event.motion.x = static_cast<int>(std::lround(point.x * kPixelsPerPoint));
-    event.motion.y = static_cast<int>(std::lround(point.y * kPixelsPerPoint));
-    return event;
-}
+SDL_Event mouseButton(Uint32 type, CGPoint point) { return mouseButtonEvent(type, SDL_BUTTON_LEFT, pixels(point.x), pixels(point.y)); }
+
+SDL_Event mouseMotion(CGPoint point) { return mouseMotionEvent(pixels(point.x), pixels(point.y), SDL_BUTTON_LMASK); }
 
 // A left-button drag in the window: the press rests `rest` seconds, then the
 // pointer moves to `to` in `seconds`, a report each frame.
