@@ -38,6 +38,7 @@ public:
     bool began();
     bool finishedUpdate();
     int error();
+    std::string answer();
 
 private:
     std::mutex mutex_;
@@ -46,6 +47,7 @@ private:
     bool began_ { false };
     bool finishedUpdate_ { false };
     int error_ { 0 };
+    std::string answer_;
 };
 
 // The database owner's side of the test server, over its socket: what the
@@ -82,6 +84,7 @@ protected:
         int error { 0 };
         std::vector<std::vector<std::string>> rows;
         bool began { false };
+        std::string answer;
     };
     // Sends one request and runs the main loop until its reply is in.
     Reply send(const std::string& name, std::vector<Request::Parameter> parameters);
