@@ -24,7 +24,9 @@
 #include "pins/Pins.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/RedrawGate.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIPageControl.h"
@@ -230,6 +232,19 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
     EXPECT_EQ(panel->currentList()[0]->message(), text);
     EXPECT_EQ(panel->currentList()[0]->nickname(), nick);
     shot("my-note-listed");
+
+    // The bubble closed, nothing of the notes goes on moving: the window
+    // composes no frame (no animation left, no change across display beats).
+    Pins::center()->hideBubbleOfPin();
+    host.advance(5);
+    shot("bubble-closed");
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    ASSERT_TRUE(window);
+    RedrawGate gate;
+    gate.drawn();
+    for (int beat = 0; beat < 6; ++beat)
+        host.advance(1.0 / 60);
+    EXPECT_FALSE(gate.needsRedraw(*window->layer())) << "the closed bubble's notes still move";
 
     if (!unreachable.empty()) {
         std::string names;
