@@ -132,7 +132,9 @@ int main(int argc, char** argv)
     double seconds = argc > 1 ? std::atof(argv[1]) : 30;
     auto& loop = NSRunLoop::mainRunLoop();
     NotesBenchServer::prepareProcess();
-    std::string run = "r" + std::to_string(getpid()) + "t" + std::to_string(time(nullptr));
+    // Appended, not "r" + ...: GCC 12 warns wrongly (-Wrestrict) on that form when optimizing.
+    std::string run = "r";
+    run += std::to_string(getpid()) + "t" + std::to_string(time(nullptr));
 
     // Notes to vote on, by an author none of the clients is.
     std::string author = NotesBenchServer::adminValue("SELECT createNewUser('" + run + "author@example.org', 'A', '" + run + "author', 'pw')");
@@ -177,7 +179,8 @@ int main(int argc, char** argv)
     // A post that outlived the read time-out is reported failed to its sender
     // though the server may have finished it: such notes are counted apart.
     long unconfirmedStored = stored - totals.postsAccepted;
-    std::printf("%ld failed requests (read time-out under load); %ld of their posts were finished by the server\n", totals.failed, unconfirmedStored);
+    std::printf("%ld failed requests; %ld of their posts were finished by the server anyway (an answer lost to the read time-out)\n",
+        totals.failed, unconfirmedStored);
     long voteMismatches = 0;
     for (auto& c : clients)
         voteMismatches += c->checkStoredVotes();

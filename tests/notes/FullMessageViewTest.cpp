@@ -218,7 +218,11 @@ TEST_F(FullMessageViewTest, AVoteOnADeletedNoteSaysItIsGone)
     admin_->exec("CALL removeMessage(" + std::to_string(noteID_) + ")");
     tapStarsAt(view, 54);
     tapView(*view.btnVote());
-    answerAlert("This message has been deleted.\nRefresh to see the messages as they are now");
+    const std::string gone = "This message has been deleted.\nRefresh to see the messages as they are now";
+    runUntil([&] { return alertShown(gone); });
+    host_->advance(0.5);
+    writeScreen("notes-vote-on-deleted-note.png");
+    answerAlert(gone);
     EXPECT_FALSE(alertShown("Please confirm your registration to vote"));
     EXPECT_EQ(view.alpha(), 1) << "the note stays open";
 }
