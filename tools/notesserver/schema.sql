@@ -66,7 +66,7 @@ DELIMITER //
 DROP FUNCTION IF EXISTS passwordRounds //
 CREATE FUNCTION passwordRounds() RETURNS INT
   DETERMINISTIC NO SQL
-  RETURN 20000 //
+  RETURN 10000 //
 
 -- Salted, iterated SHA-256; only the routines below call it.
 DROP FUNCTION IF EXISTS passwordHash //
