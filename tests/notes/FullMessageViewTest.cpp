@@ -5,7 +5,6 @@
 #include "notes/DataManager.h"
 #include "notes/FullMessageView.h"
 #include "notes/HintView.h"
-#include "notes/NotesSettings.h"
 #include "notes/PinClient.h"
 #include "notes/StarsView.h"
 #include "notes/SystemUser.h"
@@ -165,9 +164,7 @@ TEST_F(FullMessageViewTest, TheAuthorTheSignedOutAndTheUnconfirmedCannotVote)
 // note: its answer leaves the own note's stars shut.
 TEST_F(FullMessageViewTest, ALateAnswerAboutTheNoteBeforeLeavesTheOwnNotesStarsShut)
 {
-    auto settings = NotesSettings::current();
-    settings.readTimeout = 60; // the answers wait behind a lock for as long as the taps take
-    NotesSettings::setCurrent(settings);
+    waitLongForAnswers(); // the answers wait behind a lock for as long as the taps take
     auto other = newAccount("other");
     auto me = newAccount("me");
     std::string title = unique("Pin ");

@@ -259,6 +259,13 @@ long long NotesServerTest::registerUser(const std::string& email, const std::str
     return userID;
 }
 
+void NotesServerTest::waitLongForAnswers()
+{
+    auto settings = NotesSettings::current();
+    settings.readTimeout = 60;
+    NotesSettings::setCurrent(settings);
+}
+
 std::vector<std::string> NotesServerTest::alertMessages()
 {
     std::vector<std::string> messages;

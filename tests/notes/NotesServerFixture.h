@@ -91,6 +91,9 @@ protected:
     // A registered user (confirmed when asked); answers the user ID.
     long long registerUser(const std::string& email, const std::string& nickname, const std::string& password, bool confirmed = true);
     std::vector<std::string> alertMessages();
+    // The notes client made from now on waits a minute for an answer (not
+    // 2 s), for a test that holds the server's answer behind a lock.
+    void waitLongForAnswers();
     void runUntil(const std::function<bool()>& done, double seconds = 20);
 
     std::unique_ptr<TemporaryAppHome> home_;

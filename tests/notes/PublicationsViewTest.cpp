@@ -2,7 +2,6 @@
 
 #include "notes/DataManager.h"
 #include "notes/HintView.h"
-#include "notes/NotesSettings.h"
 #include "notes/PinClient.h"
 #include "notes/PublicationsView.h"
 #include "notes/RegView.h"
@@ -148,9 +147,7 @@ TEST_F(PublicationsViewTest, TheHintLineStopsPulsingVisibleOnceTheTitleBubbleClo
 // splash goes, so Refresh, Post and Login work again.
 TEST_F(PublicationsViewTest, ANetworkChangeDuringARefreshLeavesNoSplashBehind)
 {
-    auto settings = NotesSettings::current();
-    settings.readTimeout = 60; // the TOP answer waits behind a lock for the whole story
-    NotesSettings::setCurrent(settings);
+    waitLongForAnswers(); // the TOP answer waits behind a lock for the whole story
     auto panel = makePanel();
     auto client = panel->dataManager()->client();
     {
