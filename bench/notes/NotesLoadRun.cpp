@@ -132,9 +132,7 @@ int main(int argc, char** argv)
     double seconds = argc > 1 ? std::atof(argv[1]) : 30;
     auto& loop = NSRunLoop::mainRunLoop();
     NotesBenchServer::prepareProcess();
-    // Appended, not "r" + ...: GCC 12 warns wrongly (-Wrestrict) on that form when optimizing.
-    std::string run = "r";
-    run += std::to_string(getpid()) + "t" + std::to_string(time(nullptr));
+    std::string run = "r" + std::to_string(getpid()) + "t" + std::to_string(time(nullptr));
 
     // Notes to vote on, by an author none of the clients is.
     std::string author = NotesBenchServer::adminValue("SELECT createNewUser('" + run + "author@example.org', 'A', '" + run + "author', 'pw')");
