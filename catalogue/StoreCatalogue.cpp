@@ -14,12 +14,11 @@
 #include "content/StoreFeedThread.h"
 #include "content/UserFiles.h"
 #include "kit/utils/Utils.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/uikit/UIApplication.h"
-
-#include "platform/foundation/Dispatch.h"
 
 #include <algorithm>
 #include <cstdio>
