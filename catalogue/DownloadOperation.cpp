@@ -259,8 +259,9 @@ void DownloadOperation::connection(NSURLConnection*, const NSError& didFailWithE
 void DownloadOperation::connectionDidFinishLoading(NSURLConnection*)
 {
     // However cleanly the connection closed, a file short of the size the
-    // server named is not whole; it stays for a resume.
-    if (m_willDownloadBytes >= 0 && m_didDownloadBytes != m_willDownloadBytes) {
+    // server named is not whole; it stays for a resume. (0 is no size named:
+    // an answer without header fields is passed over.)
+    if (m_willDownloadBytes > 0 && m_didDownloadBytes != m_willDownloadBytes) {
         fail(urlError(NSURLErrorNetworkConnectionLost, "The server sent less than the file's size."));
         return;
     }
