@@ -108,9 +108,13 @@ void FileServer::answer(const httplib::Request& request, httplib::Response& resp
         if (offset >= limit)
             return false; // drops the connection part-way
         size_t count = std::min({ wanted, limit - offset, size_t(64 * 1024) });
+        {
+            // Counted before the bytes leave: the client may finish, and the test read
+            // the count, before this thread runs again after the write.
+            std::lock_guard lock(mutex_);
+            counts_[path].bytes += static_cast<int64_t>(count);
+        }
         sink.write(body->data() + start + offset, count);
-        std::lock_guard lock(mutex_);
-        counts_[path].bytes += static_cast<int64_t>(count);
         return true;
     });
 }
