@@ -1,6 +1,7 @@
 // The spoken pin names go through the sound owner: one at a time, handed back
 // when the next starts or the title bubble closes, silent when the file is missing.
 
+#include "ClimbingName.h"
 #include "PinsSession.h"
 #include "support/TemporaryFolder.h"
 
@@ -101,12 +102,8 @@ TEST(PinSounds, AMissingOrUnnamedSoundFileIsSilentlyNotPlayed)
     TemporaryFolder outside("pin-sound");
     const std::string bundled = NSBundle::mainBundle().resourcePath() + "/sounds/p1_en.wav";
     ASSERT_TRUE(std::filesystem::exists(bundled));
-    std::filesystem::copy_file(bundled, outside.path() + "/escaped.wav");
-    std::string climb;
-    for (const auto& part : std::filesystem::path(NSBundle::mainBundle().resourcePath()).relative_path())
-        if (!part.empty())
-            climb += "../";
-    const std::string escaping = climb + std::filesystem::path(outside.path() + "/escaped.wav").relative_path().string();
+    std::filesystem::copy_file(bundled, outside.file("escaped.wav"));
+    const std::string escaping = nameClimbingOutOfTheBundleTo(outside.file("escaped.wav"));
     ASSERT_TRUE(std::filesystem::exists(NSBundle::mainBundle().resourcePath() + "/" + escaping));
     for (const std::string& resource : { std::string("sounds/none.wav"), std::string(), escaping })
         pins->playSound(soundButton(resource).get());
