@@ -99,6 +99,15 @@ void dropNewPinAt(PinsSession& session, CGPoint contentPoint)
     session.host().advance(0.5);
 }
 
+// Drops a new pin there and names it, as a person does: the title field
+// takes the keys at once, Return files the name.
+void dropPinNamed(PinsSession& session, CGPoint contentPoint, const std::string& name)
+{
+    dropNewPinAt(session, contentPoint);
+    session.host().type(name + "\n");
+    session.host().advance(0.5);
+}
+
 } // namespace
 
 TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAll)
@@ -156,9 +165,7 @@ TEST(UserPins, AMovedPinAndItsNoteAreOnDiskAtOnce)
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     showPinsWithPopover(session);
-    dropNewPinAt(session, CGPointMake(150, 200));
-    session.host().type("Spleen\n");
-    session.host().advance(0.5);
+    dropPinNamed(session, CGPointMake(150, 200), "Spleen");
 
     // A selected pin follows the finger, 40 points above it.
     auto flag = flagOnScreen(*main, 1);
@@ -206,9 +213,7 @@ TEST(UserPins, ANoteTypedIntoTheTappedFieldIsSavedAndFoundAfterARestart)
         PinsSession session("main");
         ASSERT_TRUE(session.started());
         showPinsWithPopover(session);
-        dropNewPinAt(session, CGPointMake(150, 200));
-        session.host().type("Spleen\n");
-        session.host().advance(0.5);
+        dropPinNamed(session, CGPointMake(150, 200), "Spleen");
         auto pins = Pins::center();
         auto info = pins->infoButtonOfHint();
         ASSERT_TRUE(info);
@@ -339,9 +344,7 @@ TEST(UserPins, TappingAPinOnAZoomedPictureLeavesItWhereItIs)
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     showPinsWithPopover(session);
-    dropNewPinAt(session, CGPointMake(150, 200));
-    session.host().type("Spleen\n");
-    session.host().advance(0.5);
+    dropPinNamed(session, CGPointMake(150, 200), "Spleen");
     Pins::center()->hideBubbleOfPin();
     session.host().advance(0.5);
     auto stored = [] { return std::stod(field(*userPinsOfView("Body", "Anterior")->find("1")->asDictionary(), "x")); };
@@ -372,9 +375,7 @@ TEST(UserPins, ANewPinNeverTakesTheIdOfASavedOne)
         PinsSession session("main");
         ASSERT_TRUE(session.started());
         showPinsWithPopover(session);
-        dropNewPinAt(session, CGPointMake(150, 200));
-        session.host().type("Heart valve\n");
-        session.host().advance(0.5);
+        dropPinNamed(session, CGPointMake(150, 200), "Heart valve");
         afterKill = std::make_unique<HomeSnapshot>(session);
     }
     {
