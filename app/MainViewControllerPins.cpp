@@ -110,13 +110,11 @@ void MainViewController_Pad::displayPins()
 void MainViewController_Pad::placePinsForZoom()
 {
     const float z = static_cast<float>(std::min(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale()));
-    const float k = z - 1;
-    const float dx = k * 8.0f * 0.35f;
-    const float dy = k * 15.0f * 0.55f;
+    const auto d = CustomFlag::zoomOffset(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale());
     const auto transform = CGAffineTransformMakeScale(1.0f / z, 1.0f / z);
     auto place = [&](UIView& pin, CGPoint unzoomed) {
         pin.setTransform(transform);
-        pin.setCenter(CGPointMake(unzoomed.x - dx, unzoomed.y + dy));
+        pin.setCenter(CGPointMake(unzoomed.x + d.x, unzoomed.y + d.y));
     };
     if (auto& layers = Pins::center()->flagsLayers(); !layers.empty())
         for (const auto& button : layers[0])
