@@ -112,27 +112,30 @@ TEST_F(LeavingScans, APinOfTheCutChosenOverAScanBringsTheCutBackAndOpensThere)
         const char* name;
         std::function<void(MainViewController_Pad&)> choose;
         std::string bubbleTitle;
+        const char* shot;
     };
     const Case cases[] {
-        { "built-in pin", [](MainViewController_Pad& main) { main.selectedFlagWithLabel(kCutPin); }, kCutPin },
+        { "built-in pin", [](MainViewController_Pad& main) { main.selectedFlagWithLabel(kCutPin); }, kCutPin, "scan-left-for-pin.png" },
         { "user pin", [](MainViewController_Pad& main) {
              Store::instance()->customPins().set("Body", Value(Dictionary { { kCut, Value(Dictionary { { "3", userPinOnTheCut() } }) } }));
              main.customPinSelectedFromIndex(userPinOnTheCut());
          },
-            "Mine on the cut" },
+            "Mine on the cut", "scan-left-for-user-pin.png" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(startOnTheScan());
-        c.choose(*main);
-        ASSERT_TRUE(session->runUntil([&] { return bubbleOpenWithTitle(c.bubbleTitle); }, 20));
-        session->host().advance(0.5);
-        EXPECT_FALSE(main->selectedPin()) << "the choice is complete and blocks nothing";
-        EXPECT_FALSE(main->scanViewOne()) << "the scan picture is gone";
-        EXPECT_EQ(main->animationView()->alpha(), 1);
-        EXPECT_EQ(Logic::center()->currentExactView(), kCut);
-        EXPECT_EQ(main->pinViewKey(), kCut) << "the pins are the cut's";
-        EXPECT_TRUE(session->host().writePNG(session->outputFile(std::string("scan-left-for-") + (c.name[0] == 'b' ? "pin" : "user-pin") + ".png")));
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(startOnTheScan());
+            c.choose(*main);
+            ASSERT_TRUE(session->runUntil([&] { return bubbleOpenWithTitle(c.bubbleTitle); }, 20));
+            session->host().advance(0.5);
+            EXPECT_FALSE(main->selectedPin()) << "the choice is complete and blocks nothing";
+            EXPECT_FALSE(main->scanViewOne()) << "the scan picture is gone";
+            EXPECT_EQ(main->animationView()->alpha(), 1);
+            EXPECT_EQ(Logic::center()->currentExactView(), kCut);
+            EXPECT_EQ(main->pinViewKey(), kCut) << "the pins are the cut's";
+            EXPECT_TRUE(session->host().writePNG(session->outputFile(c.shot)));
+        }();
         session.reset();
     }
 }
