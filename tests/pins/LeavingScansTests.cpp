@@ -2,7 +2,8 @@
 // while the scan picker's line stands on a scan first brings the cut's own
 // picture back, and a cut whose own picture is missing still lets the turn
 // that leaves it go ahead. On a copy of the reduced demo bundle that files a
-// pin and a movie on the cut, at scale 2 on the virtual clock.
+// pin and a movie on the cut, at scale 2 on both screen heights, on the
+// virtual clock.
 
 #include "BundleCopy.h"
 #include "PinsSession.h"
@@ -59,9 +60,9 @@ protected:
 
     // Starts the screen on the bundle, turns to the cut and brings the
     // picker's line to rest on the scan R40 with its picture shown.
-    void startOnTheScan()
+    void startOnTheScan(bool tall = false)
     {
-        session = std::make_unique<PinsSession>(bundle.path(), 2);
+        session = std::make_unique<PinsSession>(bundle.path(), 2, tall);
         ASSERT_TRUE(session->started());
         main = session->controller();
         ASSERT_NO_FATAL_FAILURE(turnTo(kCut, 6));
@@ -113,19 +114,20 @@ TEST_F(LeavingScans, APinOfTheCutChosenOverAScanBringsTheCutBackAndOpensThere)
         std::function<void(MainViewController_Pad&)> choose;
         std::string bubbleTitle;
         const char* shot;
+        bool tall;
     };
     const Case cases[] {
-        { "built-in pin", [](MainViewController_Pad& main) { main.selectedFlagWithLabel(kCutPin); }, kCutPin, "scan-left-for-pin.png" },
+        { "built-in pin", [](MainViewController_Pad& main) { main.selectedFlagWithLabel(kCutPin); }, kCutPin, "scan-left-for-pin.png", false },
         { "user pin", [](MainViewController_Pad& main) {
              Store::instance()->customPins().set("Body", Value(Dictionary { { kCut, Value(Dictionary { { "3", userPinOnTheCut() } }) } }));
              main.customPinSelectedFromIndex(userPinOnTheCut());
          },
-            "Mine on the cut", "scan-left-for-user-pin.png" },
+            "Mine on the cut", "scan-left-for-user-pin-tall.png", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         [&] {
-            ASSERT_NO_FATAL_FAILURE(startOnTheScan());
+            ASSERT_NO_FATAL_FAILURE(startOnTheScan(c.tall));
             c.choose(*main);
             ASSERT_TRUE(session->runUntil([&] { return bubbleOpenWithTitle(c.bubbleTitle); }, 20));
             session->host().advance(0.5);
@@ -161,11 +163,11 @@ TEST_F(LeavingScans, AMovieOfTheCutChosenOverAScanPlaysInTheCutsPicture)
 TEST_F(LeavingScans, ACutWithoutItsOwnPictureStillLetsTheTurnAwayGo)
 {
     std::filesystem::remove(bundle.file(kCutPicture));
-    ASSERT_NO_FATAL_FAILURE(startOnTheScan());
+    ASSERT_NO_FATAL_FAILURE(startOnTheScan(true));
     ASSERT_NO_FATAL_FAILURE(turnTo("Anterior", 0));
     EXPECT_FALSE(main->isInScans());
     EXPECT_FALSE(main->scanViewOne());
     EXPECT_FALSE(main->needRemoveScanViews());
     EXPECT_EQ(main->animationView()->alpha(), 1);
-    EXPECT_TRUE(session->host().writePNG(session->outputFile("scan-left-without-cut-picture.png")));
+    EXPECT_TRUE(session->host().writePNG(session->outputFile("scan-left-without-cut-picture-tall.png")));
 }
