@@ -15,6 +15,7 @@
 #include "pins/AnimationPopUp.h"
 #include "pins/UIViewOff.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/uikit/UITextField.h"
 
 namespace {
 
@@ -163,6 +164,26 @@ void MainViewController_Pad::customPinPopoverFollowsMenu(bool menuShows)
             handle->setHidden(true);
         popover->setHidden(true);
     });
+}
+
+void MainViewController_Pad::fadeCustomPinPopover(CGFloat alpha)
+{
+    auto popover = m_customPinPopover;
+    auto handle = m_customPin;
+    if (!popover || !handle)
+        return;
+    UIView::animateWithDuration(0.15, 0, UIViewAnimationOptionCurveLinear, [popover, handle, alpha] {
+        popover->setAlpha(alpha);
+        handle->setAlpha(alpha);
+    }, nullptr);
+}
+
+bool MainViewController_Pad::userPinInHand() const
+{
+    auto pins = Pins::center();
+    auto title = pins->titleLabelPinEditable();
+    auto last = pins->lastCustomPinSelected();
+    return (m_customPin && m_customPin->inDragState()) || (title && title->isEditing()) || (last && last->inDragState());
 }
 
 void MainViewController_Pad::bringCustomPinPopoverToFront()

@@ -19,9 +19,22 @@
 #include "pins/Pins.h"
 #include "pins/UIPin.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
 #include "platform/uikit/UIImageView.h"
 
 #include <algorithm>
+
+namespace {
+
+// A pin's place in content points, whole numbers read as the content's other
+// numbers are: a missing or unreadable one is 0, a sign counts, and a number
+// beyond the range stops at its end rather than ending the program.
+CGPoint contentPinPoint(const XMLNode& point)
+{
+    return CGPointMake(intValue(point.stringForKey("x").value_or("")), intValue(point.stringForKey("y").value_or("")));
+}
+
+} // namespace
 
 void MainViewController_Pad::createPins()
 {
@@ -61,9 +74,7 @@ void MainViewController_Pad::createPins()
         const bool on = manager->hasArea() ? store->stateOfPin(title, system) : store->stateOfPin(title);
         if (!on && !m_selectedPinFromIndex)
             continue;
-        auto pin = pins->makeButtonWithTitle(title, CGPointMake(point->stringForKey("x") ? std::stoi("0" + *point->stringForKey("x")) : 0,
-                                                            point->stringForKey("y") ? std::stoi("0" + *point->stringForKey("y")) : 0),
-            hasMedia);
+        auto pin = pins->makeButtonWithTitle(title, contentPinPoint(*point), hasMedia);
         pin->setTag(Pins::kPinButtonTag);
         pins->flagsLayers()[0].push_back(pin);
         m_mainViewInScrollView->addSubview(pin);

@@ -77,8 +77,7 @@ void MainViewController_Pad::displayQuiz()
         return;
     }
     m_quizView.reset();
-    stopPlayAnimation();
-    m_veryExtraStop = true;
+    stopSpinningOrgan();
 
     const CGSize size = CGSizeMake(300, screenGeometry.viewHeight - 30);
     auto page = alloc<QuizView>();

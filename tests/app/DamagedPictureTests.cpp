@@ -2,10 +2,9 @@
 // stderr and shows the nearest frame that loads instead of a black picture,
 // and a damaged frame does not shift the frames after it to other steps.
 
+#include "BundleCopy.h"
 #include "MainScreenSession.h"
 #include "SamePicture.h"
-#include "support/TemporaryFolder.h"
-#include "support/TestPaths.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/GlobalIndex.h"
@@ -31,24 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kFirstView = "parts/Body/Anterior.png";
-
-// A copy of the reduced main bundle that a test may damage. Each copy has a
-// folder of its own: a damaged file is reported once per path. The folder
-// goes however the test ends, a copy that fails half-way included.
-class BundleCopy {
-public:
-    BundleCopy()
-    {
-        fs::copy(buildDirectory() + "/bundles/reduced/main", m_folder.path(), fs::copy_options::recursive);
-    }
-
-    std::string path() const { return m_folder.path(); }
-    std::string file(const std::string& relative) const { return m_folder.file(relative); }
-    UIImageRef picture(const std::string& relative) const { return UIImage::imageWithContentsOfFile(file(relative)); }
-
-private:
-    TemporaryFolder m_folder { "velmora-damaged" };
-};
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
