@@ -17,6 +17,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIScreen.h"
 #include "quiz/MultiPinQuizButton.h"
 #include "quiz/QuizFields.h"
 
@@ -130,10 +131,13 @@ bool MultiPinQuiz::generateQuestionsQueue()
     }
 
     // The right pins' bubbles must fit between the panel's column and the
-    // screen's right edge, and stand apart enough to be told apart.
+    // screen's right edge, and stand apart enough to be told apart. Bubble
+    // points are in the detail view, which covers the screen: its width is
+    // 320 on both heights, while the tall screen's wider picture hangs past
+    // both edges.
     const double spacing = hasArea ? 30 : 60;
     const double halfBubble = buttonWith_ / 2;
-    const double rightEdge = screenGeometry.viewWidth - halfBubble;
+    const double rightEdge = UIScreen::mainScreen()->bounds().size.width - halfBubble;
     auto contentPoint = [](const XMLNode& p) { return CGPointMake(floatValue(attribute(p, "x")), floatValue(attribute(p, "y"))); };
 
     while (partQuestions_.size() < static_cast<size_t>(kQuestionCount) && !pool.empty()) {
@@ -297,7 +301,8 @@ void MultiPinQuiz::postGenerated()
     if (!main)
         return;
     if (main->isInverse()) {
-        // The mirror axis is the screen's own width, on the tall screen too.
+        // Markers live in the picture, so they mirror about the picture's
+        // width (387 on the tall screen), not the screen's.
         for (auto& entry : pins_) {
             CGPoint c = entry.pin->center();
             entry.pin->setCenter(CGPointMake(screenGeometry.viewWidth - c.x + 4, c.y));

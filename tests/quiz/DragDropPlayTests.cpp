@@ -31,6 +31,25 @@ std::vector<std::shared_ptr<MultiPinQuizButton>> distractors(const MultiPinQuiz&
     return list;
 }
 
+// Once revealed, every right bubble rests beside its pin and every target
+// lies on the screen, whole: the panel is out and the detail view at x 0.
+void expectRevealedOnScreen(DragDropWorld& world, const std::vector<Entry>& entries)
+{
+    auto main = world.controller();
+    const CGRect screen = main->view()->bounds();
+    ASSERT_EQ(main->rightDetailView()->frame().origin.x, 0);
+    for (auto& entry : entries) {
+        SCOPED_TRACE(entry.button->label()->text());
+        const CGRect target = main->rightDetailView()->convertRectToView(entry.bubble->frame(), main->view().get());
+        for (const CGRect& r : { entry.button->frame(), target }) {
+            EXPECT_GE(CGRectGetMinX(r), 0);
+            EXPECT_LE(CGRectGetMaxX(r), CGRectGetMaxX(screen));
+            EXPECT_GE(CGRectGetMinY(r), 0);
+            EXPECT_LE(CGRectGetMaxY(r), CGRectGetMaxY(screen));
+        }
+    }
+}
+
 // Waits out marking and reveal; answers whether the next question (or the
 // results page) came.
 bool waitForNext(DragDropWorld& world)
@@ -132,6 +151,7 @@ void playWholeQuiz(bool tallScreen, int storedBest)
         EXPECT_TRUE(world.runUntil([&] {
             return others[1]->frame().origin.x == -305 && std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.button->isInRightPosition(*e.pin) && !e.button->hasRunningAnimations(); });
         }, 8));
+        expectRevealedOnScreen(world, entries);
         ASSERT_TRUE(waitForNext(world));
     }
     ASSERT_TRUE(world.runUntil([&] { return !world.finishPages.empty(); }, 10));

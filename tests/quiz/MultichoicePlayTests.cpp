@@ -237,3 +237,36 @@ TEST(MultichoicePlay, AFirstGameScoringNothingStoresNothing)
     EXPECT_EQ(quiz->quizFinishPage()->text2()->text(), "Your highest score\nis: 0");
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().objectForKey(MultichoiseQuizView::kHighScoresKey).isNull());
 }
+
+// The score stands over the picture: white where the picture is seen on
+// black, as on the atlas's own screen, blue only where it is seen on another
+// background. Pictures at scale 2 of the scored answer on both heights.
+TEST(MultichoicePlay, TheScoreIsReadableOnThePicturesBackground)
+{
+    struct Case {
+        const char* name;
+        bool tallScreen;
+        UIColorRef screen;
+        UIColorRef score;
+    };
+    for (const auto& c : { Case { "quiz-score@2x.png", false, nullptr, UIColor::whiteColor() },
+             Case { "quiz-score-tall@2x.png", true, nullptr, UIColor::whiteColor() },
+             Case { "light screen", false, UIColor::whiteColor(), UIColor::blueColor() } }) {
+        SCOPED_TRACE(c.name);
+        QuizSession session("main", 2, c.tallScreen);
+        ASSERT_TRUE(session.started());
+        if (c.screen)
+            session.controller()->view()->setBackgroundColor(c.screen);
+        auto page = session.openSetUp();
+        session.startMultichoice(*page);
+        auto quiz = session.multichoice();
+        ASSERT_TRUE(quiz);
+        EXPECT_TRUE(sameColour(quiz->score()->textColor(), c.score));
+        if (c.screen)
+            continue;
+        ASSERT_TRUE(session.untilQuestionShown());
+        session.tapNow(*rowWhere(*quiz, true)->button());
+        session.advance(0.5);
+        EXPECT_TRUE(session.host().writePNG(session.outputFile(c.name)));
+    }
+}
