@@ -54,9 +54,19 @@ bool everyViewNamed(const PartPool& pool, const std::string& name)
 
 } // namespace
 
+CGPoint MultiPinQuiz::markerCentreForContentPoint(CGPoint contentPoint)
+{
+    // The centre of the pin button the pin centre makes there (never shown).
+    return Pins::center()->makeButtonWithTitle("", contentPoint, false)->center();
+}
+
 CGPoint MultiPinQuiz::bubblePointForContentPoint(CGPoint contentPoint)
 {
-    return Pins::center()->calculatePinPositionForBuuble(Pins::centerForPinWithCenter(contentPoint));
+    // From where the marker will stand: the pin centre's fixed two-thirds
+    // formula matches it on the short screen only, and on the tall screen,
+    // whose picture is drawn larger, would put pins the band refuses on the
+    // screen's edge and beyond.
+    return Pins::center()->calculatePinPositionForBuuble(markerCentreForContentPoint(contentPoint));
 }
 
 bool MultiPinQuiz::generateQuestionsQueue()
@@ -281,10 +291,7 @@ MultiPinQuiz::QuizPinEntry MultiPinQuiz::generatePinWithDictionary(const RightPi
     CGSize size = image ? image->size() : CGSizeMake(0, 0);
     entry.pin = alloc_init<UIImageView>(static_cast<void (UIImageView::*)(UIImageRef)>(&UIImageView::initWithImage), image);
     entry.pin->setFrame(CGRectMake(0, 0, 0.75 * size.width, 0.75 * size.height));
-    flag_ = Pins::center()->makeButtonWithTitle("", CGPointMake(floatValue(record.x), floatValue(record.y)), false);
-    CGPoint pc = flag_->center();
-    flag_.reset();
-    entry.pin->setCenter(pc);
+    entry.pin->setCenter(markerCentreForContentPoint(CGPointMake(floatValue(record.x), floatValue(record.y))));
     entry.pin->setAlpha(0);
 
     entry.bubble = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, buttonWith_ - 10, buttonHeigth_ + 15));

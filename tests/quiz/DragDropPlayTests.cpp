@@ -2,6 +2,7 @@
 // reduced demo bundle, on the virtual clock with a seeded generator.
 
 #include "DragDropWorld.h"
+#include "support/BundleCopy.h"
 
 #include "app/MainViewController_Pad.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,11 +47,30 @@ void expectRevealedOnScreen(DragDropWorld& world, const std::vector<Entry>& entr
         const CGRect target = main->rightDetailView()->convertRectToView(entry.bubble->frame(), main->view().get());
         for (const CGRect& r : { entry.button->frame(), target }) {
             EXPECT_GE(CGRectGetMinX(r), 0);
-            EXPECT_LE(CGRectGetMaxX(r), CGRectGetMaxX(screen));
+            EXPECT_LE(CGRectGetMaxX(r), CGRectGetMaxX(screen)) << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
             EXPECT_GE(CGRectGetMinY(r), 0);
             EXPECT_LE(CGRectGetMaxY(r), CGRectGetMaxY(screen));
         }
     }
+}
+
+// Moves every pin of the bundle's content `dx` content points to the right.
+void movePinsRight(const std::string& content, int dx)
+{
+    std::ifstream in(content);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    const std::regex pointX(R"((<point [^>]*\bx=")(-?\d+)("))");
+    std::string out;
+    std::string line;
+    while (std::getline(text, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, pointX))
+            line = m.prefix().str() + m[1].str() + std::to_string(std::stoi(m[2].str()) + dx) + m[3].str() + m.suffix().str();
+        out += line + "\n";
+    }
+    std::ofstream(content, std::ios::trunc) << out;
 }
 
 // Waits out marking and reveal; answers whether the next question (or the
@@ -174,6 +197,31 @@ void playWholeQuiz(bool tallScreen, int storedBest)
     EXPECT_TRUE(world.hostForgotQuiz);
     EXPECT_EQ(quiz->superview(), nullptr);
     EXPECT_EQ(world.controller()->rightDetailView()->frame().origin.x, 0);
+}
+
+// The tall screen's picture is wider than the screen and hangs past its
+// right edge: with the demo's pins moved right, a column of them stands
+// where a bubble beside it would leave the screen, and none is asked.
+TEST(DragDropPlay, OnTheTallScreenPinsPastTheScreensEdgeAreNeverAsked)
+{
+    BundleCopy bundle("velmora-right-pins");
+    movePinsRight(bundle.file("Velmora.xml"), 60);
+    DragDropWorld world(true, 1, bundle.path());
+    ASSERT_TRUE(world.started());
+    auto quiz = world.start(true);
+    ASSERT_NE(quiz, nullptr);
+    for (int q = 1; q <= 3; ++q) {
+        SCOPED_TRACE("question " + std::to_string(q));
+        ASSERT_TRUE(world.arrive());
+        const auto entries = quiz->pins();
+        // Time runs out: the reveal slides every right bubble onto its pin.
+        quiz->timerProgress()->setProgress(0.99f);
+        ASSERT_TRUE(world.runUntil([&] {
+            return quiz->isAnswered() && std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.button->isInRightPosition(*e.pin) && !e.button->hasRunningAnimations(); });
+        }, 10));
+        expectRevealedOnScreen(world, entries);
+        ASSERT_TRUE(waitForNext(world));
+    }
 }
 
 TEST(DragDropPlay, WholeQuizOnTheShortScreenSetsTheFirstBestScore) { playWholeQuiz(false, 0); }
