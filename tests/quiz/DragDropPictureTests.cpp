@@ -9,8 +9,6 @@
 #include "content/XMLNode.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/uikit/UIImageView.h"
-#include "platform/uikit/UIProgressView.h"
 #include "quiz/MultiPinQuizButton.h"
 
 #include <gtest/gtest.h>
@@ -42,22 +40,6 @@ TEST_F(DragDropPicture, MarkedBoardAtScaleTwo)
     ASSERT_TRUE(world->runUntil([&] { return quiz->isAnswered(); }, 2));
     world->host().advance(1.0);
     EXPECT_TRUE(world->host().writePNG(world->outputFile("quiz-dragdrop-marked-tall.png")));
-}
-
-TEST_F(DragDropPicture, RevealedBoardOnTheTallScreenAtScaleTwo)
-{
-    ASSERT_NO_FATAL_FAILURE(begin(true, true, 2));
-    dropAndSettle(0, 1);
-    // Time runs out with one bubble placed: the reveal slides every right
-    // bubble onto its own pin.
-    quiz->timerProgress()->setProgress(0.99f);
-    ASSERT_TRUE(world->runUntil([&] {
-        return quiz->isAnswered() && std::all_of(entries.begin(), entries.end(), [](auto& e) {
-            return e.button->isInRightPosition(*e.pin) && !e.button->hasRunningAnimations();
-        });
-    }, 10));
-    world->host().advance(0.3);
-    EXPECT_TRUE(world->host().writePNG(world->outputFile("quiz-dragdrop-revealed-tall@2x.png")));
 }
 
 TEST(DragDropQuestionsWithAreas, ChosenSystemsBringTheirColouredLayers)

@@ -5,6 +5,7 @@
 #include "support/BundleCopy.h"
 
 #include "app/MainViewController_Pad.h"
+#include "kit/controls/UICustomSwitch.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
@@ -206,8 +207,12 @@ TEST(DragDropPlay, OnTheTallScreenPinsPastTheScreensEdgeAreNeverAsked)
 {
     BundleCopy bundle("velmora-right-pins");
     movePinsRight(bundle.file("Velmora.xml"), 60);
-    DragDropWorld world(true, 1, bundle.path());
+    DragDropWorld world(true, 2, bundle.path());
     ASSERT_TRUE(world.started());
+    // Without the gesture hints over the picture, for the picture below.
+    auto main = world.controller();
+    main->hintSwitcher()->setOn(false);
+    main->showHintView(main->hintSwitcher().get());
     auto quiz = world.start(true);
     ASSERT_NE(quiz, nullptr);
     for (int q = 1; q <= 3; ++q) {
@@ -220,6 +225,9 @@ TEST(DragDropPlay, OnTheTallScreenPinsPastTheScreensEdgeAreNeverAsked)
             return quiz->isAnswered() && std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.button->isInRightPosition(*e.pin) && !e.button->hasRunningAnimations(); });
         }, 10));
         expectRevealedOnScreen(world, entries);
+        if (q == 1) {
+            EXPECT_TRUE(world.host().writePNG(world.outputFile("quiz-dragdrop-revealed-tall@2x.png")));
+        }
         ASSERT_TRUE(waitForNext(world));
     }
 }

@@ -266,7 +266,8 @@ TEST(MultichoicePlay, TheScoreIsReadableOnThePicturesBackground)
             continue;
         ASSERT_TRUE(session.untilQuestionShown());
         session.tapNow(*rowWhere(*quiz, true)->button());
-        session.advance(0.5);
+        // The score shows once the panel has slid out, 2 s after the answer.
+        ASSERT_TRUE(session.runUntil([&] { return quiz->frame().origin.x == -quiz->frame().size.width && !quiz->hasRunningAnimations(); }, 3));
         EXPECT_TRUE(session.host().writePNG(session.outputFile(c.name)));
     }
 }
