@@ -141,10 +141,9 @@ TEST(MultichoicePlay, AWholeGameScoresRightAnswersAndKeepsTheBestScoreAcrossARes
 {
     QuizSession session("main");
     ASSERT_TRUE(session.started());
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     ASSERT_TRUE(quiz);
+    auto page = session.controller()->quizView();
     EXPECT_TRUE(quiz->isTimerEnabled());
 
     // The first answer, before the first tick, earns the whole bonus.
@@ -257,9 +256,7 @@ TEST(MultichoicePlay, TheScoreIsReadableOnThePicturesBackground)
         ASSERT_TRUE(session.started());
         if (c.screen)
             session.controller()->view()->setBackgroundColor(c.screen);
-        auto page = session.openSetUp();
-        session.startMultichoice(*page);
-        auto quiz = session.multichoice();
+        auto quiz = session.startMultichoiceQuiz();
         ASSERT_TRUE(quiz);
         EXPECT_TRUE(sameColour(quiz->score()->textColor(), c.score));
         if (c.screen)

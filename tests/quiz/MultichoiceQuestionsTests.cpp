@@ -48,9 +48,7 @@ Titles probeTitles()
     Titles titles;
     if (!session.started())
         return titles;
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     if (!quiz)
         return titles;
     auto pool = poolTitles(*quiz);
@@ -236,9 +234,7 @@ TEST(MultichoiceQuestions, APinNearTheRightEdgeIsAskedOnlyWhereTheScreenIsWideEn
         QuizSession session("main", 1, c.tall);
         ASSERT_TRUE(session.started());
         movePin("Deltoid", "460");
-        auto page = session.openSetUp();
-        session.startMultichoice(*page);
-        auto quiz = session.multichoice();
+        auto quiz = session.startMultichoiceQuiz();
         ASSERT_TRUE(quiz);
         EXPECT_EQ(poolTitles(*quiz).count("Deltoid"), c.asked ? 1u : 0u);
         for (auto* list : { &quiz->allQuestions(), &quiz->passedQuestionAnswers() }) {
@@ -257,9 +253,7 @@ TEST(MultichoiceQuestions, ATitleShownByManyLevelsIsAskedFromTheDeepest)
 {
     QuizSession session("area");
     ASSERT_TRUE(session.started());
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     ASSERT_TRUE(quiz);
     // A title shown by several levels comes from the deepest of them.
     for (auto& q : quiz->allQuestions()) {

@@ -110,12 +110,11 @@ TEST(QuizMode, QuittingARunningQuizAsksFirstAndNoResumesIt)
 {
     QuizSession session("main");
     ASSERT_TRUE(session.started());
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     ASSERT_TRUE(quiz);
     ASSERT_TRUE(session.untilQuestionShown());
     auto main = session.controller();
+    auto page = main->quizView();
     EXPECT_TRUE(main->menu()->isHidden()) << "the menu stays away while a quiz runs";
     EXPECT_DOUBLE_EQ(main->rightDetailView()->frame().origin.x, quiz->frame().size.width) << "the right-hand view follows the panel";
 
@@ -144,9 +143,7 @@ TEST(QuizMode, NoJustAfterAnAnswerLeavesTheAnsweredQuestionStopped)
 {
     QuizSession session("main");
     ASSERT_TRUE(session.started());
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     ASSERT_TRUE(quiz);
     ASSERT_TRUE(session.untilQuestionShown());
     // Past the first tick, which lets Pass take touches.
