@@ -162,8 +162,9 @@ void checkWrongRows(const MultichoiseQuizView& quiz)
             asked.pop_back();
         }
         EXPECT_TRUE(within(candidates));
-        if (candidates.size() == 5)
+        if (candidates.size() == 5) {
             EXPECT_EQ(shown, candidates);
+        }
     }
 }
 
