@@ -1,12 +1,13 @@
 #include "BundleCopy.h"
 
-#include "support/TestPaths.h"
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-BundleCopy::BundleCopy()
+BundleCopy::BundleCopy(const std::string& prefix)
+    : m_folder(prefix)
 {
     std::filesystem::copy(buildDirectory() + "/bundles/reduced/main", m_folder.path(), std::filesystem::copy_options::recursive);
 }
