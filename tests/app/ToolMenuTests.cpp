@@ -10,10 +10,12 @@
 #include "app/MainViewController_Pad.h"
 #include "quiz/QuizView.h"
 #include "app/UIRollMenu.h"
+#include "app/UIRollMenuItem.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
+#include "kit/categories/UIControlAdditional.h"
 #include "kit/popover/CNPopoverView.h"
 #include "platform/foundation/NSBundle.h"
 #include "kit/controls/UICustomSwitch.h"
@@ -24,7 +26,10 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
+#include "pins/AVPlayerPlaybackViewController.h"
 #include "pins/CustomPinView.h"
+#include "platform/foundation/PropertyList.h"
+#include "support/BundleCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +263,36 @@ TEST_F(ToolMenuTest, AToggleKeepsItsTintAfterTheFingerLiftsAndAPlainItemDoesNot)
     EXPECT_FALSE(quiz->showsTint());
 }
 
+TEST_F(ToolMenuTest, ADisabledItemKeepsItsDimLookThroughATapAndAnEnabledOneDimsWhilePressed)
+{
+    auto& host = session.host();
+    openMenu();
+    auto press = [&](UIView& item) {
+        setLastTrackingBeginTime(0);
+        host.touchDown(session.windowPoint(item, { 19, 19 }));
+        host.advance(0.2);
+    };
+
+    // "Add Layer" is off on the whole organ.
+    auto disabled = menu->itemNamed(NSLocalizedString("Add Layer"));
+    ASSERT_FALSE(disabled->isEnabled());
+    ASSERT_FLOAT_EQ(disabled->alpha(), 0.2f);
+    press(*disabled);
+    EXPECT_FLOAT_EQ(disabled->alpha(), 0.2f);
+    EXPECT_FALSE(disabled->showsTint());
+    host.touchUp();
+    host.advance(0.6);
+    EXPECT_FLOAT_EQ(disabled->alpha(), 0.2f) << "a tapped disabled item must not look enabled";
+    EXPECT_FALSE(disabled->showsTint());
+
+    auto enabled = menu->itemNamed(NSLocalizedString("Quiz"));
+    press(*enabled);
+    EXPECT_FLOAT_EQ(enabled->alpha(), 0.8f);
+    host.touchCancel();
+    host.advance(0.2);
+    EXPECT_FLOAT_EQ(enabled->alpha(), 1.0f);
+}
+
 TEST_F(ToolMenuTest, TheUserPinPopoverStaysInFrontOfTheMenuAsItSlides)
 {
     main->displayCustomPinPopover();
@@ -326,4 +361,30 @@ TEST(ToolMenuScalpelItems, TheyFollowTheLayerStepsAndTradeRulesWhenTheContentRev
     driver->goTo("Head & Neck");
     driver->tapItem("Add Layer");
     EXPECT_TRUE(session->runUntil([&] { return currentHeader() == "Head & Neck - L2"; }, 10)) << "stopped at " << currentHeader();
+}
+
+// Items are found by their titles as the strings table gives them: with a
+// table that names the "Video" item otherwise, a movie marks that item while
+// it plays and unmarks it when it ends.
+TEST(ToolMenuLocalizedTitles, AMovieMarksTheVideoItemUnderItsLocalizedTitle)
+{
+    BundleCopy bundle;
+    auto strings = bundle.file("en.lproj/Localizable.strings");
+    auto table = PropertyList::dictionaryWithContentsOfFile(strings);
+    ASSERT_TRUE(table);
+    table->set("Video", "Films");
+    ASSERT_TRUE(PropertyList::write(*table, strings));
+
+    MainScreenSession session(bundle.path());
+    ASSERT_TRUE(session.started());
+    ToolMenuDriver driver(session);
+    auto main = session.controller();
+    auto item = main->menu()->itemNamed("Films");
+    ASSERT_TRUE(item) << "the item carries the table's title";
+    ASSERT_TRUE(driver.chooseMovie("Movie 2"));
+    ASSERT_TRUE(session.runUntil([&] { return main->moviePlayer() && main->moviePlayer()->isPlaying(); }, 10));
+    EXPECT_TRUE(item->isSelected());
+    main->stopPlayMovie(nullptr);
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer() && !main->isPlayingMovie(); }, 5));
+    EXPECT_FALSE(item->isSelected());
 }
