@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -268,9 +269,17 @@ void splash(cairo_t* cairo, double w, double h)
     cairo_restore(cairo);
     cairo_fill(cairo);
     cairo_restore(cairo);
+    // The splash spins its activity indicator at (240, 320) points, 20
+    // points across: the title starts below it, which on the short screen
+    // is lower than its place by the picture's proportions.
+    constexpr double spinnerBottom = 330, gap = 6;
+    double points = w / 320;
+    double titleSize = w / 9;
+    double titleHeight = measureText(cairo, "Velmora", titleSize, true).height;
+    double titleY = std::max(h * 0.72, (spinnerBottom + gap) * points + titleHeight / 2);
     cairo_set_source_rgb(cairo, 1, 1, 1);
-    drawCentredText(cairo, "Velmora", w / 2, h * 0.72, w / 9, true);
-    drawCentredText(cairo, "Anatomy atlas", w / 2, h * 0.78, w / 20, false);
+    drawCentredText(cairo, "Velmora", w / 2, titleY, titleSize, true);
+    drawCentredText(cairo, "Anatomy atlas", w / 2, titleY + h * 0.06, w / 20, false);
 }
 
 void house(cairo_t* cairo, double w, double h)
