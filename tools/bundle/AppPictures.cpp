@@ -30,8 +30,9 @@ void roundedRect(cairo_t* cairo, double x, double y, double w, double h, double 
     cairo_close_path(cairo);
 }
 
-// A glossy rounded box: the look of every plain button picture.
-Draw box(Rgba top, Rgba bottom, double radius, Rgba border, std::string caption = "")
+// A glossy rounded box: the look of every plain button picture. The caption
+// stands at `captionX` (a share of the width) across the middle.
+Draw box(Rgba top, Rgba bottom, double radius, Rgba border, std::string caption = "", double captionX = 0.5)
 {
     return [=](cairo_t* cairo, double w, double h) {
         cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
@@ -46,7 +47,7 @@ Draw box(Rgba top, Rgba bottom, double radius, Rgba border, std::string caption 
         cairo_stroke(cairo);
         if (!caption.empty()) {
             cairo_set_source_rgb(cairo, 1, 1, 1);
-            drawCentredText(cairo, caption, w / 2, h / 2, h * 0.4, true);
+            drawCentredText(cairo, caption, w * captionX, h / 2, h * 0.4, true);
         }
     };
 }
@@ -371,8 +372,11 @@ std::vector<AppPicture> appPictures()
         { "picker_icon.png", 24, 24, glyph("P", grey) },
         { "BrownButton_n.png", 100, 30, box({ 0.55, 0.38, 0.26, 1 }, brown, 6, { 0.25, 0.15, 0.1, 1 }) },
         { "BrownButton_h.png", 100, 30, box({ 0.7, 0.5, 0.34, 1 }, { 0.55, 0.38, 0.26, 1 }, 6, { 0.25, 0.15, 0.1, 1 }) },
-        { "BrownButton_arrow_n.png", 70, 30, box({ 0.55, 0.38, 0.26, 1 }, brown, 6, { 0.25, 0.15, 0.1, 1 }, "<") },
-        { "BrownButton_arrow_h.png", 70, 30, box({ 0.7, 0.5, 0.34, 1 }, { 0.55, 0.38, 0.26, 1 }, 6, { 0.25, 0.15, 0.1, 1 }, "<") },
+        // The notes' "   Back" buttons: the title's three leading blanks make
+        // room for the arrow at the left end (the picture is stretched to
+        // buttons 65 to 75 points wide).
+        { "BrownButton_arrow_n.png", 70, 30, box({ 0.55, 0.38, 0.26, 1 }, brown, 6, { 0.25, 0.15, 0.1, 1 }, "<", 0.17) },
+        { "BrownButton_arrow_h.png", 70, 30, box({ 0.7, 0.5, 0.34, 1 }, { 0.55, 0.38, 0.26, 1 }, 6, { 0.25, 0.15, 0.1, 1 }, "<", 0.17) },
         { "Stars.png", 112, 23, stars() },
         { "StarsSmall.png", 77, 16, stars() },
         // Info bar and tool menu.
