@@ -15,6 +15,7 @@
 #include "content/XMLNode.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
+#include "engine/TransitionCenter.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/popover/CNPopoverView.h"
 #include "platform/foundation/NSBundle.h"
@@ -24,6 +25,7 @@
 #include "platform/services/UIActivityViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
 #include "pins/AVPlayerPlaybackViewController.h"
@@ -32,6 +34,9 @@
 #include "support/BundleCopy.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 
 namespace {
@@ -291,6 +296,51 @@ TEST_F(ToolMenuTest, ADisabledItemKeepsItsDimLookThroughATapAndAnEnabledOneDimsW
     host.touchCancel();
     host.advance(0.2);
     EXPECT_FLOAT_EQ(enabled->alpha(), 1.0f);
+}
+
+// The closed panel shows the ear's tab at the screen's right edge, where the
+// right neighbour button also stands: the drawn tab ends above the button
+// and holds the ear's arrow.
+TEST(ToolMenuEar, TheTabLiesClearOfTheRightNeighbourAndHoldsTheArrow)
+{
+    for (bool tall : { false, true }) {
+        SCOPED_TRACE(tall ? "568" : "480");
+        MainScreenSession session { "main", 2, tall };
+        ASSERT_TRUE(session.started());
+        ToolMenuDriver driver(session);
+        driver.goTo("Trunk");
+        auto main = session.controller();
+        auto& menu = *main->menu();
+        ASSERT_FALSE(menu.isOpen());
+
+        auto& back = *menu.background();
+        const CGImage& pixels = *back.image()->CGImage();
+        const CGFloat perPoint = pixels.width() / back.image()->size().width;
+        CGSize picture = back.image()->size();
+        CGPoint origin { (back.bounds().size.width - picture.width) / 2, (back.bounds().size.height - picture.height) / 2 };
+        // The tab is what the picture draws left of the panel's own edge.
+        const CGFloat tabWidth = -back.frame().origin.x;
+        std::optional<CGFloat> top, bottom;
+        for (size_t y = 0; y < pixels.height(); ++y)
+            for (size_t x = 0; x < static_cast<size_t>(tabWidth * perPoint); ++x)
+                if (pixels.pixelAt(x, y).alpha > 0) {
+                    top = std::min(top.value_or(y / perPoint), y / perPoint);
+                    bottom = std::max(bottom.value_or(0), (y + 1) / perPoint);
+                }
+        ASSERT_TRUE(top && bottom);
+        CGRect tab = back.convertRectToView(CGRectMake(origin.x, origin.y + *top, tabWidth, *bottom - *top), nullptr);
+        CGRect arrow = menu.arrow()->convertRectToView(menu.arrow()->bounds(), nullptr);
+        EXPECT_TRUE(CGRectContainsRect(tab, arrow));
+
+        UIView* right = nullptr;
+        for (auto& button : *TransitionCenter::instance()->neighboringParts())
+            if (button->tag() == 4)
+                right = button.get();
+        ASSERT_TRUE(right) << "Trunk has a neighbour on the right";
+        CGRect neighbour = right->convertRectToView(right->bounds(), nullptr);
+        EXPECT_FALSE(CGRectIntersectsRect(tab, neighbour)) << "the tab ends at " << CGRectGetMaxY(tab) << ", the button starts at " << CGRectGetMinY(neighbour);
+        EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("menu-ear-and-neighbour-") + (tall ? "568" : "480") + ".png")));
+    }
 }
 
 TEST_F(ToolMenuTest, TheUserPinPopoverStaysInFrontOfTheMenuAsItSlides)

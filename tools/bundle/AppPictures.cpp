@@ -138,10 +138,13 @@ Draw hint(std::string word, double angleDegrees, bool twoFingers)
 Draw menuPanel(bool body)
 {
     return [=](cairo_t* cairo, double w, double h) {
-        constexpr double ear = 24, earTop = 15, earHeight = 90, earRadius = 8, bodyRadius = 10;
+        // The tab is drawn round the ear's arrow (the middle of the ear button,
+        // 60 points down) and shorter than the button: on the short screen the
+        // right neighbour button starts 96 points below the panel's top.
+        constexpr double ear = 24, arrowY = 60, tabHalfHeight = 34, earRadius = 8, bodyRadius = 10;
         double pi = std::numbers::pi;
         double top = 0.5, bottom = h - 0.5, left = 0.5;
-        double tabTop = earTop + 0.5, tabBottom = earTop + earHeight - 0.5;
+        double tabTop = arrowY - tabHalfHeight + 0.5, tabBottom = arrowY + tabHalfHeight - 0.5;
         cairo_new_path(cairo);
         if (body) {
             // Clockwise from the body's top left; its right edge lies past
