@@ -65,6 +65,14 @@ protected:
     {
         session.host().tap(session.windowPoint(view, CGPointMake(view.bounds().size.width / 2, view.bounds().size.height / 2)));
     }
+    // Opens the navigation panel on its Map page; the map, once built.
+    std::shared_ptr<CNMap> openMap(OpenNavigation& open)
+    {
+        open = openNavigation(session);
+        tapView(*open.panel->mapButton());
+        session.host().advance(0.8);
+        return open.panel->mapView();
+    }
     MainScreenSession session { "main" };
 };
 
@@ -183,10 +191,8 @@ TEST_F(NavigationPanel, MapFollowsTheCurrentPartAndGoesToATappedOne)
     main->mainView()->goToPart("Trunk");
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Trunk" && session.idle(); }, 15));
 
-    auto open = openNavigation(session);
-    tapView(*open.panel->mapButton());
-    host.advance(0.8);
-    auto map = open.panel->mapView();
+    OpenNavigation open;
+    auto map = openMap(open);
     ASSERT_TRUE(map);
     auto& table = *map->mapTableView();
     auto trunkRow = rowNamed(*map->treeNode(), "Trunk");
@@ -228,10 +234,8 @@ TEST_F(NavigationPanel, MapRefusesATapWhileThePictureMoves)
 {
     auto main = session.controller();
     auto& host = session.host();
-    auto open = openNavigation(session);
-    tapView(*open.panel->mapButton());
-    host.advance(0.8);
-    auto map = open.panel->mapView();
+    OpenNavigation open;
+    auto map = openMap(open);
     auto chest = rowNamed(*map->treeNode(), "Chest");
     ASSERT_TRUE(chest);
     main->mainView()->goToPart("Arm & Shoulder");
@@ -250,10 +254,8 @@ TEST_F(NavigationPanel, MapRefusesATapWhileThePictureMoves)
 TEST_F(NavigationPanel, MapWidensForLongLabelsAFlickBringsIntoView)
 {
     auto& host = session.host();
-    auto open = openNavigation(session);
-    tapView(*open.panel->mapButton());
-    host.advance(0.8);
-    auto map = open.panel->mapView();
+    OpenNavigation open;
+    auto map = openMap(open);
     ASSERT_TRUE(map);
     auto& table = *map->mapTableView();
     auto& root = *map->treeNode();
