@@ -78,7 +78,7 @@ TEST(DamagedPictures, ADamagedFirstViewShowsTheNearestFrameAndIsReportedOnce)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BundleCopy bundle("velmora-damaged");
+        BundleCopy bundle;
         c.damage(bundle.file(kFirstView));
         testing::internal::CaptureStderr();
         std::string errors;
@@ -107,7 +107,7 @@ TEST(DamagedPictures, ADamagedFirstViewShowsTheNearestFrameAndIsReportedOnce)
 
 TEST(DamagedPictures, ADamagedRotationFrameShowsItsNeighbourWhileTurning)
 {
-    BundleCopy bundle("velmora-damaged");
+    BundleCopy bundle;
     fs::resize_file(bundle.file("parts/Body/Anterior/Lateral_30.png"), 100);
     testing::internal::CaptureStderr();
     MainScreenSession session(bundle.path());

@@ -205,7 +205,7 @@ void playWholeQuiz(bool tallScreen, int storedBest)
 // where a bubble beside it would leave the screen, and none is asked.
 TEST(DragDropPlay, OnTheTallScreenPinsPastTheScreensEdgeAreNeverAsked)
 {
-    BundleCopy bundle("velmora-right-pins");
+    BundleCopy bundle;
     movePinsRight(bundle.file("Velmora.xml"), 60);
     DragDropWorld world(true, 2, bundle.path());
     ASSERT_TRUE(world.started());

@@ -6,8 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-BundleCopy::BundleCopy(const std::string& prefix)
-    : m_folder(prefix)
+BundleCopy::BundleCopy()
 {
     std::filesystem::copy(buildDirectory() + "/bundles/reduced/main", m_folder.path(), std::filesystem::copy_options::recursive);
 }

@@ -9,7 +9,7 @@
 // folder goes however the test ends, a copy that fails half-way included.
 class BundleCopy {
 public:
-    explicit BundleCopy(const std::string& prefix = "velmora-bundle");
+    BundleCopy();
 
     const std::string& path() const { return m_folder.path(); }
     std::string file(const std::string& relative) const { return m_folder.file(relative); }
@@ -18,5 +18,5 @@ public:
     bool rewriteContent(const std::string& from, const std::string& to) const;
 
 private:
-    TemporaryFolder m_folder;
+    TemporaryFolder m_folder { "velmora-bundle" };
 };
