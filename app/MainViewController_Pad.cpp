@@ -19,6 +19,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
@@ -259,6 +260,7 @@ void MainViewController_Pad::loadImagesAfterSplash()
             self->view()->setUserInteractionEnabled(true);
     });
     auto self = this->self<MainViewController_Pad>();
+    StartupTimeline::mark("preparation-start");
     NSThread::detachNewThreadWithBlock([self] { self->createImages(); });
 }
 

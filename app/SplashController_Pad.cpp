@@ -3,6 +3,7 @@
 #include "app/AppDelegate_Pad.h"
 #include "app/MainViewController_Pad.h"
 #include "content/Store.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIImageView.h"
@@ -54,6 +55,7 @@ void SplashController_Pad::showMainController()
         return;
     main->setModalTransitionStyle(UIModalTransitionStyleCrossDissolve);
     main->setModalPresentationStyle(UIModalPresentationFullScreen);
+    StartupTimeline::mark("main-screen-shown");
     auto weak = weakSelf<SplashController_Pad>();
     presentViewController(main, true, [weak] {
         if (auto self = weak.lock())
