@@ -238,7 +238,7 @@ void MainViewController_Pad::afterImageLoading()
 {
     StartupTimeline::mark("preparation-end");
     // The organ can be turned from the next frame on.
-    StartupTimeline::markNextFrame("first-organ-picture");
+    StartupTimeline::markNextFrame("organ-ready");
     auto manager = MainManager::center();
     if (m_animation) {
         auto ancestor = m_animation;

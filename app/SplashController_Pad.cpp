@@ -55,7 +55,7 @@ void SplashController_Pad::showMainController()
         return;
     main->setModalTransitionStyle(UIModalTransitionStyleCrossDissolve);
     main->setModalPresentationStyle(UIModalPresentationFullScreen);
-    StartupTimeline::mark("main-screen-shown");
+    StartupTimeline::mark("cross-dissolve");
     auto weak = weakSelf<SplashController_Pad>();
     presentViewController(main, true, [weak] {
         if (auto self = weak.lock())
@@ -68,6 +68,8 @@ void SplashController_Pad::afterPresent()
     auto main = MainViewController_Pad::fromStore();
     if (!main)
         return;
+    // The organ picture is on screen in full.
+    StartupTimeline::mark("main-screen");
     main->setEnableRotateAnimation(true);
     main->afterSplash();
     if (auto window = UIApplication::sharedApplication()->keyWindow())

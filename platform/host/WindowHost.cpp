@@ -118,16 +118,41 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     application.setDelegate(std::move(delegate));
     application.finishLaunching();
     running_ = true;
+    // Work that other threads hand the main thread (a frame of the image
+    // preparation, its end) runs as soon as it comes, and a timer as soon as
+    // it falls due, rather than at the end of the frame: the start-up is a
+    // chain of such steps, and each would lose up to a frame.
+    Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != Uint32(-1)) {
+        loop.setWakeHandler([wakeEvent] {
+            SDL_Event wake {};
+            wake.type = wakeEvent;
+            SDL_PushEvent(&wake);
+        });
+    }
     // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
     // waited a whole frame after each drawing would deliver fewer touches.
     auto frameEnd = std::chrono::steady_clock::now() + kFrame;
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
         for (;;) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(frameEnd - std::chrono::steady_clock::now()).count();
-            if (!running_ || !SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0))))
+            auto now = std::chrono::steady_clock::now();
+            auto until = frameEnd;
+            if (auto due = loop.nextDueTime())
+                until = std::min(until, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, *due - loop.now()))));
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            if (!running_)
                 break;
-            handle(event);
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0)))) {
+                if (event.type == wakeEvent)
+                    loop.runUntilIdle();
+                else
+                    handle(event);
+            } else if (std::chrono::steady_clock::now() < frameEnd) {
+                loop.runUntilIdle();
+            } else {
+                break;
+            }
         }
         auto now = std::chrono::steady_clock::now();
         frameEnd = frameEnd + kFrame > now ? frameEnd + kFrame : now + kFrame;
@@ -138,6 +163,7 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
         if (turnObserver_)
             turnObserver_(*this);
     }
+    loop.setWakeHandler(nullptr);
     input_.cancelAll();
     application.terminate();
     return application.exitStatus();
