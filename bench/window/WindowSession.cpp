@@ -31,6 +31,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/host/WindowHost.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UISearchBar.h"
 #include "platform/uikit/UITableView.h"
@@ -152,7 +153,13 @@ int main(int argc, char** argv)
         script.tap(middleOf(*Pins::center()->pinInfoBubble()->tabButton(CNBubbleController::kPublicNotesTab)));
     }, [] { return Pins::center()->pinInfoBubble()->pubView() != nullptr; });
     script.pause(3);
-    script.step("bubble closed", [&script] { script.tap(CGPointMake(160, 460)); },
+    // No notes server runs here: the panel says so, and the user agrees.
+    script.step("", [] {
+        for (auto& alert : UIAlertView::visibleAlerts())
+            alert->tapButtonAtIndex(alert->cancelButtonIndex());
+    }, [] { return UIAlertView::visibleAlerts().empty(); });
+    script.pause(1);
+    script.step("bubble closed", [&script] { script.tap(CGPointMake(250, 200)); },
         [] { return !Pins::center()->isInfoBubbleShown() && idle(); });
     script.pause(1);
     turns(script, turnCount / 4);

@@ -1,5 +1,6 @@
 #include "WindowSessionScript.h"
 
+#include "platform/graphics/ImageCodec.h"
 #include "platform/host/WindowHost.h"
 
 #include "support/MouseEvents.h"
@@ -105,6 +106,17 @@ void WindowSessionScript::report(const Step& step, const char* outcome) const
     std::fflush(stdout);
 }
 
+void WindowSessionScript::saveScreen(const char* path) const
+{
+    auto image = host_.readWindowPixels();
+    auto bytes = image ? ImageCodec::encodePNG(*image) : std::vector<uint8_t> {};
+    if (FILE* file = bytes.empty() ? nullptr : std::fopen(path, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        std::printf("the screen at that moment: %s\n", path);
+    }
+}
+
 bool WindowSessionScript::turn()
 {
     // Events go in one frame's worth at a time, as a hand moves.
@@ -130,6 +142,7 @@ bool WindowSessionScript::turn()
             if (secondsNow() - stepStart_ <= step.limit)
                 return true;
             report(step, "FAILED");
+            saveScreen("window_session-failed.png");
             failed_ = true;
             current_ = steps_.size();
             return false;

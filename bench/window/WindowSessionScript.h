@@ -47,6 +47,7 @@ private:
 
     SDL_Event mouse(Uint32 type, CGPoint point) const;
     void report(const Step& step, const char* outcome) const;
+    void saveScreen(const char* path) const;
 
     WindowHost& host_;
     std::vector<Step> steps_;
