@@ -1,6 +1,7 @@
 #include "SampleScreen.h"
 #include "support/TestPaths.h"
 
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/WindowHost.h"
@@ -12,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -194,6 +198,64 @@ TEST(WindowHostSmoke, ATallWindowFitsADisplayOf1080Lines)
     if (access("/usr/bin/xvfb-run", X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     EXPECT_EQ(runChild("WindowHostTallChild.FitsTheDisplay", "tall", "1920x1080"), 0);
+}
+
+// Runs in a child: work that another thread hands the main thread, and timers
+// that fall due, run as they come rather than once per frame; the start-up is
+// a chain of such steps. Counted in turns of the loop (frames), not seconds.
+TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs only inside its parent";
+    WindowHost host({});
+    ASSERT_TRUE(host.open()) << host.error();
+    constexpr int kSteps = 30;
+    std::atomic<int> handedOver { 0 };
+    int timersRun = 0;
+    unsigned startTurn = 0, handOverTurns = 0, timerTurns = 0;
+    std::thread worker;
+    std::function<void()> chainTimer = [&] {
+        if (++timersRun < kSteps)
+            NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
+    };
+    host.setTurnObserver([&](WindowHost& h) {
+        if (h.turnsRun() == 5) {
+            startTurn = h.turnsRun();
+            worker = std::thread([&] {
+                for (int i = 0; i < kSteps; ++i)
+                    NSRunLoop::mainRunLoop().postAndWait([&] { ++handedOver; });
+            });
+        } else if (startTurn && !handOverTurns && handedOver == kSteps) {
+            handOverTurns = h.turnsRun() - startTurn;
+            startTurn = h.turnsRun();
+            NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
+        } else if (handOverTurns && !timerTurns && timersRun == kSteps) {
+            timerTurns = h.turnsRun() - startTurn;
+            h.requestClose();
+        }
+        // A generous limit: one step per frame would take 60 turns in all.
+        if (h.turnsRun() > 600)
+            h.requestClose();
+    });
+    host.run(std::make_shared<SampleDelegate>());
+    // A worker still handing over is let through before it is joined.
+    NSRunLoop::mainRunLoop().runUntil([&] { return handedOver == kSteps; }, 10);
+    if (worker.joinable())
+        worker.join();
+    EXPECT_EQ(handedOver, kSteps);
+    EXPECT_EQ(timersRun, kSteps);
+    EXPECT_LT(handOverTurns, unsigned(kSteps / 2)) << "hand-overs from a worker waited for frames";
+    EXPECT_LT(timerTurns, unsigned(kSteps / 2)) << "timers due waited for frames";
+    UIApplication::sharedApplication()->reset();
+}
+
+TEST(WindowHostSmoke, HandOversAndTimersRunWithinTheFrame)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP();
+    if (access("/usr/bin/xvfb-run", X_OK) != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_EQ(runChild("WindowHostWakeChild.HandOversAndTimersDoNotWaitForTheFrame", "wake", "800x1100"), 0);
 }
 
 // Runs in a child: closing the window ends the run with the status the
