@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -33,13 +34,20 @@ Timeline* timeline()
     return shared;
 }
 
+double cpuSeconds(clockid_t clock)
+{
+    timespec time {};
+    clock_gettime(clock, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+}
+
 void markLocked(Timeline& line, const std::string& event)
 {
     if (!line.marked.insert(event).second)
         return;
     // The wall clock: the benchmark compares it with the moment it started the program.
     double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::fprintf(line.file, "%s %.6f\n", event.c_str(), now);
+    std::fprintf(line.file, "%s %.6f %.6f %.6f\n", event.c_str(), now, cpuSeconds(CLOCK_THREAD_CPUTIME_ID), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID));
     std::fflush(line.file);
 }
 

@@ -2,8 +2,10 @@
 
 // Moments of the program's start-up, for the window benchmark: with
 // $VELMORA_TIMELINE naming a file, the first time each event happens a line
-// "<event> <seconds since the epoch>" is added to it. Without the variable
-// nothing is kept or written, and a mark costs one test of a flag.
+// "<event> <seconds since the epoch> <CPU seconds of the marking thread>
+// <CPU seconds of the process>" is added to it (the CPU times tell work from
+// waiting on a busy machine). Without the variable nothing is kept or
+// written, and a mark costs one test of a flag.
 namespace StartupTimeline {
 
 void mark(const char* event);

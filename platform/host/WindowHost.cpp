@@ -130,6 +130,10 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
             SDL_PushEvent(&wake);
         });
     }
+    // The launch's screen (the splash) goes up before anything scheduled runs:
+    // the launch's first timer reads the content, and a slow first turn of
+    // the loop would otherwise find it due and keep the window blank for it.
+    drawFrame();
     // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
     // waited a whole frame after each drawing would deliver fewer touches.
     auto frameEnd = std::chrono::steady_clock::now() + kFrame;

@@ -18,8 +18,8 @@ std::vector<std::pair<std::string, double>> readTimeline(const std::string& path
     std::vector<std::pair<std::string, double>> moments;
     std::ifstream file(path);
     std::string event;
-    double seconds = 0;
-    while (file >> event >> seconds)
+    double seconds = 0, threadCPU = 0, processCPU = 0;
+    while (file >> event >> seconds >> threadCPU >> processCPU)
         moments.emplace_back(event, seconds);
     return moments;
 }
