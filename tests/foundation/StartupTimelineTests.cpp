@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, double>> readTimeline(const std::string& path
 // opened at the first mark, so this test sets the variable before any.)
 TEST(StartupTimeline, EachMomentOnceAndFrameMomentsWithTheirFrame)
 {
-    TemporaryFolder folder;
+    TemporaryFolder folder("velmora-timeline");
     std::string path = folder.file("timeline");
     setenv("VELMORA_TIMELINE", path.c_str(), 1);
     double before = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -221,9 +222,13 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
     host.setTurnObserver([&](WindowHost& h) {
         if (h.turnsRun() == 5) {
             startTurn = h.turnsRun();
+            // Paced as the image preparation hands over its frames, so the
+            // loop has gone back to waiting before each one.
             worker = std::thread([&] {
-                for (int i = 0; i < kSteps; ++i)
+                for (int i = 0; i < kSteps; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                     NSRunLoop::mainRunLoop().postAndWait([&] { ++handedOver; });
+                }
             });
         } else if (startTurn && !handOverTurns && handedOver == kSteps) {
             handOverTurns = h.turnsRun() - startTurn;
