@@ -7,6 +7,7 @@
 #include "engine/TouchPassingView.h"
 #include "app/UIRollMenu.h"
 #include "engine/CUIImageView.h"
+#include "engine/MainInBetweenLoader.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -249,6 +250,9 @@ void MainViewController_Pad::afterSplash()
 {
     view()->setUserInteractionEnabled(false);
     NSRunLoop::mainRunLoop().postAndWait([this] { preloadCreateImages(); });
+    // The preparation starts after a wait; the pictures it shows first are
+    // decoded during that wait.
+    MainInBetweenLoader::center()->prefetchMasterTurns();
     performSelector(&MainViewController_Pad::loadImagesAfterSplash, 0.7);
 }
 
