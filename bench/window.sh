@@ -42,6 +42,8 @@ ready_after_shown=$(awk 'BEGIN { print 0.7 + 36 * 0.007 }')
 
 # The moment of an event in a timeline file, in seconds after the exec.
 at() { awk -v e="$2" '$1 == "exec" { t0 = $2 } $1 == e { printf "%.3f", $2 - t0; found = 1 } END { if (!found) print "nan" }' "$1"; }
+# The CPU seconds the main thread ($3 = 3) or the process ($3 = 4) had spent by then.
+cpu_at() { awk -v e="$2" -v c="$3" '$1 == e { printf "%.3f", $c; found = 1 } END { if (!found) print "nan" }' "$1"; }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
@@ -73,7 +75,11 @@ start_once() {
         "$(beside "$(at "$timeline" organ-ready)" "$ready_floor")" \
         "$(awk -v s="$(at "$timeline" preparation-start)" -v e="$(at "$timeline" preparation-end)" 'BEGIN { print e - s }')" \
         "$(awk -v a="$ticks0" -v b="$ticks1" -v hz="$(getconf CLK_TCK)" 'BEGIN { print (b - a) / hz / 5 * 100 }')" "$hwm"
-    cp "$timeline" "$work/timeline-$kind"
+    # On a busy machine the wall clock mostly shows waiting for a processor:
+    # what the program itself spent tells the two apart.
+    printf "        CPU spent by then, main thread / process: first frame %s / %s s | organ shown %s / %s s | ready %s / %s s\n" \
+        "$(cpu_at "$timeline" first-frame 3)" "$(cpu_at "$timeline" first-frame 4)" "$(cpu_at "$timeline" main-screen 3)" \
+        "$(cpu_at "$timeline" main-screen 4)" "$(cpu_at "$timeline" organ-ready 3)" "$(cpu_at "$timeline" organ-ready 4)"
 }
 
 echo "velmora in its window ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)); times from the exec"

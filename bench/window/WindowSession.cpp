@@ -8,9 +8,10 @@
 
 #include "WindowSessionScript.h"
 
+#include "app/MainScreenIdle.h"
+
 #include "app/AppDelegate_Pad.h"
 #include "app/CNNavigationBar.h"
-#include "app/LoadingProcess.h"
 #include "app/MainViewController_Pad.h"
 #include "app/ProgramSetup.h"
 #include "app/UIRollMenu.h"
@@ -18,7 +19,6 @@
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
-#include "engine/SystemAreaLoader.h"
 #include "engine/TransitionCenter.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNIndex.h"
@@ -50,16 +50,11 @@ std::string currentHeader()
     return part ? part->header().value_or("") : std::string();
 }
 
-// Nothing moves, renders or waits, and the loading display has gone.
+// The screen at rest, the breadcrumb bar included.
 bool idle()
 {
     auto main = mainScreen();
-    if (!main || !main->mainView())
-        return false;
-    auto renderer = SystemAreaLoader::center();
-    return main->noNeed() && !main->busy() && !main->mainView()->busy() && !renderer->launched() && !renderer->isMainImages()
-        && !main->isCreatingImages() && main->view()->isUserInteractionEnabled() && !main->isTouchesOff()
-        && main->loadingProcess()->view()->alpha() == 0 && !main->cNavigationBar()->isBusy();
+    return main && mainScreenIsIdle(*main) && !main->cNavigationBar()->isBusy();
 }
 
 CGPoint middleOf(const UIView& view)
