@@ -92,8 +92,9 @@ done
 if [ -x "$session" ]; then
     echo "scripted session in the window (target: peak below 200 MB):"
     home="$work/home-session"; mkdir -p "$home"
-    VELMORA_HOME="$home" /usr/bin/time -f "%M" -o "$work/peak" "$session" --bundle "$build/bundles/full/main" > "$work/session.log" 2>&1 \
-        || { echo "the session failed:"; tail -20 "$work/session.log"; }
+    # A step that fails leaves window_session-failed.png in the build folder.
+    (cd "$build" && VELMORA_HOME="$home" /usr/bin/time -f "%M" -o "$work/peak" "$session" --bundle "$build/bundles/full/main" > "$work/session.log" 2>&1) \
+        || { echo "the session failed:"; grep -v "^\[" "$work/session.log" | tail -20; }
     grep -E "^step" "$work/session.log" || true
     printf "session peak %.1f MB\n" "$(awk '{ print $1 / 1024 }' "$work/peak")"
 fi
