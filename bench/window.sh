@@ -83,7 +83,7 @@ start_once() {
 }
 
 echo "velmora in its window ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)); times from the exec"
-echo "targets: first frame within 0.3 s of the exec; the organ shown and ready to turn within 0.3 s over their floors (the start-up's timed waits); peak below 200 MB"
+echo "targets: first frame within 0.3 s of the exec; the organ shown and ready to turn within 0.3 s over their floors (the start-up's timed waits); idle within 1 % of a core (the loop's 60 Hz beat); peak below 200 MB"
 for run in $(seq "$runs"); do
     home="$work/home-$run"; mkdir -p "$home"
     start_once "$home" first
