@@ -224,6 +224,8 @@ void WindowHost::drawFrame()
         frame_ = SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!frame_)
             return;
+        // Copied, not blended: the frame is the whole picture.
+        SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
     }
     SDL_Surface* target = direct ? screen : frame_;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
