@@ -46,6 +46,19 @@ public:
     bool terminated { false };
 };
 
+// The sample screen, and something scheduled at the launch.
+class LaunchTimerDelegate : public SampleDelegate {
+public:
+    bool didFinishLaunchingWithOptions(UIApplication* application) override
+    {
+        SampleDelegate::didFinishLaunchingWithOptions(application);
+        if (launched)
+            launched();
+        return true;
+    }
+    std::function<void()> launched;
+};
+
 void stopActivityIndicators(UIView& view)
 {
     if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view))
@@ -201,9 +214,10 @@ TEST(WindowHostSmoke, ATallWindowFitsADisplayOf1080Lines)
     EXPECT_EQ(runChild("WindowHostTallChild.FitsTheDisplay", "tall", "1920x1080"), 0);
 }
 
-// Runs in a child: work that another thread hands the main thread, and timers
-// that fall due, run as they come rather than once per frame; the start-up is
-// a chain of such steps. Counted in turns of the loop (frames), not seconds.
+// Runs in a child: the launch's screen is drawn before what the launch
+// scheduled runs; work that another thread hands the main thread, and timers
+// that fall due, run as they come rather than once per frame (the start-up is
+// a chain of such steps). Counted in frames and turns of the loop, not seconds.
 TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
 {
     if (!std::getenv(kChildVariable))
@@ -215,6 +229,12 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
     int timersRun = 0;
     unsigned startTurn = 0, handOverTurns = 0, timerTurns = 0;
     std::thread worker;
+    // The launch's own timer, due at once, finds its screen drawn already.
+    auto delegate = std::make_shared<LaunchTimerDelegate>();
+    unsigned framesWhenLaunchTimerRan = 0;
+    delegate->launched = [&] {
+        NSRunLoop::mainRunLoop().dispatchAfter(0, [&] { framesWhenLaunchTimerRan = host.framesShown(); });
+    };
     std::function<void()> chainTimer = [&] {
         if (++timersRun < kSteps)
             NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
@@ -242,7 +262,8 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
         if (h.turnsRun() > 600)
             h.requestClose();
     });
-    host.run(std::make_shared<SampleDelegate>());
+    host.run(delegate);
+    EXPECT_GE(framesWhenLaunchTimerRan, 1u) << "the launch's timer ran before its screen was drawn";
     // A worker still handing over is let through before it is joined.
     NSRunLoop::mainRunLoop().runUntil([&] { return handedOver == kSteps; }, 10);
     if (worker.joinable())
