@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -224,10 +225,14 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
         GTEST_SKIP() << "runs only inside its parent";
     WindowHost host({});
     ASSERT_TRUE(host.open()) << host.error();
-    constexpr int kSteps = 30;
+    constexpr int kSteps = 40;
     std::atomic<int> handedOver { 0 };
     int timersRun = 0;
-    unsigned startTurn = 0, handOverTurns = 0, timerTurns = 0;
+    // The most steps run between two turns' ends. A loop that ran such work
+    // only at the end of its frame would run one a turn: each step waits for
+    // the one before.
+    int mostHandOversInATurn = 0, mostTimersInATurn = 0, handOversBefore = 0, timersBefore = 0;
+    bool handingOver = false, timing = false;
     std::thread worker;
     // The launch's own timer, due at once, finds its screen drawn already.
     auto delegate = std::make_shared<LaunchTimerDelegate>();
@@ -240,8 +245,16 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
             NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
     };
     host.setTurnObserver([&](WindowHost& h) {
+        if (handingOver) {
+            mostHandOversInATurn = std::max(mostHandOversInATurn, handedOver - handOversBefore);
+            handOversBefore = handedOver;
+        }
+        if (timing) {
+            mostTimersInATurn = std::max(mostTimersInATurn, timersRun - timersBefore);
+            timersBefore = timersRun;
+        }
         if (h.turnsRun() == 5) {
-            startTurn = h.turnsRun();
+            handingOver = true;
             // Paced as the image preparation hands over its frames, so the
             // loop has gone back to waiting before each one.
             worker = std::thread([&] {
@@ -250,16 +263,15 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
                     NSRunLoop::mainRunLoop().postAndWait([&] { ++handedOver; });
                 }
             });
-        } else if (startTurn && !handOverTurns && handedOver == kSteps) {
-            handOverTurns = h.turnsRun() - startTurn;
-            startTurn = h.turnsRun();
+        } else if (handingOver && handedOver == kSteps) {
+            handingOver = false;
+            timing = true;
             NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
-        } else if (handOverTurns && !timerTurns && timersRun == kSteps) {
-            timerTurns = h.turnsRun() - startTurn;
+        } else if (timing && timersRun == kSteps) {
+            timing = false;
             h.requestClose();
         }
-        // A generous limit: one step per frame would take 60 turns in all.
-        if (h.turnsRun() > 600)
+        if (h.turnsRun() > 1200)
             h.requestClose();
     });
     host.run(delegate);
@@ -270,8 +282,8 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
         worker.join();
     EXPECT_EQ(handedOver, kSteps);
     EXPECT_EQ(timersRun, kSteps);
-    EXPECT_LT(handOverTurns, unsigned(kSteps / 2)) << "hand-overs from a worker waited for frames";
-    EXPECT_LT(timerTurns, unsigned(kSteps / 2)) << "timers due waited for frames";
+    EXPECT_GE(mostHandOversInATurn, 4) << "hand-overs from a worker waited for frames";
+    EXPECT_GE(mostTimersInATurn, 4) << "timers due waited for frames";
     UIApplication::sharedApplication()->reset();
 }
 
