@@ -229,8 +229,8 @@ TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
     std::atomic<int> handedOver { 0 };
     int timersRun = 0;
     // The most steps run between two turns' ends. A loop that ran such work
-    // only at the end of its frame would run one a turn: each step waits for
-    // the one before.
+    // only at the end of its frame runs one, now and then two, a turn: each
+    // step waits for the one before.
     int mostHandOversInATurn = 0, mostTimersInATurn = 0, handOversBefore = 0, timersBefore = 0;
     bool handingOver = false, timing = false;
     std::thread worker;
