@@ -108,7 +108,7 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
     // A finger on a button or field of the panel. One the finger does not
     // reach (the button hears no tap, the field takes no typing) is pressed
     // through its action or focused directly, so the rest of the road is
-    // still tried, and the walk ends skipped naming it.
+    // still tried, and the walk fails naming it.
     std::vector<std::string> unreachable;
     // A point outside one of its containers never reaches a view: the
     // finger would land on whatever lies beneath (a stray tap there opens
@@ -231,11 +231,8 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
     EXPECT_EQ(panel->currentList()[0]->nickname(), nick);
     shot("my-note-listed");
 
-    if (!unreachable.empty()) {
-        std::string names;
-        for (auto& name : unreachable)
-            names += (names.empty() ? "" : ", ") + name;
-        GTEST_SKIP() << "the road works, but a finger does not reach these controls of the notes panel inside the information bubble "
-                        "(being mended): " << names;
-    }
+    std::string names;
+    for (auto& name : unreachable)
+        names += (names.empty() ? "" : ", ") + name;
+    EXPECT_TRUE(unreachable.empty()) << "a finger does not reach these controls of the notes panel inside the information bubble: " << names;
 }

@@ -1,4 +1,5 @@
 #include "WalkthroughShots.h"
+#include "IdleOnTheRealClock.h"
 
 #include "support/TestPaths.h"
 
@@ -15,6 +16,12 @@ WalkthroughShots::WalkthroughShots(HeadlessHost& host, const std::string& walk)
 {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
+}
+
+WalkthroughShots::~WalkthroughShots()
+{
+    if (!::testing::Test::HasFatalFailure() && !::testing::Test::IsSkipped())
+        expectIdleOnTheRealClock(host_);
 }
 
 void WalkthroughShots::operator()(const std::string& step)
