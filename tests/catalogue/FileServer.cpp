@@ -92,9 +92,13 @@ void FileServer::answer(const httplib::Request& request, httplib::Response& resp
         if (offset >= limit)
             return false; // drops the connection part-way
         size_t count = std::min({ wanted, limit - offset, size_t(64 * 1024) });
+        // Counted before they go: once written, the client may have finished
+        // and asked for the count before this thread runs again.
+        {
+            std::lock_guard lock(mutex_);
+            counts_[path].bytes += static_cast<int64_t>(count);
+        }
         sink.write(body->data() + start + offset, count);
-        std::lock_guard lock(mutex_);
-        counts_[path].bytes += static_cast<int64_t>(count);
         return true;
     });
 }
