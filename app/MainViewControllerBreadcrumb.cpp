@@ -218,8 +218,7 @@ void MainViewController_Pad::selectItem(const std::shared_ptr<CNItem>& item)
     if (!item || m_mainView->busy() || !noNeed() || selectedPin() || m_directionAnimation)
         return;
     if (m_play) {
-        stopPlayAnimation();
-        m_veryExtraStop = true;
+        stopSpinningOrgan();
         performSelector(&MainViewController_Pad::selectItem, item, 0.2);
         return;
     }

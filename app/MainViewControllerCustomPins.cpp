@@ -15,6 +15,7 @@
 #include "pins/AnimationPopUp.h"
 #include "pins/UIViewOff.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/uikit/UITextField.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ void MainViewController_Pad::displayCustomPins()
     displayCustomPinPopover();
     removeAllCustomPins();
     auto& all = Store::instance()->customPins();
-    auto* records = dictionaryIn(dictionaryIn(&all, headerOf(Logic::center()->shownPart())), pinViewKey());
+    const std::string header = headerOf(Logic::center()->shownPart());
+    const std::string viewKey = pinViewKey();
+    auto* records = dictionaryIn(dictionaryIn(&all, header), viewKey);
     if (!records)
         return;
     // The pending record is matched by its id, not by its whole content: a
@@ -74,19 +77,19 @@ void MainViewController_Pad::displayCustomPins()
         auto flag = alloc_init<CustomFlag>(&CustomFlag::initWithFrame, CGRectMake(0, 0, 25, 25));
         double x = floatValue(fieldOf(*record, "x"));
         const double y = floatValue(fieldOf(*record, "y"));
-        flag->setDict(value);
+        // Followed by where it is filed, whatever its own fields say.
+        flag->fileUnder(header, viewKey, key);
         if (isInverse())
             x = screenGeometry.viewWidth - x + 8;
         flag->setCenter(CGPointMake(x, y));
         flag->setOldCenter(CGPointMake(x, y));
-        flag->setIndex(intValue(fieldOf(*record, "id")));
+        flag->setIndex(intValue(key));
         m_mainViewInScrollView->addSubview(flag);
         m_directionAnimation = false;
         if (const float z = m_scrollViewForMain ? static_cast<float>(m_scrollViewForMain->zoomScale()) : 1.0f; z != 1) {
             flag->setTransform(CGAffineTransformMakeScale(1 / z, 1 / z));
-            const float dx = (z - 1) * -9.0f * 0.35f;
-            const float dy = (z - 1) * 15.0f * 0.55f;
-            flag->setCenter(CGPointMake(x + dx, y + dy));
+            const auto d = CustomFlag::zoomOffset(z, m_scrollViewForMain->maximumZoomScale());
+            flag->setCenter(CGPointMake(x + d.x, y + d.y));
         }
         m_directionAnimation = direction;
         m_customPins.push_back(flag);
@@ -161,6 +164,26 @@ void MainViewController_Pad::customPinPopoverFollowsMenu(bool menuShows)
             handle->setHidden(true);
         popover->setHidden(true);
     });
+}
+
+void MainViewController_Pad::fadeCustomPinPopover(CGFloat alpha)
+{
+    auto popover = m_customPinPopover;
+    auto handle = m_customPin;
+    if (!popover || !handle)
+        return;
+    UIView::animateWithDuration(0.15, 0, UIViewAnimationOptionCurveLinear, [popover, handle, alpha] {
+        popover->setAlpha(alpha);
+        handle->setAlpha(alpha);
+    }, nullptr);
+}
+
+bool MainViewController_Pad::userPinInHand() const
+{
+    auto pins = Pins::center();
+    auto title = pins->titleLabelPinEditable();
+    auto last = pins->lastCustomPinSelected();
+    return (m_customPin && m_customPin->inDragState()) || (title && title->isEditing()) || (last && last->inDragState());
 }
 
 void MainViewController_Pad::bringCustomPinPopoverToFront()

@@ -17,6 +17,10 @@ constexpr double kFadeOut = 0.4;
 
 void MainViewController_Pad::displayHelpPanel()
 {
+    // One panel at a time: a second one would take the field, and the first
+    // could no longer be closed. A panel fading out (alpha 0) gives way.
+    if (m_helpView && m_helpView->alpha() > 0)
+        return;
     indexSelectedItem();
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("More"), false);

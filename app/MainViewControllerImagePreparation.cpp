@@ -275,6 +275,8 @@ void MainViewController_Pad::afterImageLoading()
     }
     if (m_inQuiz && m_quizView)
         m_quizView->endAnimationChangePart();
+    if (!m_inQuiz && m_pinsAfterReturnFromQuiz)
+        displayPinsAfterQuiz();
     updateNeighboringParts();
 }
 

@@ -160,9 +160,8 @@ void MainViewController_Pad::pinsCommand(UIRollMenuItem& item)
 
 void MainViewController_Pad::penCommand(UIRollMenu& menu, UIRollMenuItem& item)
 {
-    // The pin-handle drag and title-editing refusals join with the user-made pins.
     if (m_continuePlayMovieNode || m_continuePlayMovie || (m_moviePlayer && m_moviePlayer->inPrepair()) || loaderIndicatiorVisible()
-        || m_mainView->busy() || selectedPin())
+        || m_mainView->busy() || selectedPin() || userPinInHand())
         return;
     cancelScalpe();
     auto* exitButton = m_rightDetailView ? m_rightDetailView->viewWithTag(kMovieExitButtonTag) : nullptr;
@@ -174,6 +173,7 @@ void MainViewController_Pad::penCommand(UIRollMenu& menu, UIRollMenuItem& item)
         view()->addSubview(m_menu);
         if (m_menu->openControll())
             view()->addSubview(m_menu->openControll());
+        fadeCustomPinPopover(0);
         if (m_cNavigationBar)
             m_cNavigationBar->setAlpha(0.7);
         if (m_moviePlayer && exitButton)
@@ -250,7 +250,9 @@ void MainViewController_Pad::mixLayersCommand(UIRollMenuItem& item)
 {
     releasePopover();
     bool activityShown = m_activitiView && m_activitiView->superview();
-    if (selectedPin() || activityShown || (isMasterLayer() && !m_loadingProcess->hidden()))
+    auto titleBubble = Pins::center()->pinHint();
+    if (selectedPin() || (titleBubble && titleBubble->hasRunningAnimations()) || activityShown
+        || (isMasterLayer() && !m_loadingProcess->hidden()))
         return;
     hideMenu();
     cancelScalpe();

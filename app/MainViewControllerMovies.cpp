@@ -114,10 +114,14 @@ void MainViewController_Pad::selectMovieFromIndex(const std::shared_ptr<XMLNode>
         return;
     if (m_popoverView)
         m_popoverView->dismissAnimated(true);
-    stopPlayAnimation();
-    m_veryExtraStop = true;
+    stopSpinningOrgan();
     if (loaderIndicatiorVisible())
         return;
+    // The movie plays in the organ's picture, which a scan picture would cover.
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::selectMovieFromIndex, item, hold == ScanHold::RetryNow ? 0.0 : 0.1);
+        return;
+    }
 
     // A pin's media item: the reader links it to the pin's element, whose
     // title names the pin (the attribute holds that element, not a text).

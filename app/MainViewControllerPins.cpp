@@ -19,9 +19,22 @@
 #include "pins/Pins.h"
 #include "pins/UIPin.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
 #include "platform/uikit/UIImageView.h"
 
 #include <algorithm>
+
+namespace {
+
+// A pin's place in content points, whole numbers read as the content's other
+// numbers are: a missing or unreadable one is 0, a sign counts, and a number
+// beyond the range stops at its end rather than ending the program.
+CGPoint contentPinPoint(const XMLNode& point)
+{
+    return CGPointMake(intValue(point.stringForKey("x").value_or("")), intValue(point.stringForKey("y").value_or("")));
+}
+
+} // namespace
 
 void MainViewController_Pad::createPins()
 {
@@ -61,9 +74,7 @@ void MainViewController_Pad::createPins()
         const bool on = manager->hasArea() ? store->stateOfPin(title, system) : store->stateOfPin(title);
         if (!on && !m_selectedPinFromIndex)
             continue;
-        auto pin = pins->makeButtonWithTitle(title, CGPointMake(point->stringForKey("x") ? std::stoi("0" + *point->stringForKey("x")) : 0,
-                                                            point->stringForKey("y") ? std::stoi("0" + *point->stringForKey("y")) : 0),
-            hasMedia);
+        auto pin = pins->makeButtonWithTitle(title, contentPinPoint(*point), hasMedia);
         pin->setTag(Pins::kPinButtonTag);
         pins->flagsLayers()[0].push_back(pin);
         m_mainViewInScrollView->addSubview(pin);
@@ -110,13 +121,11 @@ void MainViewController_Pad::displayPins()
 void MainViewController_Pad::placePinsForZoom()
 {
     const float z = static_cast<float>(std::min(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale()));
-    const float k = z - 1;
-    const float dx = k * 8.0f * 0.35f;
-    const float dy = k * 15.0f * 0.55f;
+    const auto d = CustomFlag::zoomOffset(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale());
     const auto transform = CGAffineTransformMakeScale(1.0f / z, 1.0f / z);
     auto place = [&](UIView& pin, CGPoint unzoomed) {
         pin.setTransform(transform);
-        pin.setCenter(CGPointMake(unzoomed.x - dx, unzoomed.y + dy));
+        pin.setCenter(CGPointMake(unzoomed.x + d.x, unzoomed.y + d.y));
     };
     if (auto& layers = Pins::center()->flagsLayers(); !layers.empty())
         for (const auto& button : layers[0])

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr const char* kEndOfTurnForPin = "didEndAnimationRotationFlag";
+// A choice waiting for the scan pictures to go looks again this much later.
+constexpr float kScanRetry = 0.1f;
 
 std::string stringOfRecord(const Value& record, const char* key)
 {
@@ -44,14 +46,21 @@ std::string MainViewController_Pad::pinViewKey() const
     return Logic::center()->currentExactView();
 }
 
+bool MainViewController_Pad::waitsForScanPictures(const std::string& pinView)
+{
+    // A pin on a scan is reached through the picker's line; any other pin
+    // needs the organ's own picture back first, or the scan's pins would be
+    // shown in its place.
+    if (pinView.find("Scan") != std::string::npos)
+        return false;
+    return holdForScanPictures() != ScanHold::Proceed;
+}
+
 void MainViewController_Pad::selectedFlagWithLabel(const std::string& label)
 {
     if (m_penView || m_directionAnimation)
         return;
-    if (m_play) {
-        stopPlayAnimation();
-        m_veryExtraStop = true;
-    }
+    stopSpinningOrgan();
     if (label.empty())
         return;
     auto pins = Pins::center();
@@ -74,6 +83,10 @@ void MainViewController_Pad::selectedFlagWithLabel(const std::string& label)
     auto view = viewOfPlacedPoint(point);
     auto part = partOfPlacedPoint(point);
     auto viewName = view ? view->getHeader().value_or("") : std::string();
+    if (waitsForScanPictures(viewName)) {
+        performSelector(&MainViewController_Pad::selectedFlagWithLabel, label, kScanRetry);
+        return;
+    }
     if (part && part == Logic::center()->shownPart()) {
         auto logic = Logic::center();
         if (!m_displayMaster.load() && !logic->isMajor(viewName)
@@ -109,6 +122,10 @@ void MainViewController_Pad::customPinSelectedFromIndex(const Value& chosen)
     setCustomPinFromIndex(record);
     if (stopPlayMovie())
         return;
+    if (waitsForScanPictures(viewName)) {
+        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, record, kScanRetry);
+        return;
+    }
     if (partHeader == shownPartHeader()) {
         auto logic = Logic::center();
         if (!m_displayMaster.load() && !logic->isMajor(viewName)
@@ -116,10 +133,7 @@ void MainViewController_Pad::customPinSelectedFromIndex(const Value& chosen)
             exitFromMergedState();
             return;
         }
-        if (m_play) {
-            stopPlayAnimation();
-            m_veryExtraStop = true;
-        }
+        stopSpinningOrgan();
         afterselectPinFromIndexRotateToView(viewName);
         return;
     }

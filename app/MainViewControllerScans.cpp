@@ -196,13 +196,19 @@ void MainViewController_Pad::removeScanControll()
     if (m_scansControll) {
         m_scansControll->removeFromSuperview();
         m_scansControll.reset();
-        for (auto* scanView : { &m_scanViewOne, &m_scanViewTwo }) {
-            if (*scanView)
-                (*scanView)->removeFromSuperview();
-            scanView->reset();
-        }
+        dropScanPictures();
     }
     m_isInScans = false;
+}
+
+void MainViewController_Pad::dropScanPictures()
+{
+    for (auto* scanView : { &m_scanViewOne, &m_scanViewTwo }) {
+        if (*scanView)
+            (*scanView)->removeFromSuperview();
+        scanView->reset();
+    }
+    m_needRemoveScanViews = false;
 }
 
 std::shared_ptr<XMLNode> MainViewController_Pad::getCurrentViewSelected() const
@@ -227,11 +233,7 @@ void MainViewController_Pad::scansControll(ScansControll*, const std::string& vi
             self->m_mainViewInScrollView->addSubview(self->m_animationView);
             self->m_animationView->setAlpha(1);
             self->m_animationView->setHidden(false);
-            self->m_scanViewOne->removeFromSuperview();
-            self->m_scanViewTwo->removeFromSuperview();
-            self->m_scanViewOne.reset();
-            self->m_scanViewTwo.reset();
-            self->m_needRemoveScanViews = false;
+            self->dropScanPictures();
             return;
         }
         self->m_scanViewOne->setImage(self->m_scanViewTwo->image());
@@ -268,6 +270,12 @@ void MainViewController_Pad::scansControll(ScansControll*, const std::string& vi
     if (!picture) {
         // Nothing to fade to: the panel must not stay deaf to the line.
         panel->setReactToSlide(true);
+        // Leaving the scans ends here all the same, without the cut's own
+        // picture: whatever waits for the scan pictures to go would wait for ever.
+        if (m_needRemoveScanViews) {
+            stillPictureOfExactView();
+            dropScanPictures();
+        }
         return;
     }
     m_scanViewTwo->setImage(picture);
@@ -296,11 +304,7 @@ MainViewController_Pad::ScanHold MainViewController_Pad::holdForScanPictures()
         return ScanHold::Proceed;
     if (!m_needRemoveScanViews && m_scansControll && m_scansControll->viewSelected() == kCenter) {
         stillPictureOfExactView();
-        m_scanViewOne->removeFromSuperview();
-        m_scanViewOne.reset();
-        if (m_scanViewTwo)
-            m_scanViewTwo->removeFromSuperview();
-        m_scanViewTwo.reset();
+        dropScanPictures();
         return ScanHold::RetryNow;
     }
     if (!m_needRemoveScanViews && m_scansControll) {

@@ -657,6 +657,17 @@ void MainViewController_Pad::stopPlayAnimation()
     UIView::animateWithDuration(0.15, 0, UIViewAnimationOptionCurveLinear, [menu] { menu->setAlpha(1); }, nullptr);
 }
 
+void MainViewController_Pad::stopSpinningOrgan()
+{
+    // The stop flag drops whichever frame comes next: raised with nothing
+    // spinning, it would cost the next drag its first step or end the next
+    // turn on its first frame.
+    if (!m_play)
+        return;
+    stopPlayAnimation();
+    m_veryExtraStop = true;
+}
+
 void MainViewController_Pad::veryExtraStoping()
 {
     stopPlayAnimation();

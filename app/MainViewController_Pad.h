@@ -159,6 +159,8 @@ public:
     void makeRotation(int n);
     void nextImage();
     void stopPlayAnimation();
+    // Stops a free spin at its next frame; does nothing when none runs.
+    void stopSpinningOrgan();
     void veryExtraStoping();
     bool busy() const;
     bool getBoolForDirectionSpin() const;
@@ -312,6 +314,8 @@ public:
     // the part on screen when quiz mode began.
     void endQuizMode();
     void returnToPartBeforeQuiz();
+    // The pins shown before quiz mode, once the quit has brought the picture back.
+    void displayPinsAfterQuiz();
     void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
 
     // The zoomable picture.
@@ -430,6 +434,8 @@ public:
     void selectedFlagFromIndex();
     // The name under which the pins of the view on screen are filed.
     std::string pinViewKey() const;
+    // An index choice of a pin on that view must wait for the scan pictures to go.
+    bool waitsForScanPictures(const std::string& pinView);
     void removeAllCustomPins();
     void displayCustomPinPopover();
     void hideCustomPinPopover();
@@ -443,6 +449,10 @@ public:
     void placePinsForZoom();
     // The "Add pin" popover slides in and out with the tool menu.
     void customPinPopoverFollowsMenu(bool menuShows);
+    // Fades the "Add pin" popover and its handle, when shown, to the alpha over 0.15 s.
+    void fadeCustomPinPopover(CGFloat alpha);
+    // A user pin is being dragged, the new-pin handle too, or a pin's title is being edited.
+    bool userPinInHand() const;
     // The popover and then its handle in front of everything beside them,
     // the tool menu included, so the handle can always be dragged out.
     void bringCustomPinPopoverToFront();
@@ -540,8 +550,11 @@ private:
     // Quiz mode: the quit question and what hands its answer to the controller.
     std::shared_ptr<NSObject> m_quitQuizAlert;
     std::shared_ptr<NSObject> m_quitQuizAlertDelegate;
-    // Quiz: the header of the part on screen when quiz mode began.
+    // Quiz: the header of the part on screen when quiz mode began, whether
+    // its pins were shown, and whether they wait for the return to that part.
     std::string m_partBeforeQuiz;
+    bool m_pinsBeforeQuiz { false };
+    bool m_pinsAfterReturnFromQuiz { false };
     int32_t m_tapCount { 0 };
     double m_lastTapActionInterval { 0 };
     double m_nextImageTimeinterval { 0 };
@@ -614,6 +627,8 @@ private:
     std::shared_ptr<CNInfoBar> m_infoBar;
     void retryApplyAlphaLayerTransparency();
     void stillPictureOfExactView();
+    // Takes both scan pictures away; nothing waits for them any more.
+    void dropScanPictures();
 
     std::shared_ptr<UIViewController> m_shareSheet;
     // A crumb insertion that waits for the bar's trim to the home crumb.

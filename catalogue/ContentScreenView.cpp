@@ -68,6 +68,16 @@ void ContentScreenView::initWithFrame(CGRect frame)
     m_notAllowInternetIndicator->startAnimating();
     addSubview(m_notAllowInternetIndicator);
 
+    m_unavailableLabel = alloc_init<UILabel>(&UILabel::initWithFrame, CGRect {});
+    m_unavailableLabel->setText(NSLocalizedString("Data is not available. Please\ncheck your internet connection."));
+    m_unavailableLabel->setNumberOfLines(0);
+    m_unavailableLabel->setTextAlignment(NSTextAlignmentCenter);
+    m_unavailableLabel->setFont(UIFont::systemFontOfSize(14));
+    m_unavailableLabel->setTextColor(UIColor::whiteColor());
+    m_unavailableLabel->setBackgroundColor(UIColor::clearColor());
+    m_unavailableLabel->setHidden(true);
+    addSubview(m_unavailableLabel);
+
     buildContactPanel();
 }
 
@@ -141,6 +151,7 @@ void ContentScreenView::setFramesForOrientation(int, bool animated)
         m_closeContactButton->setFrame({ { m_contactsView->frame().size.width - 35, 5 }, { 30, 30 } });
         CGRect tiles = m_contentView->frame();
         m_notAllowInternetIndicator->setFrame({ { tiles.origin.x + (tiles.size.width - spinnerSize) / 2, tiles.origin.y + (tiles.size.height - spinnerSize) / 2 }, { spinnerSize, spinnerSize } });
+        m_unavailableLabel->setFrame({ { tiles.origin.x + 20, tiles.origin.y + tiles.size.height / 2 - 30 }, { tiles.size.width - 40, 60 } });
     };
     if (animated)
         UIView::animateWithDuration(0.4, layout);
@@ -161,6 +172,13 @@ void ContentScreenView::hideContacts()
 void ContentScreenView::setIndicatorAlpha(float alpha)
 {
     m_notAllowInternetIndicator->setAlpha(alpha);
+}
+
+void ContentScreenView::setCatalogueUnavailable(bool unavailable)
+{
+    m_unavailableLabel->setHidden(!unavailable);
+    if (unavailable)
+        setIndicatorAlpha(0);
 }
 
 void ContentScreenView::touchesBegan(const UITouchSet& touches, UIEvent*)

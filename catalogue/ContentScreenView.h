@@ -17,8 +17,9 @@ class UIToolbar;
 class UnderLineButton;
 
 // The other-products page: a titled bar, the scrolling tiles, a spinner until
-// the catalogue is there, a bottom bar (Contact, Done) and the Contact panel
-// with the support address and telephone numbers.
+// the catalogue is there (or, when it could not be fetched, a message saying
+// so), a bottom bar (Contact, Done) and the Contact panel with the support
+// address and telephone numbers.
 class ContentScreenView
     : public UIView
     , public UIScrollViewDelegate {
@@ -30,6 +31,8 @@ public:
     void showContacts();
     void hideContacts();
     void setIndicatorAlpha(float alpha);
+    // Shows (in place of the spinner) or hides the message that the catalogue is unavailable.
+    void setCatalogueUnavailable(bool unavailable);
     std::shared_ptr<UILabel> createLabelWithTextAndAddToContactView(const std::string& text);
 
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
@@ -38,6 +41,7 @@ public:
     const std::shared_ptr<UIToolbar>& toolbarBottom() const { return m_toolbarBottom; }
     const std::shared_ptr<UIScrollView>& contentView() const { return m_contentView; }
     const std::shared_ptr<UIActivityIndicatorView>& notAllowInternetIndicator() const { return m_notAllowInternetIndicator; }
+    const std::shared_ptr<UILabel>& unavailableLabel() const { return m_unavailableLabel; }
     const std::shared_ptr<UIImageView>& contactsView() const { return m_contactsView; }
     const std::shared_ptr<UnderLineButton>& emailInfo() const { return m_emailInfo; }
     const std::shared_ptr<UILabel>& phoneInfo1() const { return m_phoneInfo1; }
@@ -59,6 +63,7 @@ private:
     std::shared_ptr<UIToolbar> m_toolbarBottom;
     std::shared_ptr<UIScrollView> m_contentView;
     std::shared_ptr<UIActivityIndicatorView> m_notAllowInternetIndicator;
+    std::shared_ptr<UILabel> m_unavailableLabel;
     std::shared_ptr<UIImageView> m_contactsView;
     std::shared_ptr<UILabel> m_email;
     std::shared_ptr<UILabel> m_phone;

@@ -73,9 +73,14 @@ void ContentScreen_Pad::setContent()
         if (std::dynamic_pointer_cast<CustomButton>(subview))
             subview->removeFromSuperview();
     }
+    m_viewContent->setCatalogueUnavailable(false);
     CGFloat y = 0;
+    size_t made = 0;
     for (const Array* list : { &m_selfApps, &m_otherApps }) {
         for (const Value& product : *list) {
+            if (made == maximumTiles)
+                break;
+            ++made;
             CGRect frame = tileFrame;
             frame.origin.y += y;
             auto tile = alloc<CustomButton>();
@@ -89,6 +94,12 @@ void ContentScreen_Pad::setContent()
         }
     }
     tiles->setContentSize({ 320, y });
+}
+
+void ContentScreen_Pad::showCatalogueUnavailable()
+{
+    view();
+    m_viewContent->setCatalogueUnavailable(true);
 }
 
 bool ContentScreen_Pad::isStorePage(const std::string& url)

@@ -24,6 +24,9 @@ class ContentScreen_Pad
 public:
     // The content setting naming the store's host; a product there opens outside.
     static constexpr const char* storeHostSetting = "store_host";
+    // The feed is outside input: tiles (and their icon downloads) are made
+    // for this many products at most.
+    static constexpr size_t maximumTiles = 100;
 
     void init() override;
     void loadView() override;
@@ -31,6 +34,8 @@ public:
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) override;
 
     void setContent();
+    // No catalogue could be fetched: the screen says so instead of waiting.
+    void showCatalogueUnavailable();
     void selectItem(UIButton* sender);
     void contactAction();
     void doneAction();

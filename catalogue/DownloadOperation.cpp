@@ -1,6 +1,8 @@
 #include "catalogue/DownloadOperation.h"
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSFileHandle.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSMutableURLRequest.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -27,6 +29,33 @@ int64_t totalOfContentRange(const std::string& value)
     auto [end, error] = std::from_chars(begin, value.data() + value.size(), total);
     return error == std::errc() && end != begin ? total : -1;
 }
+
+// The first byte a Content-Range value names ("bytes 1500-1999/2000"), or -1.
+int64_t startOfContentRange(const std::string& value)
+{
+    if (!value.starts_with("bytes "))
+        return -1;
+    int64_t start = -1;
+    auto begin = value.data() + 6;
+    auto [end, error] = std::from_chars(begin, value.data() + value.size(), start);
+    bool dash = end != value.data() + value.size() && *end == '-';
+    return error == std::errc() && end != begin && dash ? start : -1;
+}
+
+// What names the version of the file an answer carries: its strong entity
+// tag, else its modification date; "" when it names neither. Both are what
+// If-Range accepts.
+std::string validatorOf(const NSHTTPURLResponse& response)
+{
+    auto tag = response.valueForHTTPHeaderField("ETag");
+    if (tag && !tag->empty() && !tag->starts_with("W/"))
+        return *tag;
+    return response.valueForHTTPHeaderField("Last-Modified").value_or("");
+}
+
+std::string validatorPath(const std::string& filePath) { return filePath + ".validator"; }
+
+NSError urlError(int code, std::string description) { return NSError { NSURLErrorDomain, code, std::move(description), {} }; }
 
 int64_t numberOr(const std::optional<std::string>& value, int64_t fallback)
 {
@@ -80,6 +109,7 @@ void DownloadOperation::main()
     m_operationFinished = false;
     m_operationFailed = false;
     m_alreadyWhole = false;
+    m_keptValidator.clear();
     m_failure.reset();
     m_willDownloadBytes = 0;
 
@@ -89,14 +119,27 @@ void DownloadOperation::main()
         return;
     }
 
+    auto& loop = NSRunLoop::currentRunLoop();
+    double started = loop.now();
     auto request = NSMutableURLRequest::requestWithURL(m_downURL, NSURLRequestReloadIgnoringLocalCacheData, requestTimeout);
-    if (m_appendIfExist)
+    request->setMaximumBodyLength(m_maximumBytes);
+    if (m_appendIfExist) {
         request->setValue("bytes=" + std::to_string(m_didDownloadBytes.load()) + "-", "Range");
+        if (m_didDownloadBytes > 0) {
+            m_keptValidator = stringWithContentsOfFile(validatorPath(m_filePath)).value_or("");
+            if (!m_keptValidator.empty())
+                request->setValue(m_keptValidator, "If-Range");
+        }
+    }
     m_theConnection = NSURLConnection::connectionWithRequest(request, self<DownloadOperation>());
 
-    auto& loop = NSRunLoop::currentRunLoop();
-    while (!m_operationFinished && !m_operationFailed && !operationBreaked())
+    while (!m_operationFinished && !m_operationFailed && !operationBreaked()) {
+        if (loop.now() - started >= maximumDuration) {
+            fail(urlError(NSURLErrorTimedOut, "The download took too long."));
+            break;
+        }
         loop.runModeBeforeDate(loop.now() + runLoopSlice);
+    }
 
     m_theConnection->cancel();
     m_theConnection.reset();
@@ -108,6 +151,9 @@ void DownloadOperation::main()
         return;
     if (!m_operationFailed && writeFailed)
         fail(NSError { NSCocoaErrorDomain, 0, "cannot write " + m_filePath, {} });
+    // A whole file has nothing left to resume.
+    if (!m_operationFailed && m_appendIfExist)
+        NSFileManager::defaultManager().removeItemAtPath(validatorPath(m_filePath));
     postNotificationName(m_operationFailed ? downloadOperationDidFailNotification : downloadOperationDidSucceedNotification);
 }
 
@@ -116,37 +162,78 @@ void DownloadOperation::connection(NSURLConnection*, const NSURLResponseRef& did
     auto response = std::dynamic_pointer_cast<NSHTTPURLResponse>(didReceiveResponse);
     if (!response || response->allHeaderFields().empty())
         return;
-    int status = response->statusCode();
-    auto contentRange = response->valueForHTTPHeaderField("Content-Range");
+    if (m_appendIfExist && m_didDownloadBytes > 0 && !takesResumeAnswer(*response))
+        return;
+    if (m_appendIfExist && m_didDownloadBytes == 0 && response->statusCode() < 300)
+        keepValidator(validatorOf(*response));
 
-    if (m_appendIfExist && m_didDownloadBytes > 0) {
-        if (status == statusRangeNotSatisfiable) {
-            // Nothing lies past the end of a whole file; a server that names
-            // another size has changed the file, and that stays a failure.
-            int64_t total = contentRange ? totalOfContentRange(*contentRange) : -1;
-            m_alreadyWhole = total < 0 || total == m_didDownloadBytes;
-            if (m_alreadyWhole)
-                m_willDownloadBytes = m_didDownloadBytes.load();
-            return;
-        }
-        if (status < 400 && status != statusPartialContent) {
-            // The server ignored the range and sends the whole body: it
-            // replaces the partial file instead of being appended to it.
-            m_downFile->truncateFileAtOffset(0);
-            m_didDownloadBytes = 0;
-        }
-    }
-
-    if (contentRange)
+    if (auto contentRange = response->valueForHTTPHeaderField("Content-Range"))
         m_willDownloadBytes = totalOfContentRange(*contentRange);
     else
         m_willDownloadBytes = numberOr(response->valueForHTTPHeaderField("Content-Length"), -1);
+    if (m_willDownloadBytes > m_maximumBytes)
+        fail(urlError(NSURLErrorDataLengthExceedsMaximum, "The file is larger than allowed."));
+}
+
+bool DownloadOperation::takesResumeAnswer(const NSHTTPURLResponse& response)
+{
+    int status = response.statusCode();
+    auto contentRange = response.valueForHTTPHeaderField("Content-Range");
+    if (status == statusRangeNotSatisfiable) {
+        // Nothing lies past the end of a whole file. Any other size, or none,
+        // means the server's file is not the one begun.
+        int64_t total = contentRange ? totalOfContentRange(*contentRange) : -1;
+        m_alreadyWhole = total == m_didDownloadBytes;
+        if (m_alreadyWhole)
+            m_willDownloadBytes = total;
+        else
+            dropPartialFile();
+        return false;
+    }
+    // An error fails the connection; the partial file stays for later.
+    if (status >= 400)
+        return true;
+    if (status != statusPartialContent) {
+        // The server ignored the range, or the file changed and If-Range
+        // made it send all of it: the whole body replaces the partial file.
+        dropPartialFile();
+        return true;
+    }
+    std::string validator = validatorOf(response);
+    bool sameVersion = m_keptValidator.empty() || validator.empty() || validator == m_keptValidator;
+    if (!contentRange || startOfContentRange(*contentRange) != m_didDownloadBytes || !sameVersion) {
+        dropPartialFile();
+        fail(urlError(NSURLErrorBadServerResponse, "The server answered with another part of the file."));
+        return false;
+    }
+    return true;
+}
+
+void DownloadOperation::dropPartialFile()
+{
+    m_downFile->truncateFileAtOffset(0);
+    m_didDownloadBytes = 0;
+    keepValidator("");
+}
+
+void DownloadOperation::keepValidator(const std::string& validator)
+{
+    m_keptValidator = validator;
+    auto& files = NSFileManager::defaultManager();
+    if (validator.empty())
+        files.removeItemAtPath(validatorPath(m_filePath));
+    else
+        files.createFileAtPath(validatorPath(m_filePath), validator);
 }
 
 void DownloadOperation::connection(NSURLConnection*, const Data& didReceiveData)
 {
-    if (operationBreaked())
+    if (operationBreaked() || m_operationFailed)
         return;
+    if (m_didDownloadBytes + static_cast<int64_t>(didReceiveData.size()) > m_maximumBytes) {
+        fail(urlError(NSURLErrorDataLengthExceedsMaximum, "The file is larger than allowed."));
+        return;
+    }
     m_didDownloadBytes += static_cast<int64_t>(didReceiveData.size());
     if (m_downFile)
         m_downFile->writeData(std::string_view(reinterpret_cast<const char*>(didReceiveData.data()), didReceiveData.size()));
@@ -171,12 +258,21 @@ void DownloadOperation::connection(NSURLConnection*, const NSError& didFailWithE
 
 void DownloadOperation::connectionDidFinishLoading(NSURLConnection*)
 {
+    // However cleanly the connection closed, a file short of the size the
+    // server named is not whole; it stays for a resume. (0 is no size named:
+    // an answer without header fields is passed over.)
+    if (m_willDownloadBytes > 0 && m_didDownloadBytes != m_willDownloadBytes) {
+        fail(urlError(NSURLErrorNetworkConnectionLost, "The server sent less than the file's size."));
+        return;
+    }
     m_operationFinished = true;
 }
 
 void DownloadOperation::fail(NSError error)
 {
-    m_failure = std::move(error);
+    // The first reason is the one that ended the transfer.
+    if (!m_operationFailed)
+        m_failure = std::move(error);
     m_operationFailed = true;
 }
 

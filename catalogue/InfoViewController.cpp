@@ -85,6 +85,9 @@ void InfoViewController::show3DAppsScreen()
     if (store->hasApps3DData()) {
         screen->setContent();
         screen->viewContent()->setIndicatorAlpha(0);
+    } else if (store->isNeedToDownloadContentScreenXML()) {
+        // The last fetch left no catalogue and the next waits: nothing to wait for on screen.
+        screen->showCatalogueUnavailable();
     }
     screen->setModalPresentationStyle(UIModalPresentationFullScreen);
     screen->setModalTransitionStyle(UIModalTransitionStyleFlipHorizontal);

@@ -1,7 +1,9 @@
 // The store's part of the remote catalogue: the feed is fetched at every
 // start into "apps_d.xml", and only a copy that arrived whole and reads as a
 // feed replaces the kept "apps.xml", so an error page or a cut transfer never
-// takes the place of the last good catalogue.
+// takes the place of the last good catalogue. While no catalogue could be
+// read, an open other-products screen says so and the fetch is tried again,
+// less often each time, as well as when the network comes back.
 #include "app/AppDelegate_Pad.h"
 #include "catalogue/ContentScreenView.h"
 #include "catalogue/ContentScreen_Pad.h"
@@ -12,11 +14,13 @@
 #include "content/StoreFeedThread.h"
 #include "content/UserFiles.h"
 #include "kit/utils/Utils.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/uikit/UIApplication.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,6 +57,12 @@ bool keepFeed(const std::string& from, const std::string& to)
     if (!files.copyItemAtPath(from, temporary))
         return false;
     return std::rename(temporary.c_str(), to.c_str()) == 0;
+}
+
+std::shared_ptr<ContentScreen_Pad> openContentScreen()
+{
+    auto delegate = std::dynamic_pointer_cast<AppDelegate_Pad>(UIApplication::sharedApplication()->delegate());
+    return delegate ? delegate->contentScreen() : nullptr;
 }
 
 } // namespace
@@ -106,23 +116,49 @@ void Store::downloadingRemoteXML()
 void Store::doDidSucceed(const NSNotification&)
 {
     auto fresh = readFeed(self<Store>(), downloadedFeedPath());
-    if (!fresh || !keepFeed(downloadedFeedPath(), keptFeedPath())) {
+    if (fresh && keepFeed(downloadedFeedPath(), keptFeedPath())) {
+        m_apps3DData = std::move(fresh->apps3DData);
+        m_helpData = std::move(fresh->helpData);
+        m_memoryWarningData = std::move(fresh->memoryWarningData);
+        parseContentScreenXMLDidEnd(true);
+    } else {
         // Whatever arrived is not a feed: the last good copy stays in use.
         parseContentScreenXML();
-        return;
     }
-    m_apps3DData = std::move(fresh->apps3DData);
-    m_helpData = std::move(fresh->helpData);
-    m_memoryWarningData = std::move(fresh->memoryWarningData);
-    parseContentScreenXMLDidEnd(true);
+    catalogueFetchEnded();
 }
 
 void Store::doDidFail(const NSNotification&)
 {
-    if (NSFileManager::defaultManager().fileExistsAtPath(keptFeedPath()))
-        parseContentScreenXML();
-    else
-        m_isNeedToDownloadContentScreenXML = true;
+    parseContentScreenXML();
+    catalogueFetchEnded();
+}
+
+void Store::catalogueFetchEnded()
+{
+    if (m_hasApps3DData) {
+        m_catalogueRetryDelay = 0;
+        return;
+    }
+    m_isNeedToDownloadContentScreenXML = true;
+    m_catalogueRetryDelay = m_catalogueRetryDelay == 0 ? firstCatalogueRetryDelay : std::min(m_catalogueRetryDelay * 2, longestCatalogueRetryDelay);
+    unsigned generation = ++m_catalogueRetryGeneration;
+    // Weak: a store made afresh (tests) is not kept alive by its retry.
+    dispatch_after(m_catalogueRetryDelay, [store = weakSelf<Store>(), generation] {
+        auto alive = store.lock();
+        if (alive && alive->m_catalogueRetryGeneration == generation)
+            alive->startOwedCatalogueDownload();
+    });
+    if (auto screen = openContentScreen())
+        screen->showCatalogueUnavailable();
+}
+
+void Store::startOwedCatalogueDownload()
+{
+    if (!m_isNeedToDownloadContentScreenXML)
+        return;
+    m_isNeedToDownloadContentScreenXML = false;
+    startDownloadingRemoteXML();
 }
 
 void Store::parseContentScreenXML()
@@ -146,10 +182,10 @@ void Store::parseContentScreenXMLDidEnd(bool parsed)
         m_helpData.clear();
         m_memoryWarningData.clear();
     }
-    auto delegate = std::dynamic_pointer_cast<AppDelegate_Pad>(UIApplication::sharedApplication()->delegate());
-    if (!delegate || !delegate->contentScreen())
+    auto screen = openContentScreen();
+    if (!screen)
         return;
-    delegate->contentScreen()->setContent();
-    if (auto view = delegate->contentScreen()->viewContent())
+    screen->setContent();
+    if (auto view = screen->viewContent())
         view->setIndicatorAlpha(0);
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -19,6 +20,22 @@ constexpr size_t readablePartLimit = 48;
 constexpr CGFloat spinnerSize = 20;
 
 std::string partialPath(const std::string& path) { return path + ".part"; }
+
+// The icon downloads under way, by partial file: views that show the same
+// address share one, since two appending to one file spoil it. Main thread.
+std::map<std::string, std::weak_ptr<DownloadOperation>>& runningDownloads()
+{
+    static auto* running = new std::map<std::string, std::weak_ptr<DownloadOperation>>();
+    return *running;
+}
+
+void forgetDownload(const std::shared_ptr<DownloadOperation>& operation)
+{
+    auto& running = runningDownloads();
+    auto found = running.find(operation->filePath());
+    if (found != running.end() && found->second.lock() == operation)
+        running.erase(found);
+}
 
 } // namespace
 
@@ -87,11 +104,18 @@ void URLImageView::makeInnerSetup()
     showSpinner();
     stopObserving();
     NSFileManager::defaultManager().createDirectoryAtPath(iconFolder(), true);
-    m_download = DownloadWizard::downloadDataAtURL(m_imageURL, partialPath(path));
+    auto& running = runningDownloads()[partialPath(path)];
+    m_download = running.lock();
+    bool start = !m_download;
+    if (start)
+        m_download = DownloadWizard::downloadDataAtURL(m_imageURL, partialPath(path));
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(self<URLImageView>(), &URLImageView::imageDidLoad, downloadOperationDidSucceedNotification, m_download.get());
     center.addObserver(self<URLImageView>(), &URLImageView::imageDidFail, downloadOperationDidFailNotification, m_download.get());
-    DownloadWizard::queueOperation(m_download);
+    if (start) {
+        running = m_download;
+        DownloadWizard::queueOperation(m_download);
+    }
 }
 
 void URLImageView::imageDidLoad(const NSNotification& notification)
@@ -100,9 +124,11 @@ void URLImageView::imageDidLoad(const NSNotification& notification)
     auto operation = std::dynamic_pointer_cast<DownloadOperation>(notification.object);
     if (!operation)
         return;
+    forgetDownload(operation);
     const std::string& partial = operation->filePath();
     std::string whole = partial.substr(0, partial.size() - std::string(".part").size());
-    if (std::rename(partial.c_str(), whole.c_str()) != 0)
+    // The first view to hear of a shared download names the file; the others find it named.
+    if (std::rename(partial.c_str(), whole.c_str()) != 0 && !NSFileManager::defaultManager().fileExistsAtPath(whole))
         return;
     removeSpinner();
     {
@@ -112,10 +138,12 @@ void URLImageView::imageDidLoad(const NSNotification& notification)
     correctFrame();
 }
 
-void URLImageView::imageDidFail(const NSNotification&)
+void URLImageView::imageDidFail(const NSNotification& notification)
 {
     // The spinner keeps turning; the next visit resumes the partial file.
     stopObserving();
+    if (auto operation = std::dynamic_pointer_cast<DownloadOperation>(notification.object))
+        forgetDownload(operation);
 }
 
 void URLImageView::stopObserving()

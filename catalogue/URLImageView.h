@@ -17,7 +17,8 @@ class UIActivityIndicatorView;
 //
 // A download lands in "<cache file>.part" and takes the cache file's name only
 // once it is whole, so a file under the cache name is always a whole icon and
-// a cut one is continued from its length on the next visit.
+// a cut one is continued from its length on the next visit. Views that show
+// the same address at once share its one download.
 class URLImageView : public UIImageView {
 public:
     void initWithFrame(CGRect frame) override;

@@ -243,10 +243,8 @@ bool Store::isColored() const
 void Store::setIsAllowInternet(bool allow)
 {
     m_isAllowInternet = allow;
-    if (allow && m_isNeedToDownloadContentScreenXML) {
-        m_isNeedToDownloadContentScreenXML = false;
-        startDownloadingRemoteXML();
-    }
+    if (allow)
+        startOwedCatalogueDownload();
 }
 
 void Store::saveCustomPinsToFile()

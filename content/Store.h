@@ -96,8 +96,12 @@ public:
     bool hasApps3DData() const { return m_hasApps3DData; }
 
     // The catalogue feed (defined by the catalogue: it drives the downloads and
-    // the screens above the model). Started at the end of parsing and when the
-    // network comes back with a download owed.
+    // the screens above the model). Started at the end of parsing, and again
+    // when the network comes back or a while later, while a fetch has left no
+    // catalogue: after the first retry delay, then twice as long each time,
+    // up to the longest.
+    static constexpr double firstCatalogueRetryDelay = 30;
+    static constexpr double longestCatalogueRetryDelay = 15 * 60;
     void downloadingRemoteXMLThread();
     void downloadingRemoteXML();
     void doDidSucceed(const NSNotification& notification);
@@ -153,6 +157,11 @@ public:
 
 private:
     void startDownloadingRemoteXML();
+    // Starts the catalogue download when one is owed.
+    void startOwedCatalogueDownload();
+    // After a fetch's outcome: without a catalogue, an open other-products
+    // screen says so and the fetch is owed, to be retried later.
+    void catalogueFetchEnded();
     // The system tables that share their pins with this one while the process runs.
     std::vector<std::string> tablesSharedWith(const std::string& system) const;
     void shareTable(const std::string& coloredName, const std::string& plainName);
@@ -189,6 +198,9 @@ private:
     Array m_helpData;
     Dictionary m_memoryWarningData;
     bool m_hasApps3DData { false };
+    double m_catalogueRetryDelay { 0 };
+    // Names the latest retry scheduled; an earlier one that comes due does nothing.
+    unsigned m_catalogueRetryGeneration { 0 };
     std::map<std::string, std::string> m_globalSettingsData;
     std::optional<ContentError> m_contentError;
     bool m_parserObserved { false };

@@ -12,9 +12,16 @@ std::string percentEncode(const std::string& value)
     return encoded ? std::string(encoded.get()) : std::string();
 }
 
-bool startsWith(const std::string& text, const std::string& prefix)
+using ParsedURL = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+std::string urlPart(const ParsedURL& url, CURLUPart part)
 {
-    return text.compare(0, prefix.size(), prefix) == 0;
+    char* value = nullptr;
+    if (curl_url_get(url.get(), part, &value, 0) != CURLUE_OK || !value)
+        return {};
+    std::string text(value);
+    curl_free(value);
+    return text;
 }
 
 // Structural check only: every byte sequence is a valid UTF-8 character.
@@ -44,13 +51,26 @@ size_t collect(char* data, size_t size, size_t count, void* body)
 
 std::string ConfirmationMail::requestURL(const std::string& baseURL, const std::string& userID, const std::string& code)
 {
-    std::string base = baseURL;
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    bool local = base == "http://127.0.0.1" || startsWith(base, "http://127.0.0.1:") || startsWith(base, "http://127.0.0.1/");
-    if (!startsWith(base, "https://") && !local)
+    // Decided on the URL as libcurl will read it, never on its text: a base
+    // such as "http://127.0.0.1:@host.example" begins like the local service
+    // and sends plain http to host.example.
+    ParsedURL url(curl_url(), curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, baseURL.c_str(), 0) != CURLUE_OK)
         return {};
-    return base + "/sendMail.php?ID=" + percentEncode(userID) + "&code=" + percentEncode(code);
+    std::string scheme = urlPart(url, CURLUPART_SCHEME);
+    bool local = scheme == "http" && urlPart(url, CURLUPART_HOST) == "127.0.0.1";
+    if (scheme != "https" && !local)
+        return {};
+    std::string path = urlPart(url, CURLUPART_PATH);
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    path += "/sendMail.php";
+    std::string query = "ID=" + percentEncode(userID) + "&code=" + percentEncode(code);
+    if (curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK
+        || curl_url_set(url.get(), CURLUPART_QUERY, query.c_str(), 0) != CURLUE_OK
+        || curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
+        return {};
+    return urlPart(url, CURLUPART_URL);
 }
 
 bool ConfirmationMail::send(const std::string& baseURL, const std::string& userID, const std::string& code)

@@ -4,8 +4,9 @@
 
 // Asks the notes server's web side to mail the confirmation link:
 // GET <base>/sendMail.php?ID=..&code=.. with the values percent-encoded.
-// https only, except plain http to 127.0.0.1 (the local service); bounded by
-// a connect and a total time-out. Runs on the calling thread.
+// https only, except plain http to the host 127.0.0.1 (the local service),
+// as libcurl's URL parser reads the base; bounded by a connect and a total
+// time-out. Runs on the calling thread.
 class ConfirmationMail {
 public:
     static constexpr long kConnectTimeoutSeconds = 5;

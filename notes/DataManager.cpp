@@ -211,8 +211,10 @@ bool DataManager::updateTable(bool manual)
     // A refresh of this table still under way brings fresh lists. Another one
     // now would queue only its TOP request (the others equal queued ones), and
     // that lone TOP fill, coming last, would clear the NEW and MINE lists just
-    // written; the running refresh's end answers this one too.
-    if (client_->hasUnfinishedUpdate(tableName_))
+    // written; the running refresh's end answers this one too. Only while its
+    // MINE request is still to come, though: that answer is the end the panel
+    // waits for (a lost connection answers the queued ones at once).
+    if (client_->hasUnfinishedRefresh(tableName_))
         return true;
     long long user = SystemUser::instance().userNumber();
     std::weak_ptr<PinClientDelegate> self = this->self<DataManager>();

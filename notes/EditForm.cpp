@@ -16,11 +16,6 @@ namespace {
 constexpr long kLoginBox = 1;
 constexpr long kDeleteBox = 2;
 
-bool blank(const std::string& text)
-{
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
-
 } // namespace
 
 void EditForm::initWithFrame(CGRect frame)
@@ -83,7 +78,7 @@ void EditForm::askToLogIn(const std::string& text)
 
 void EditForm::onCommitClick()
 {
-    if (busy() || blank(txtMessage_->text()) || !reciveItem_)
+    if (busy() || NotesTextView::isBlank(txtMessage_->text()) || !reciveItem_ || !NotesTextView::acceptsLength(txtMessage_->text()))
         return;
     if (!SystemUser::instance().logined()) {
         askToLogIn("Please Log in to edit messages");

@@ -97,14 +97,21 @@ void FullMessageView::setUserVoteForMessage()
         { SystemUser::instance().userNumber(), static_cast<long long>(reciveItem_->messID()) }, 1, self<FullMessageView>());
 }
 
+bool FullMessageView::showsNoteOf(const Request& request) const
+{
+    // Both requests name the note last but one ("userVoteForMessage": user,
+    // note; "voteMessage": user, note, vote).
+    return reciveItem_ && request.intParameter(1) == reciveItem_->messID();
+}
+
 void FullMessageView::addRow(const std::shared_ptr<Request>& request, const std::vector<std::string>& values)
 {
     if (request->name() != "userVoteForMessage" || values.empty())
         return;
     int vote = static_cast<int>(std::clamp(std::atol(values[0].c_str()), 0L, 100L));
     std::weak_ptr<FullMessageView> weak = self<FullMessageView>();
-    NSRunLoop::mainRunLoop().post([weak, vote] {
-        if (auto view = weak.lock())
+    NSRunLoop::mainRunLoop().post([weak, request, vote] {
+        if (auto view = weak.lock(); view && view->showsNoteOf(*request))
             view->vwVoteStars_->setVote(vote);
     });
 }
@@ -113,6 +120,10 @@ void FullMessageView::didFinishRequest(const std::shared_ptr<Request>& request)
 {
     auto panel = owner();
     if (request->name() == "userVoteForMessage") {
+        // A late answer about a note shown before must not set this one's
+        // stars (it would let the author vote on an own note).
+        if (!showsNoteOf(*request))
+            return;
         int code = request->error();
         bool signedIn = SystemUser::instance().logined();
         if (code == 1) {
@@ -130,15 +141,33 @@ void FullMessageView::didFinishRequest(const std::shared_ptr<Request>& request)
     } else if (request->name() == "voteMessage") {
         ButtonSpinner::stop(indVote_, *btnVote_, NSLocalizedString("Vote"));
         if (request->error() == 0) {
-            if (alpha() == 1)
+            if (alpha() == 1 && showsNoteOf(*request))
                 onReturnClick();
             auto& user = SystemUser::instance();
             user.setActivate("0");
             user.storeToUserDefaults();
+            // The note's rating in the list is the server's average of the
+            // votes: only a refresh brings the one this vote changed.
+            if (panel)
+                panel->updateTableManual(false);
         } else if (request->error() == 1) {
-            Utilites::showMessage(NSLocalizedString("Please confirm your registration to vote"));
+            Utilites::showMessage(NSLocalizedString(voteRefusal(request->answer())));
         }
     }
+}
+
+const char* FullMessageView::voteRefusal(const std::string& answer)
+{
+    // The routine's reasons: 2 the note is the voter's own, 3 not one to five
+    // stars, 4 the note is gone (deleted since the list was read); 1, or no
+    // answer, the voter's registration is not confirmed.
+    if (answer == "2")
+        return "Voting for yourself is not allowed";
+    if (answer == "3")
+        return "A vote is one to five stars.\nPlease select the stars again";
+    if (answer == "4")
+        return "This message has been deleted.\nRefresh to see the messages as they are now";
+    return "Please confirm your registration to vote";
 }
 
 void FullMessageView::onVoteClick()

@@ -45,6 +45,12 @@ public:
     const std::shared_ptr<StarsView>& vwVoteStars() const { return vwVoteStars_; }
 
 private:
+    // The request is about the note on screen.
+    bool showsNoteOf(const Request& request) const;
+    // The message telling why the server refused a vote, by the vote
+    // routine's answer.
+    static const char* voteRefusal(const std::string& answer);
+
     std::weak_ptr<PublicationsView> owner_;
     std::shared_ptr<PostItem> reciveItem_;
     std::shared_ptr<UIView> box_;

@@ -65,4 +65,7 @@ void HintView::stopHintAnimation(const NSNotification&)
     layer()->removeAllAnimations();
     for (auto& label : labels_)
         label->layer()->removeAllAnimations();
+    // A pulse sets the line's alpha to where it is heading, 0 on every second
+    // one: stopped there, the line would stay invisible for good.
+    setAlpha(1);
 }

@@ -8,7 +8,8 @@
 class NSNotification;
 
 // The notes panel's pulsing hint line: two labels cross-fading on a change,
-// the whole line pulsing until the pin's title bubble closes once.
+// the whole line pulsing until the pin's title bubble closes once, then
+// staying fully visible.
 class HintView : public UIView {
 public:
     void initWithFrame(CGRect frame) override;

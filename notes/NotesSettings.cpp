@@ -3,9 +3,11 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/PropertyList.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +32,16 @@ std::string NotesSettings::defaultPath()
 NotesSettings NotesSettings::load(const std::string& path)
 {
     NotesSettings settings;
-    auto dictionary = PropertyList::dictionaryWithContentsOfFile(path.empty() ? defaultPath() : path);
+    const std::string file = path.empty() ? defaultPath() : path;
+    // The file holds the database account's password: one that other users
+    // may read is refused, as ssh refuses a private key others can read.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH))) {
+        std::fprintf(stderr, "velmora: %s can be read by other users; the public notes stay off until only you can read it "
+                             "(chmod 600)\n", file.c_str());
+        return settings;
+    }
+    auto dictionary = PropertyList::dictionaryWithContentsOfFile(file);
     if (!dictionary)
         return settings;
     settings.notesServerHost = stringFor(*dictionary, "notesServerHost");

@@ -22,7 +22,9 @@ struct NotesSettings {
     unsigned readTimeout { 2 };
 
     static std::string defaultPath();
-    // The settings in `path` (defaultPath() when empty); missing keys stay empty.
+    // The settings in `path` (defaultPath() when empty); missing keys stay
+    // empty. A file that group or others may read is refused (said on
+    // stderr): nothing is taken from it.
     static NotesSettings load(const std::string& path = {});
     // The one used by the notes client and the confirmation mail; tests replace it.
     static NotesSettings current();

@@ -147,13 +147,13 @@ bool PinClient::hasQueuedRequest(const std::string& name)
     return false;
 }
 
-bool PinClient::hasUnfinishedUpdate(const std::string& table)
+bool PinClient::hasUnfinishedRefresh(const std::string& table)
 {
     std::lock_guard lock(queueMutex_);
-    auto updates = [&](const std::shared_ptr<Request>& request) {
-        return request && request->name() == "update" && request->stringParameter(0) == table;
+    auto endsRefresh = [&](const std::shared_ptr<Request>& request) {
+        return request && request->name() == "update" && request->intParameter(1) == 3 && request->stringParameter(0) == table;
     };
-    return updates(inFlight_) || std::any_of(requests_.begin(), requests_.end(), updates);
+    return endsRefresh(inFlight_) || std::any_of(requests_.begin(), requests_.end(), endsRefresh);
 }
 
 size_t PinClient::queuedCount()
@@ -207,6 +207,14 @@ void PinClient::finish(const std::shared_ptr<Request>& request, bool updateTable
         if (auto again = request->delegate())
             again->didFinishRequest(request);
     });
+}
+
+void PinClient::tellUser(const std::string& message)
+{
+    // Shown by the main thread, never waited for here: the main thread may be
+    // queuing a request, or letting the client go (at exit too) and waiting
+    // for this worker to end.
+    NSRunLoop::mainRunLoop().post([message] { Utilites::showMessage(message); });
 }
 
 void PinClient::checkNetworkStatus(const NSNotification&)
@@ -324,12 +332,7 @@ void PinClient::executeRequests()
             failed.assign(requests_.begin(), requests_.end());
             requests_.clear();
         }
-        // Shown by the main thread, never waited for here: the main thread
-        // may be queuing a request, or letting the client go and waiting for
-        // this worker to end.
-        NSRunLoop::mainRunLoop().post([message = NSLocalizedString("Connect to database failed\nPlease check WI-FI")] {
-            Utilites::showMessage(message);
-        });
+        tellUser(NSLocalizedString("Connect to database failed\nPlease check WI-FI"));
         failAll(failed);
         std::unique_lock lock(queueMutex_);
         if (requests_.empty())

@@ -58,8 +58,9 @@ public:
     size_t queuedCount();
     // A request of that name waits in the queue (not the one being served).
     bool hasQueuedRequest(const std::string& name);
-    // An "update" of that table waits in the queue or is being served.
-    bool hasUnfinishedUpdate(const std::string& table);
+    // The MINE "update" of that table, whose answer ends a refresh, waits in
+    // the queue or is being served.
+    bool hasUnfinishedRefresh(const std::string& table);
     // A session unused for longer than this is pinged before the next
     // statement, so a server that ended it meanwhile costs no request. A
     // session in use is not: its loss shows in the statement's error number.
@@ -71,6 +72,8 @@ private:
     void executeRequests();
     void connect();
     void failAll(const std::vector<std::shared_ptr<Request>>& requests);
+    // An alert from the worker, posted to the main thread and not waited for.
+    static void tellUser(const std::string& message);
     void finish(const std::shared_ptr<Request>& request, bool updateTable);
     // Sends a statement; a lost connection (by error number) is marked. A
     // `repeatable` statement (one that changes nothing when run twice) is

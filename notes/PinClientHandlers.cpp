@@ -3,7 +3,6 @@
 // rows for the delegate and a result code.
 #include "notes/PinClient.h"
 #include "notes/PinClientDelegate.h"
-#include "notes/Utilites.h"
 #include "platform/foundation/NSBundle.h"
 
 namespace {
@@ -66,23 +65,27 @@ bool PinClient::update(const std::shared_ptr<Request>& request)
     return true;
 }
 
-// postMessage and voteMessage: "0" from the function is accepted.
-static int acceptanceCode(const NotesConnection::Result& result)
+// postMessage and voteMessage: "0" from the function is accepted; any other
+// answer is a refusal, kept with the request so the requester can say why.
+static void takeAcceptance(Request& request, const NotesConnection::Result& result)
 {
-    if (result.failed())
-        return 3;
-    if (result.outcome == Outcome::NoResultSet)
-        return 2;
-    if (result.rows.empty())
-        return 1;
-    return text(result.rows.back(), 0) == "0" ? 0 : 1;
+    if (result.failed()) {
+        request.setError(3);
+    } else if (result.outcome == Outcome::NoResultSet) {
+        request.setError(2);
+    } else if (result.rows.empty()) {
+        request.setError(1);
+    } else {
+        request.setAnswer(text(result.rows.back(), 0));
+        request.setError(request.answer() == "0" ? 0 : 1);
+    }
 }
 
 bool PinClient::postMessage(const std::shared_ptr<Request>& request)
 {
     auto result = run("SELECT postMessage(?, ?, ?)",
         { request->intParameter(0), request->stringParameter(1), request->stringParameter(2) }, false);
-    request->setError(acceptanceCode(result));
+    takeAcceptance(*request, result);
     finish(request, false);
     return true;
 }
@@ -91,7 +94,7 @@ bool PinClient::voteMessage(const std::shared_ptr<Request>& request)
 {
     auto result = run("SELECT voteMessage(?, ?, ?)",
         { request->intParameter(0), request->intParameter(1), request->intParameter(2) }, true);
-    request->setError(acceptanceCode(result));
+    takeAcceptance(*request, result);
     finish(request, false);
     return true;
 }
@@ -156,10 +159,10 @@ bool PinClient::createNewUser(const std::shared_ptr<Request>& request)
         // The form tells the user the server failed, instead of ending silently.
         request->setError(3);
     } else if (std::string value = text(result.rows.front(), 0); value.empty()) {
-        Utilites::showMessage(NSLocalizedString("Registration failed.\nThis Email is already in use"));
+        tellUser(NSLocalizedString("Registration failed.\nThis Email is already in use"));
         sendRow(request, { "" });
     } else if (value == "_nick") {
-        Utilites::showMessage(NSLocalizedString("Registration failed.\nThis nickname is already in use"));
+        tellUser(NSLocalizedString("Registration failed.\nThis nickname is already in use"));
     } else {
         sendRow(request, { value });
     }

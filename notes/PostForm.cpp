@@ -17,11 +17,6 @@ namespace {
 constexpr long kClearBox = 1;
 constexpr long kLoginBox = 2;
 
-bool blank(const std::string& text)
-{
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
-
 } // namespace
 
 void PostForm::initWithFrame(CGRect frame)
@@ -78,7 +73,7 @@ void PostForm::onPostClick()
     // same note twice once the first left the queue.
     if (posting())
         return;
-    if (blank(txtMessage_->text()))
+    if (NotesTextView::isBlank(txtMessage_->text()) || !NotesTextView::acceptsLength(txtMessage_->text()))
         return;
     auto& user = SystemUser::instance();
     if (!user.logined()) {

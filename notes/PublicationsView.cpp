@@ -62,7 +62,9 @@ void PublicationsView::initWithFrame(CGRect frame)
     indTblPost_ = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
     indTblPost_->setFrame(CGRectMake(0, 0, 20, 20));
     indTblPost_->setCenter(CGPointMake((W - 4) / 2, (H - 33) / 2));
-    indTblPost_->startAnimating();
+    // It spins only while the splash shows (showTableSplash): spinning
+    // unseen, it would have the window composed at every display beat for
+    // as long as the program runs.
     vwTableSplash_->addSubview(indTblPost_);
 
     btnRefresh_ = makeButton(CGRectMake(0, H - 31, 60, 25), "Refresh");
@@ -260,11 +262,16 @@ void PublicationsView::showTableSplash(bool show)
         if (currentList().empty())
             centre.y += 30;
         indTblPost_->setCenter(centre);
+        indTblPost_->startAnimating();
         UIView::animateWithDuration(0.3, [splash] { splash->setAlpha(1); });
     } else {
-        UIView::animateWithDuration(0.3, [splash] { splash->setAlpha(0); }, [splash](bool finished) {
-            if (finished)
-                splash->setHidden(true);
+        auto spinner = indTblPost_;
+        UIView::animateWithDuration(0.3, [splash] { splash->setAlpha(0); }, [splash, spinner](bool) {
+            // Unless a new refresh showed it again meanwhile.
+            if (splash->alpha() != 0)
+                return;
+            splash->setHidden(true);
+            spinner->stopAnimating();
         });
     }
 }

@@ -24,7 +24,8 @@ public:
     // message and answers NO, or answers YES.
     bool checkTextFields();
     bool checkLoginTextFields();
-    // The shape rules an e-mail address must pass (on the text as typed).
+    // The shape rules an e-mail address must pass (on the text as typed), and
+    // no line break (the address heads the confirmation mail).
     static bool isWellFormedEmail(const std::string& email);
 
     void onLoginClick(UIButton* sender);

@@ -42,7 +42,9 @@ bool RegView::isWellFormedEmail(const std::string& email)
         && dot != std::string::npos && dot != 0
         && at != last
         && dot > at + 1 && dot != last
-        && std::count(email.begin(), email.end(), '@') == 1;
+        && std::count(email.begin(), email.end(), '@') == 1
+        // The address becomes the "To:" line of the confirmation mail.
+        && email.find_first_of("\r\n") == std::string::npos;
 }
 
 bool RegView::checkLoginTextFields()
@@ -234,7 +236,9 @@ void RegView::mailAndTell(const std::weak_ptr<RegView>& weak, const std::string&
     NSRunLoop::mainRunLoop().post([weak, sent] {
         if (sent) {
             Utilites::showMessage(NSLocalizedString("The email has been sent\non your email address.\nGo to link inside it\nto confirm registration"));
-            if (auto view = weak.lock())
+            // Only while the form is still open: closed meanwhile, its way
+            // back would bring the list over the screen the user went on to.
+            if (auto view = weak.lock(); view && view->alpha() > 0)
                 view->onBackClick();
         } else {
             Utilites::showMessage(NSLocalizedString("Connection failed. Please log in\nand click 'Confirmation' button"));

@@ -32,6 +32,11 @@ public:
 
     int error() const { return error_; }
     void setError(int error) { error_ = error; }
+    // What a post or vote routine answered: "0" when it took the note or the
+    // vote, else its reason for refusing ("" when it answered nothing). Set
+    // on the worker before the finishing messages are queued.
+    const std::string& answer() const { return answer_; }
+    void setAnswer(std::string answer) { answer_ = std::move(answer); }
 
     // Same name and element-wise equal parameters.
     bool isSameRequest(const Request& other) const;
@@ -42,4 +47,5 @@ private:
     mutable std::mutex delegateMutex_;
     std::weak_ptr<PinClientDelegate> delegate_;
     std::atomic<int> error_ { 0 };
+    std::string answer_;
 };

@@ -53,4 +53,12 @@ class UITextViewDelegate;
 class NotesTextView {
 public:
     static std::shared_ptr<UITextView> create(CGRect frame, UIView* owner, const std::shared_ptr<UITextViewDelegate>& delegate);
+
+    // The server keeps a note in a TEXT column: at most this many bytes of UTF-8.
+    static constexpr size_t kMaxNoteBytes = 65535;
+    // Nothing but white space and line breaks: not worth sending.
+    static bool isBlank(const std::string& text);
+    // Whether the text fits the server's column; a longer one is refused
+    // with a message saying so (the server would only fail the statement).
+    static bool acceptsLength(const std::string& text);
 };

@@ -1,6 +1,7 @@
 #include "notes/Utilites.h"
 
 #include "content/Store.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIControl.h"
@@ -88,4 +89,17 @@ std::shared_ptr<UITextView> NotesTextView::create(CGRect frame, UIView* owner, c
     if (owner)
         owner->addSubview(text);
     return text;
+}
+
+bool NotesTextView::isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+bool NotesTextView::acceptsLength(const std::string& text)
+{
+    if (text.size() <= kMaxNoteBytes)
+        return true;
+    Utilites::showMessage(NSLocalizedString("Your message is too long to be sent.\nPlease shorten it"));
+    return false;
 }

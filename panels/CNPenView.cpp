@@ -177,7 +177,10 @@ void CNPenView::removeFromSuperview()
         auto menu = main->menu();
         if (menu && main->rightDetailView())
             main->rightDetailView()->addSubview(menu);
-        // The user-made pin popover fades back in here once it exists.
+        // The "Add pin" popover went clear while the pen was on; beside an
+        // open menu it comes back.
+        if (menu && menu->isOpen())
+            main->fadeCustomPinPopover(1);
     }
     UIView::removeFromSuperview();
 }

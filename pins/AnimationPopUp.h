@@ -60,6 +60,7 @@ public:
 
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidEndScrollingAnimation(UIScrollView* scrollView) override;
+    void scrollViewWillBeginDragging(UIScrollView* scrollView) override;
     void pagesChanged(UIPageControl* sender);
 
     void descriptionViewWillOpen(UIDescriptionView* drawer) override;

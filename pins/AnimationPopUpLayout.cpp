@@ -127,6 +127,13 @@ void AnimationPopUp::scrollViewDidEndScrollingAnimation(UIScrollView*)
     scrolling_ = false;
 }
 
+void AnimationPopUp::scrollViewWillBeginDragging(UIScrollView*)
+{
+    // A finger on the strip stops a scroll the dots began, which then never
+    // reports its end: the dots would refuse every later tap.
+    scrolling_ = false;
+}
+
 void AnimationPopUp::pagesChanged(UIPageControl* sender)
 {
     if (scrolling_ || !containerForType2_ || !sender)

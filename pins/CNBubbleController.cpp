@@ -18,6 +18,8 @@
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/media/MediaFile.h"
 #include "platform/uikit/UIAlertView.h"
 #include "pins/AnimationPopUp.h"
 #include "platform/quartz/CABasicAnimation.h"
@@ -596,10 +598,10 @@ void CNBubbleController::populateAnimationsTabWithIds(const std::vector<std::str
         icon->setFrame(CGRectMake(listWidth - 15, 5, 10, 10));
         icon->setContentMode(UIViewContentModeScaleAspectFill);
         row->addSubview(icon);
-        // A row without a preview name gets no picture (an empty name would
-        // name the resource folder itself).
-        auto previewName = item ? item->stringForKey("preview_filename").value_or("") : std::string();
-        auto preview = previewName.empty() ? nullptr : imageFromResource(previewName);
+        // A row without a preview name, or with one that leaves the bundle,
+        // gets no picture.
+        auto previewPath = confinedMediaPath(NSBundle::mainBundle().resourcePath(), item ? item->stringForKey("preview_filename").value_or("") : std::string());
+        auto preview = previewPath.empty() ? nullptr : UIImage::imageWithContentsOfFile(previewPath);
         const double p = preview && preview->size().height > 0 ? 55 * preview->size().width / preview->size().height : 55;
         if (preview) {
             auto view = alloc_init<UIImageView>(static_cast<void (UIImageView::*)(UIImageRef)>(&UIImageView::initWithImage), preview);

@@ -61,28 +61,40 @@ void CustomFlag::initWithFrame(CGRect frame)
     animatetimer_ = CFAbsoluteTimeGetCurrent();
 }
 
-void CustomFlag::setDict(const Value& record)
+void CustomFlag::fileUnder(std::string part, std::string view, std::string key)
 {
-    auto* dict = record.asDictionary();
-    part_ = dict && dict->find("part") ? dict->find("part")->stringValue() : std::string();
-    view_ = dict && dict->find("view") ? dict->find("view")->stringValue() : std::string();
+    part_ = std::move(part);
+    view_ = std::move(view);
+    key_ = std::move(key);
+}
+
+Dictionary* CustomFlag::filedView() const
+{
+    auto* part = Store::instance()->customPins().find(part_);
+    auto* view = part && part->asDictionary() ? part->asDictionary()->find(view_) : nullptr;
+    return view ? view->asDictionary() : nullptr;
 }
 
 Value* CustomFlag::dict() const
 {
-    auto* part = Store::instance()->customPins().find(part_);
-    auto* view = part && part->asDictionary() ? part->asDictionary()->find(view_) : nullptr;
-    auto* record = view && view->asDictionary() ? view->asDictionary()->find(std::to_string(index_)) : nullptr;
+    auto* view = filedView();
+    auto* record = view ? view->find(key_) : nullptr;
     return record && record->asDictionary() ? record : nullptr;
+}
+
+void CustomFlag::removeRecord() const
+{
+    if (auto* view = filedView())
+        view->remove(key_);
 }
 
 CGPoint CustomFlag::zoomOffset(double z, double m)
 {
     if (z <= 1)
         return CGPointMake(0, 0);
-    // Beyond the maximum the picture only bounces, a third as far.
-    const float f = z > m ? static_cast<float>((m - 1) + (z - m) / 3) : static_cast<float>(z - 1);
-    return CGPointMake(f * -7.0f * 0.35f, f * 15.0f * 0.55f);
+    // Zoom bouncing is off, so the picture never goes past its maximum.
+    const float k = static_cast<float>(std::min(z, m)) - 1;
+    return CGPointMake(k * -8.0f * 0.35f, k * 15.0f * 0.55f);
 }
 
 void CustomFlag::startanimation()

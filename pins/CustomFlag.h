@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class UIImageView;
 
@@ -25,10 +26,15 @@ public:
     void setOldCenter(CGPoint center) { oldCenter_ = center; }
     bool inDragState() const { return inDragState_; }
     void setInDragState(bool drag) { inDragState_ = drag; }
-    // The part header and view key the record is filed under.
-    void setDict(const Value& record);
+    // Where the record is filed in the store's user pins: part header, view
+    // key and id key. The flag follows these keys, never the record's own
+    // "part" and "view" fields, which an older or hand-edited file may have
+    // other than where the record lies.
+    void fileUnder(std::string part, std::string view, std::string key);
     // The record as it is in the store now, or null when it has gone.
     Value* dict() const;
+    // Takes the record out of the store.
+    void removeRecord() const;
     const std::shared_ptr<UIImageView>& flagimg() const { return flagimg_; }
 
     // One blink step; the next follows while `animate` stays set.
@@ -38,12 +44,16 @@ public:
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 
-    // Zoom compensation of a user pin's stored point: (dx, dy) for the zoom
-    // scale `z` of the picture and its maximum `m`.
+    // Where a pin shows on the zoomed picture: its unzoomed point moved by
+    // (dx, dy), -2.8 and +8.25 points per unit of zoom above 1, for the zoom
+    // scale `z` of the picture and its maximum `m`. Placing the pins after a
+    // zoom, showing, dropping and saving a user pin all use it, so a pin
+    // lands where it was dropped and a tap never moves what is stored.
     static CGPoint zoomOffset(double z, double m);
 
 private:
     void saveNewPlace();
+    Dictionary* filedView() const;
 
     int32_t index_ { 0 };
     bool animate_ { false };
@@ -51,6 +61,7 @@ private:
     CGPoint oldCenter_ {};
     std::string part_;
     std::string view_;
+    std::string key_;
     bool isMoved_ { false };
     CGPoint startCenter_ {};
     double animatetimer_ { 0 };

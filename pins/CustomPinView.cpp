@@ -33,6 +33,22 @@ Dictionary& mutableDictionaryIn(Dictionary& parent, const std::string& key)
     return *parent.find(key)->asDictionary();
 }
 
+// The highest id among the user pins on file. The defaults' "pinscount" alone
+// is not enough: defaults that were damaged or lost start again from 0 while
+// the pins file survives, and a new pin would take the id of a saved one and
+// replace it.
+int highestFiledId()
+{
+    int highest = 0;
+    for (const auto& [part, views] : Store::instance()->customPins())
+        if (auto* byView = views.asDictionary())
+            for (const auto& [view, records] : *byView)
+                if (auto* byId = records.asDictionary())
+                    for (const auto& [key, record] : *byId)
+                        highest = std::max(highest, intValue(key));
+    return highest;
+}
+
 } // namespace
 
 void CustomPinView::setFrameForOrientation(int)
@@ -80,7 +96,7 @@ void CustomPinView::makePinAtDrop()
     auto c = superview()->convertPointToView(center(), main->mainViewInScrollView().get());
 
     auto& defaults = NSUserDefaults::standardUserDefaults();
-    const int id = defaults.integerForKey("pinscount") + 1;
+    const int id = std::max(static_cast<int>(defaults.integerForKey("pinscount")), highestFiledId()) + 1;
     defaults.setInteger(id, "pinscount");
     // Ids are never given twice, even after a kill right after this drop.
     defaults.synchronize();
@@ -113,7 +129,7 @@ void CustomPinView::makePinAtDrop()
 
     auto flag = alloc_init<CustomFlag>(&CustomFlag::initWithFrame, CGRectMake(0, 0, 50, 50));
     flag->setIndex(id);
-    flag->setDict(Value(record));
+    flag->fileUnder(header, viewKey, std::to_string(id));
     // The pin lands where it was dropped: the stored point less the zoom
     // offset, mirrored back in an inverse view, is the drop point itself.
     const double centreX = inverse ? screenGeometry.viewWidth + 8 - x + d.x : x + d.x;

@@ -199,13 +199,7 @@ void Pins::deleteCustomPin()
     auto flag = lastCustomPinSelected();
     if (!flag)
         return;
-    if (auto* record = flag->dict()) {
-        auto* fields = record->asDictionary();
-        auto* part = Store::instance()->customPins().find(fields->find("part") ? fields->find("part")->stringValue() : "");
-        auto* view = part && part->asDictionary() ? part->asDictionary()->find(fields->find("view") ? fields->find("view")->stringValue() : "") : nullptr;
-        if (view && view->asDictionary())
-            view->asDictionary()->remove(std::to_string(flag->index()));
-    }
+    flag->removeRecord();
     flag->removeFromSuperview();
     if (auto main = mainScreen())
         main->removeCustomPin(flag.get());

@@ -7,6 +7,7 @@
 #include "pins/PinSoundPlaying.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/media/MediaFile.h"
 
 bool Pins::isExistSounds(const XMLNode* node)
 {
@@ -21,7 +22,8 @@ void Pins::playSound(UIButtonWithObject* button)
     releaseSound();
     if (!button || !button->object().asString() || !soundPlayer_)
         return;
-    auto path = NSBundle::mainBundle().pathForResource(*button->object().asString(), "");
+    // Content names only reach files inside the bundle.
+    auto path = confinedMediaPath(NSBundle::mainBundle().resourcePath(), *button->object().asString());
     if (path.empty() || !NSFileManager::defaultManager().fileExistsAtPath(path))
         return;
     sound_ = soundPlayer_->createSoundWithName(path, "");

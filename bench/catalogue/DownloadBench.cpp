@@ -97,6 +97,8 @@ void bareTransfer(const std::string& url, const std::string& path)
 void operationTransfer(const std::string& url, const std::string& path)
 {
     auto operation = DownloadWizard::downloadDataAtURL(url, path, false);
+    // Far larger than anything the atlas fetches, to measure the transfer itself.
+    operation->setMaximumBytes(int64_t(1) << 30);
     bool ended = false;
     bool succeeded = false;
     auto& center = NSNotificationCenter::defaultCenter();

@@ -1,6 +1,8 @@
 // Load run: 20 notes clients (each its own connection and worker) posting
 // and voting at once for 30 s against one local server. Passes when every
-// request was answered and the server holds each accepted note exactly once.
+// request was answered, at least 95% of them were accepted, the server holds
+// each accepted note exactly once and each voter's vote on a note is the last
+// one the voter sent there.
 //
 //   notes_load [seconds]
 #include "NotesBenchServer.h"
@@ -12,12 +14,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <set>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kClients = 20;
+// Below this share of accepted requests the run fails: a server or client
+// that refuses or loses work under load is what this run is for.
+constexpr double kRequiredSuccessRate = 0.95;
 
 struct Totals {
     long sent { 0 };
@@ -63,11 +71,44 @@ public:
     void didFinishRequest(const std::shared_ptr<Request>& request) override
     {
         ++totals_.answered;
-        if (request->error() == 0)
+        bool accepted = request->error() == 0;
+        if (accepted)
             ++(request->name() == "postMessage" ? totals_.postsAccepted : totals_.votesAccepted);
         else
             ++totals_.failed;
+        if (request->name() == "voteMessage") {
+            // The values the server may hold for this note: the last accepted
+            // vote, or one sent after it whose answer was lost (the server
+            // may have finished it).
+            auto& possible = votes_[request->intParameter(1)];
+            if (accepted)
+                possible.clear();
+            possible.insert(request->intParameter(2));
+            if (accepted)
+                accepted_.insert(request->intParameter(1));
+        }
         next();
+    }
+
+    // Each of this voter's stored votes is one it may hold, and every note
+    // with an accepted vote has one. Answers the number of mismatches.
+    long checkStoredVotes() const
+    {
+        std::map<long long, long long> stored;
+        std::istringstream rows(NotesBenchServer::adminValue(
+            "SELECT GROUP_CONCAT(CONCAT(message_id, ' ', vote) SEPARATOR ' ') FROM votes WHERE user_id = " + std::to_string(user_)));
+        for (long long note, vote; rows >> note >> vote;)
+            stored[note] = vote;
+        long mismatches = 0;
+        for (auto& [note, vote] : stored) {
+            auto possible = votes_.find(note);
+            if (possible == votes_.end() || !possible->second.count(vote))
+                ++mismatches;
+        }
+        for (long long note : accepted_)
+            if (!stored.count(note))
+                ++mismatches;
+        return mismatches;
     }
 
 private:
@@ -80,6 +121,8 @@ private:
     std::shared_ptr<PinClient> client_;
     long count_ { 0 };
     bool stopping_ { false };
+    std::map<long long, std::set<long long>> votes_;
+    std::set<long long> accepted_;
 };
 
 } // namespace
@@ -131,10 +174,20 @@ int main(int argc, char** argv)
     std::printf("server holds %ld notes of this run, %ld distinct\n", stored, distinct);
     // A post that outlived the read time-out is reported failed to its sender
     // though the server may have finished it: such notes are counted apart.
+    // A post that outlived the read time-out is reported failed to its sender
+    // though the server may have finished it: such notes are counted apart.
     long unconfirmedStored = stored - totals.postsAccepted;
-    std::printf("%ld failed requests (read time-out under load); %ld of their posts were finished by the server\n", totals.failed, unconfirmedStored);
-    bool ok = allAnswered && distinct == stored && stored >= totals.postsAccepted && unconfirmedStored <= totals.failed;
-    std::printf("%s\n", ok ? "PASS: no lost or doubled note, every request answered" : "FAIL");
+    std::printf("%ld failed requests; %ld of their posts were finished by the server anyway (an answer lost to the read time-out)\n",
+        totals.failed, unconfirmedStored);
+    long voteMismatches = 0;
+    for (auto& c : clients)
+        voteMismatches += c->checkStoredVotes();
+    std::printf("%ld stored votes differ from the last one their voter sent\n", voteMismatches);
+    double successRate = totals.answered > 0 ? double(totals.postsAccepted + totals.votesAccepted) / totals.answered : 0;
+    std::printf("%.1f%% of the answered requests accepted (at least %.0f%% required)\n", 100 * successRate, 100 * kRequiredSuccessRate);
+    bool ok = allAnswered && totals.sent > 0 && successRate >= kRequiredSuccessRate && distinct == stored
+        && stored >= totals.postsAccepted && unconfirmedStored <= totals.failed && voteMismatches == 0;
+    std::printf("%s\n", ok ? "PASS: no lost or doubled note or vote, every request answered, enough accepted" : "FAIL");
     for (auto& c : clients)
         c->client()->disconnect();
     clients.clear();

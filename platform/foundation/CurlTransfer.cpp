@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -26,10 +27,19 @@ struct CurlHandle {
 };
 
 struct TransferState {
+    TransferState(const CurlTransfer::Callbacks& callbacks, const std::atomic<bool>& cancelled)
+        : callbacks(callbacks)
+        , cancelled(cancelled)
+    {
+    }
+
     const CurlTransfer::Callbacks& callbacks;
     const std::atomic<bool>& cancelled;
     CURL* curl { nullptr };
     double idleLimit { 0 };
+    curl_off_t bodyLimit { 0 };
+    curl_off_t bodyBytes { 0 };
+    bool tooLong { false };
     int statusCode { 0 };
     NSHTTPURLResponse::HeaderFields headerFields;
     bool responseDelivered { false };
@@ -80,6 +90,12 @@ size_t onBody(char* buffer, size_t size, size_t count, void* user)
         state.httpError = true;
         return 0;
     }
+    size_t length = size * count;
+    if (state.bodyLimit > 0 && state.bodyBytes + static_cast<curl_off_t>(length) > state.bodyLimit) {
+        state.tooLong = true;
+        return 0;
+    }
+    state.bodyBytes += static_cast<curl_off_t>(length);
     if (state.callbacks.data)
         state.callbacks.data(reinterpret_cast<const uint8_t*>(buffer), size * count);
     return size * count;
@@ -114,6 +130,8 @@ NSError errorFor(CURLcode code, const TransferState& state, const char* detail)
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return urlError(NSURLErrorTimedOut, "The request timed out.");
+    case CURLE_FILESIZE_EXCEEDED:
+        return urlError(NSURLErrorDataLengthExceedsMaximum, "The resource is longer than allowed.");
     case CURLE_ABORTED_BY_CALLBACK:
         if (state.timedOut)
             return urlError(NSURLErrorTimedOut, "The request timed out.");
@@ -162,9 +180,10 @@ std::optional<NSError> CurlTransfer::perform(const NSURLRequest& request, const 
     CurlHandle handle;
     if (!handle.curl)
         return urlError(NSURLErrorUnknown, "cannot start a transfer");
-    TransferState state { callbacks, cancelled, {}, 0, 0, {}, false, false, false, -1, std::chrono::steady_clock::now() };
+    TransferState state(callbacks, cancelled);
     state.curl = handle.curl;
     state.idleLimit = request.timeoutInterval() > 0 ? request.timeoutInterval() : NSURLRequest::defaultTimeoutInterval;
+    state.bodyLimit = std::max<curl_off_t>(request.maximumBodyLength(), 0);
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL* curl = handle.curl;
@@ -184,6 +203,10 @@ std::optional<NSError> CurlTransfer::perform(const NSURLRequest& request, const 
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    // Refuses an announced length over the bound before any of the body;
+    // onBody stops one that is not announced.
+    if (state.bodyLimit > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, state.bodyLimit);
     for (const auto& [name, value] : request.allHTTPHeaderFields())
         handle.headers = curl_slist_append(handle.headers, (name + ": " + value).c_str());
     if (handle.headers)
@@ -208,6 +231,8 @@ std::optional<NSError> CurlTransfer::perform(const NSURLRequest& request, const 
     }
     if (cancelled)
         return urlError(NSURLErrorCancelled, "cancelled");
+    if (state.tooLong)
+        return errorFor(CURLE_FILESIZE_EXCEEDED, state, nullptr);
     if (code != CURLE_OK)
         return errorFor(code, state, errorBuffer);
     state.deliverResponse();

@@ -20,7 +20,9 @@ class NSURLRequest;
 // there is none), with the header fields of the final answer. An answer with
 // status 400 or above is a failure: its response is still handed over, its
 // body is not, and the transfer ends with NSURLErrorBadServerResponse - so an
-// error page never lands in a caller's file as if it were the content.
+// error page never lands in a caller's file as if it were the content. A body
+// longer than the request's maximumBodyLength ends it with
+// NSURLErrorDataLengthExceedsMaximum; no byte past the bound is handed over.
 class CurlTransfer {
 public:
     struct Callbacks {

@@ -13,6 +13,7 @@ public:
     void setCachePolicy(NSURLRequestCachePolicy policy) { cachePolicy_ = policy; }
     void setHTTPMethod(std::string method) { HTTPMethod_ = std::move(method); }
     void setHTTPBody(std::string body) { HTTPBody_ = std::move(body); }
+    void setMaximumBodyLength(int64_t bytes) { maximumBodyLength_ = bytes; }
     // Sets (or with an empty value removes) a header field. Values with line
     // breaks are refused: they would smuggle further fields into the request.
     void setValue(const std::string& value, const std::string& forHTTPHeaderField);

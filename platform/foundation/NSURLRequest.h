@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSURL.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ using NSURLRequestRef = std::shared_ptr<NSURLRequest>;
 // time-out. The time-out is how long the transfer may stand still - no
 // connection, no bytes - before it fails, as on the phone; it is not a limit
 // on the whole transfer. No cache is kept, so the cache policy is only stored.
+// A request may bound the body it takes: a longer one fails with
+// NSURLErrorDataLengthExceedsMaximum as soon as it is announced or reached,
+// so a server that sends without end never fills the caller's memory.
 class NSURLRequest : public NSObject {
 public:
     static constexpr double defaultTimeoutInterval = 60;
@@ -39,6 +43,8 @@ public:
     // Case-insensitive, as HTTP field names are.
     std::optional<std::string> valueForHTTPHeaderField(std::string_view field) const;
     const std::vector<std::pair<std::string, std::string>>& allHTTPHeaderFields() const { return headerFields_; }
+    // The most body bytes taken; 0: no bound.
+    int64_t maximumBodyLength() const { return maximumBodyLength_; }
 
 protected:
     NSURLRef URL_;
@@ -47,4 +53,5 @@ protected:
     std::string HTTPMethod_ { "GET" };
     std::string HTTPBody_;
     std::vector<std::pair<std::string, std::string>> headerFields_;
+    int64_t maximumBodyLength_ { 0 };
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -110,6 +111,26 @@ CGSize TextLayout::size() const
 CGFloat TextLayout::baseline() const
 {
     return CGFloat(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+}
+
+CGRect TextLayout::caretRectAtEnd(CGFloat width, NSTextAlignment alignment) const
+{
+    int length = int(std::strlen(pango_layout_get_text(layout_)));
+    PangoRectangle caret;
+    pango_layout_get_cursor_pos(layout_, length, &caret, nullptr);
+    // The end lies on the last line; draw shifts each line by its alignment.
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    while (pango_layout_iter_next_line(iter)) { }
+    PangoRectangle line;
+    pango_layout_iter_get_line_extents(iter, nullptr, &line);
+    pango_layout_iter_free(iter);
+    CGFloat lineWidth = CGFloat(line.width) / PANGO_SCALE;
+    CGFloat x = CGFloat(caret.x - line.x) / PANGO_SCALE;
+    if (alignment == NSTextAlignmentCenter)
+        x += (width - lineWidth) / 2;
+    else if (alignment == NSTextAlignmentRight)
+        x += width - lineWidth;
+    return CGRectMake(x, CGFloat(caret.y) / PANGO_SCALE, 0, CGFloat(caret.height) / PANGO_SCALE);
 }
 
 void TextLayout::draw(const CGContextRef& context, CGRect rect, NSTextAlignment alignment, const CGColorRef& color) const

@@ -43,6 +43,9 @@ public:
     void limitHeight(CGFloat height);
     // The first line's baseline below the layout's top.
     CGFloat baseline() const;
+    // Where a caret after the last character stands, as draw places the text
+    // in a rect of this width at the origin: a zero-wide rect as tall as the line.
+    CGRect caretRectAtEnd(CGFloat width, NSTextAlignment alignment) const;
 
     // Draws with the context's fill colour (or color when given) into rect,
     // aligned horizontally; the top of the text at the rect's top. Lines that

@@ -24,7 +24,7 @@ bool AVAudioPlayer::initWithContentsOfURL(const NSURL& url, NSError* error)
     if (!file)
         return false;
     auto samples = std::make_shared<std::vector<int16_t>>();
-    if (!file->hasAudio() || !file->decodeAllAudio(AudioOutput::kSampleRate, *samples) || samples->empty()) {
+    if (!file->hasAudio() || !file->decodeAudio(AudioOutput::kSampleRate, *samples) || samples->empty()) {
         NSError::set(error, "NSOSStatusErrorDomain", 1954115647, "The file holds no sound.");
         return false;
     }

@@ -113,11 +113,12 @@ void AVPlayer::itemStatusChanged(AVPlayerItem* item)
     fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
     showFrame();
-    if (running()) {
+    // On the real clock a paused player's first picture comes from a tick too.
+    if (running() || !NSRunLoop::mainRunLoop().usesVirtualClock())
         scheduleTick(0);
+    if (running())
         for (auto& observer : timeObservers_)
             scheduleObserver(observer);
-    }
     NSNotificationCenter::defaultCenter().postNotificationName(MPMediaPlaybackIsPreparedToPlayDidChangeNotification, self<AVPlayer>());
 }
 
@@ -196,11 +197,12 @@ void AVPlayer::tick()
         return;
     bool late = false;
     double nextFrame = -1;
+    CGImageRef picture;
     {
         double time = currentSeconds();
         bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
         fitPicturesToLayers();
-        CGImageRef picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
+        picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
         if (!picture && running() && item_->decoder_->decodingFirstPicture()) {
             // Nothing decoded yet since the start or the last seek: the
             // movie's time waits at its anchor for the first picture rather
@@ -209,15 +211,16 @@ void AVPlayer::tick()
             scheduleTick(kFirstPictureRetry);
             return;
         }
-        if (late)
-            ++lateFrames_;
-        ++shownFrames_;
-        for (AVPlayerLayer* layer : layers_)
-            layer->showPicture(picture);
+        if (picture) {
+            if (late)
+                ++lateFrames_;
+            ++shownFrames_;
+            showPicture(picture);
+        }
     }
     if (!running()) {
         // A seek while paused on the real clock: try again until its frame is there.
-        if (late)
+        if (late || !picture)
             scheduleTick(0.01);
         return;
     }
@@ -250,7 +253,15 @@ void AVPlayer::showFrame()
         return;
     bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
     fitPicturesToLayers();
-    CGImageRef picture = item_->decoder_->frameAt(currentSeconds(), wait);
+    showPicture(item_->decoder_->frameAt(currentSeconds(), wait));
+}
+
+void AVPlayer::showPicture(const CGImageRef& picture)
+{
+    // Until the new position has a picture the layers keep the last one: a
+    // seek (a slider dragged, a loop back to the start) must not blank the movie.
+    if (!picture)
+        return;
     for (AVPlayerLayer* layer : layers_)
         layer->showPicture(picture);
 }

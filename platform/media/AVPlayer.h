@@ -11,6 +11,7 @@
 
 class AVPlayerItem;
 class AVPlayerLayer;
+class CGImage;
 class NSURL;
 
 enum AVPlayerActionAtItemEnd {
@@ -78,6 +79,7 @@ private:
     void scheduleTick(double delay);
     void tick();
     void showFrame();
+    void showPicture(const std::shared_ptr<const CGImage>& picture);
     void fitPicturesToLayers();
     void startSound();
     void stopSound();

@@ -60,6 +60,7 @@ struct MediaFile::Impl {
     AVCodecContext* video { nullptr };
     AVPacket* packet { nullptr };
     AVFrame* frame { nullptr };
+    AVFrame* heldFrame { nullptr }; // decoded past a seek's target, not yet converted
     SwsContext* scaler { nullptr };
     double timeBase { 0 };
     double startTime { 0 };
@@ -95,6 +96,7 @@ struct MediaFile::Impl {
         for (cairo_surface_t* picture : pictures)
             cairo_surface_destroy(picture);
         sws_freeContext(scaler);
+        av_frame_free(&heldFrame);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -188,26 +190,31 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error)
     }
     impl.packet = av_packet_alloc();
     impl.frame = av_frame_alloc();
+    impl.heldFrame = av_frame_alloc();
+    if (!impl.packet || !impl.frame || !impl.heldFrame) {
+        fail(error, "Out of memory.");
+        return nullptr;
+    }
     return file;
 }
 
-std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
+bool MediaFile::receiveFrame(AVFrame* into)
 {
     Impl& impl = *impl_;
     if (videoStream_ < 0 || decodeFailed_)
-        return std::nullopt;
+        return false;
     while (true) {
-        int result = avcodec_receive_frame(impl.video, impl.frame);
+        int result = avcodec_receive_frame(impl.video, into);
         if (result == 0)
-            break;
+            return true;
         if (result == AVERROR_EOF)
-            return std::nullopt;
+            return false;
         if (result != AVERROR(EAGAIN)) {
             decodeFailed_ = true;
-            return std::nullopt;
+            return false;
         }
         if (impl.drained)
-            return std::nullopt;
+            return false;
         // Feed the decoder the next packet of our stream.
         while (true) {
             result = av_read_frame(impl.format, impl.packet);
@@ -220,17 +227,25 @@ std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
             if (ours && avcodec_send_packet(impl.video, impl.packet) < 0) {
                 av_packet_unref(impl.packet);
                 decodeFailed_ = true;
-                return std::nullopt;
+                return false;
             }
             av_packet_unref(impl.packet);
             if (ours)
                 break;
         }
     }
+}
 
-    AVFrame* frame = impl.frame;
+double MediaFile::frameTime(const AVFrame* frame) const
+{
     int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-    double time = stamp != AV_NOPTS_VALUE ? stamp * impl.timeBase - impl.startTime : 0;
+    return stamp != AV_NOPTS_VALUE ? std::max(0.0, stamp * impl_->timeBase - impl_->startTime) : 0;
+}
+
+std::optional<MediaFile::VideoFrame> MediaFile::convertFrame(AVFrame* frame)
+{
+    Impl& impl = *impl_;
+    double time = frameTime(frame);
     int width = pictureWidth(), height = pictureHeight();
     impl.scaler = sws_getCachedContext(impl.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
         SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -248,9 +263,17 @@ std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
     sws_scale(impl.scaler, frame->data, frame->linesize, 0, frame->height, target, targetStride);
     cairo_surface_mark_dirty(surface);
     av_frame_unref(frame);
-    VideoFrame result { std::max(0.0, time), CGImage::createWithSurface(surface, false) };
+    ++picturesMade_;
+    VideoFrame result { time, CGImage::createWithSurface(surface, false) };
     cairo_surface_destroy(surface);
     return result;
+}
+
+std::optional<MediaFile::VideoFrame> MediaFile::decodeOne()
+{
+    if (!receiveFrame(impl_->frame))
+        return std::nullopt;
+    return convertFrame(impl_->frame);
 }
 
 void MediaFile::setPictureSize(int width, int height)
@@ -268,6 +291,8 @@ bool MediaFile::seek(double seconds)
     if (videoStream_ < 0)
         return false;
     pending_.reset();
+    av_frame_unref(impl.heldFrame);
+    holding_ = false;
     decodeFailed_ = false;
     impl.drained = false;
     seconds = std::max(0.0, seconds);
@@ -276,41 +301,42 @@ bool MediaFile::seek(double seconds)
         av_seek_frame(impl.format, videoStream_, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE);
     avcodec_flush_buffers(impl.video);
     // Decode forward to the frame that shows at `seconds`; the frame after it
-    // was decoded to know, and is kept for the next call.
-    std::optional<VideoFrame> showing = decodeOne();
-    if (!showing)
+    // was decoded to know, and is held for the next call. Only the frame
+    // shown becomes a picture: the ones passed on the way cost no conversion,
+    // and the one held is converted when it is asked for (a slider dragged
+    // seeks again first).
+    AVFrame* showing = impl.frame;
+    if (!receiveFrame(showing))
         return false;
     // Half a microsecond of slack for times that came through decimal steps.
     constexpr double slack = 5e-7;
-    while (true) {
-        std::optional<VideoFrame> next = decodeOne();
-        if (!next)
-            break;
-        if (next->time > seconds + slack) {
-            pending_ = std::move(next);
+    while (receiveFrame(impl.heldFrame)) {
+        if (frameTime(impl.heldFrame) > seconds + slack) {
+            holding_ = true;
             break;
         }
-        showing = std::move(next);
+        av_frame_unref(showing);
+        av_frame_move_ref(showing, impl.heldFrame);
     }
-    // Returned first by nextVideoFrame; the overshoot frame follows.
-    std::optional<VideoFrame> after = std::move(pending_);
-    pending_ = std::move(showing);
-    lookahead_ = std::move(after);
-    return true;
+    pending_ = convertFrame(showing);
+    return pending_.has_value();
 }
 
 std::optional<MediaFile::VideoFrame> MediaFile::nextVideoFrame()
 {
     if (pending_) {
         std::optional<VideoFrame> frame = std::move(pending_);
-        pending_ = std::move(lookahead_);
-        lookahead_.reset();
+        pending_.reset();
         return frame;
+    }
+    if (holding_) {
+        holding_ = false;
+        return convertFrame(impl_->heldFrame);
     }
     return decodeOne();
 }
 
-bool MediaFile::decodeAllAudio(int sampleRate, std::vector<int16_t>& samples)
+bool MediaFile::decodeAudio(int sampleRate, std::vector<int16_t>& samples, size_t frameLimit, const std::atomic<bool>* stop)
 {
     Impl& impl = *impl_;
     if (audioStream_ < 0)
@@ -345,7 +371,12 @@ bool MediaFile::decodeAllAudio(int sampleRate, std::vector<int16_t>& samples)
     };
     AVFrame* frame = av_frame_alloc();
     bool sawAudio = false;
-    while (ok) {
+    bool full = false;
+    while (ok && !full) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            ok = false;
+            break;
+        }
         int result = av_read_frame(impl.format, impl.packet);
         bool end = result < 0;
         if (!end && impl.packet->stream_index != audioStream_) {
@@ -356,16 +387,19 @@ bool MediaFile::decodeAllAudio(int sampleRate, std::vector<int16_t>& samples)
         av_packet_unref(impl.packet);
         if (result < 0 && !end)
             continue; // a damaged packet: skip it, as players do
-        while (avcodec_receive_frame(audio, frame) == 0) {
+        while (!full && avcodec_receive_frame(audio, frame) == 0) {
             sawAudio = true;
             convert(frame);
             av_frame_unref(frame);
+            full = samples.size() / 2 >= frameLimit;
         }
         if (end)
             break;
     }
-    if (ok)
+    if (ok && !full)
         convert(nullptr);
+    if (samples.size() / 2 > frameLimit)
+        samples.resize(frameLimit * 2);
     av_frame_free(&frame);
     swr_free(&resampler);
     avcodec_free_context(&audio);

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/CGImage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 class NSURL;
 struct NSError;
+struct AVFrame;
 
 // One opened media file, read with FFmpeg. Only two kinds of address open: a
 // file URL (read through FFmpeg's file protocol and nothing else) and an http
@@ -52,14 +54,23 @@ public:
     // The next frame in order; nullopt at the end or when decoding fails.
     std::optional<VideoFrame> nextVideoFrame();
     bool decodeFailed() const { return decodeFailed_; }
+    // Frames converted to pictures so far: a seek converts only the frame
+    // it lands on, however many it decodes to get there.
+    uint64_t picturesMade() const { return picturesMade_; }
 
-    // The whole audio track as interleaved 16-bit stereo at `sampleRate`.
-    bool decodeAllAudio(int sampleRate, std::vector<int16_t>& samples);
+    // The audio track from its start as interleaved 16-bit stereo at
+    // `sampleRate`, at most `frameLimit` frames of it. `stop`, when given, is
+    // read between packets: a decode asked to stop ends at once, answering false.
+    bool decodeAudio(int sampleRate, std::vector<int16_t>& samples, size_t frameLimit = SIZE_MAX, const std::atomic<bool>* stop = nullptr);
 
 private:
     struct Impl;
     MediaFile();
     std::optional<VideoFrame> decodeOne();
+    bool receiveFrame(AVFrame* into);
+    double frameTime(const AVFrame* frame) const;
+    // Scales and converts the frame to a picture, and lets go of the frame.
+    std::optional<VideoFrame> convertFrame(AVFrame* frame);
 
     std::unique_ptr<Impl> impl_;
     int videoStream_ { -1 };
@@ -73,7 +84,8 @@ private:
     std::string title_;
     bool decodeFailed_ { false };
     std::optional<VideoFrame> pending_;
-    std::optional<VideoFrame> lookahead_;
+    bool holding_ { false }; // the impl's held frame comes after pending_
+    uint64_t picturesMade_ { 0 };
 };
 
 // The path of a media resource named by the content, inside `folder`; empty

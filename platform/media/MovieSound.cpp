@@ -8,8 +8,9 @@
 #include <map>
 #include <string>
 
-MovieSound::MovieSound(std::vector<AVAssetSegment> segments)
+MovieSound::MovieSound(std::vector<AVAssetSegment> segments, double longestSeconds)
     : segments_(std::move(segments))
+    , longestSeconds_(longestSeconds)
 {
     worker_ = std::thread([this] { decode(); });
 }
@@ -34,20 +35,31 @@ void MovieSound::waitUntilReady()
 
 void MovieSound::decode()
 {
+    auto keyOf = [](const AVAssetSegment& segment) { return segment.url ? segment.url->absoluteString() : std::string(); };
+    // A file's sound is needed as far as the furthest segment reaches into it.
+    std::map<std::string, size_t> reach;
+    for (const AVAssetSegment& segment : segments_) {
+        size_t& frames = reach[keyOf(segment)];
+        frames = std::max(frames, frameAt(segment.sourceStart + segment.length));
+    }
+    size_t budget = frameAt(longestSeconds_);
     // A clip repeated in a composition is decoded once.
     std::map<std::string, AudioOutput::Samples> decoded;
     for (const AVAssetSegment& segment : segments_) {
         if (stopping_)
             break;
         AudioOutput::Samples samples;
-        std::string key = segment.url ? segment.url->absoluteString() : std::string();
+        std::string key = keyOf(segment);
         if (auto found = decoded.find(key); found != decoded.end()) {
             samples = found->second;
         } else {
-            auto file = segment.url ? MediaFile::open(*segment.url, nullptr) : nullptr;
+            auto file = segment.url && budget > 0 ? MediaFile::open(*segment.url, nullptr) : nullptr;
             auto buffer = std::make_shared<std::vector<int16_t>>();
-            if (file && file->hasAudio() && file->decodeAllAudio(AudioOutput::kSampleRate, *buffer) && !buffer->empty())
+            if (file && file->hasAudio() && file->decodeAudio(AudioOutput::kSampleRate, *buffer, std::min(reach[key], budget), &stopping_)
+                && !buffer->empty()) {
+                budget -= std::min(budget, buffer->size() / 2);
                 samples = std::move(buffer);
+            }
             decoded[key] = samples;
         }
         size_t begin = frameAt(segment.sourceStart);

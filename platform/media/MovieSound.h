@@ -10,12 +10,17 @@
 #include <vector>
 
 // A player item's sound track, laid along the item's timeline as its
-// pictures are: each file's audio is decoded whole once, on a thread of its
-// own, and every segment of the item plays its stretch of it (silence where
-// a file has no sound, or less sound than picture).
+// pictures are: each file's audio is decoded once, on a thread of its own, as
+// far as the timeline reaches into it, and every segment of the item plays its
+// stretch of it (silence where a file has no sound, or less sound than
+// picture). What it holds is bounded: at most `longestSeconds` of sound in all,
+// the rest of a longer movie plays silent. Going away stops the decode at once.
 class MovieSound {
 public:
-    explicit MovieSound(std::vector<AVAssetSegment> segments);
+    // Ten minutes: about 106 MB of 44.1 kHz stereo.
+    static constexpr double kLongestSound = 600;
+
+    explicit MovieSound(std::vector<AVAssetSegment> segments, double longestSeconds = kLongestSound);
     ~MovieSound();
     MovieSound(const MovieSound&) = delete;
     MovieSound& operator=(const MovieSound&) = delete;
@@ -33,6 +38,7 @@ private:
     void decode();
 
     std::vector<AVAssetSegment> segments_;
+    double longestSeconds_;
     std::vector<AudioOutput::Piece> pieces_; // written by the worker before ready_
     bool hasSound_ { false };
     std::atomic<bool> ready_ { false };

@@ -25,6 +25,12 @@ void UITextView::initWithFrame(CGRect frame)
     content_->setBackgroundColor(UIColor::clearColor());
     content_->setUserInteractionEnabled(false);
     addSubview(content_);
+    // The text field's caret colour.
+    caret_ = alloc_init<UIView>(&UIView::initWithFrame, CGRectZero);
+    caret_->setBackgroundColor(UIColor::colorWithRed(0.26, 0.42, 0.95, 1));
+    caret_->setUserInteractionEnabled(false);
+    caret_->setHidden(true);
+    addSubview(caret_);
     updateContent();
 }
 
@@ -78,6 +84,20 @@ void UITextView::updateContent()
     content_->setFrame(CGRectMake(kTextInset, kTextInset, width, size.height));
     content_->setBackgroundColor(buffer_.isAllSelected() ? UIColor::colorWithRed(0.7, 0.82, 1, 1) : UIColor::clearColor());
     setContentSize(CGSizeMake(bounds().size.width, size.height + 2 * kTextInset));
+    updateCaret();
+}
+
+void UITextView::updateCaret()
+{
+    if (!caret_)
+        return;
+    caret_->setHidden(!editing_ || buffer_.isAllSelected());
+    if (caret_->isHidden())
+        return;
+    CGRect text = content_->frame();
+    CGRect end = TextLayout(buffer_.text(), font_, text.size.width, NSLineBreakByWordWrapping, 0).caretRectAtEnd(text.size.width, textAlignment_);
+    CGFloat x = std::min(text.origin.x + end.origin.x, CGRectGetMaxX(text) - 1);
+    caret_->setFrame(CGRectMake(x, text.origin.y + end.origin.y, 2, end.size.height));
 }
 
 void UITextView::layoutSubviews()
@@ -98,6 +118,7 @@ bool UITextView::becomeFirstResponder()
     if (!UIScrollView::becomeFirstResponder())
         return false;
     editing_ = true;
+    updateCaret();
     UIKeyboard::editingBegan(*this);
     if (auto delegate = textDelegate_.lock())
         delegate->textViewDidBeginEditing(this);

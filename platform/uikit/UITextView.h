@@ -19,7 +19,7 @@ extern const char* const UITextViewTextDidEndEditingNotification;
 // Several lines of text, word-wrapped to the width inside an 8-point margin,
 // scrolling when taller than the view (the content size follows the text).
 // When editable, a tap makes it first responder and typing goes in as in a
-// field; the return key types a line break.
+// field, with the caret after the text; the return key types a line break.
 class UITextView : public UIScrollView, public UITextInputTraits {
 public:
     static constexpr CGFloat kTextInset = 8;
@@ -56,10 +56,12 @@ public:
 private:
     void change(NSRange range, const std::string& replacement);
     void updateContent();
+    void updateCaret();
 
     std::weak_ptr<UITextViewDelegate> textDelegate_;
     TextEditBuffer buffer_;
     std::shared_ptr<UILabel> content_;
+    std::shared_ptr<UIView> caret_; // after the text, while it is edited
     UIFontRef font_;
     UIColorRef textColor_;
     NSTextAlignment textAlignment_ { NSTextAlignmentLeft };

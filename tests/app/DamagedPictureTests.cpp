@@ -4,8 +4,7 @@
 
 #include "MainScreenSession.h"
 #include "SamePicture.h"
-#include "support/TemporaryFolder.h"
-#include "support/TestPaths.h"
+#include "support/BundleCopy.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/GlobalIndex.h"
@@ -32,23 +31,10 @@ namespace fs = std::filesystem;
 
 const char* const kFirstView = "parts/Body/Anterior.png";
 
-// A copy of the reduced main bundle that a test may damage. Each copy has a
-// folder of its own: a damaged file is reported once per path. The folder
-// goes however the test ends, a copy that fails half-way included.
-class BundleCopy {
-public:
-    BundleCopy()
-    {
-        fs::copy(buildDirectory() + "/bundles/reduced/main", m_folder.path(), fs::copy_options::recursive);
-    }
-
-    std::string path() const { return m_folder.path(); }
-    std::string file(const std::string& relative) const { return m_folder.file(relative); }
-    UIImageRef picture(const std::string& relative) const { return UIImage::imageWithContentsOfFile(file(relative)); }
-
-private:
-    TemporaryFolder m_folder { "velmora-damaged" };
-};
+UIImageRef picture(const BundleCopy& bundle, const std::string& relative)
+{
+    return UIImage::imageWithContentsOfFile(bundle.file(relative));
+}
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -92,7 +78,7 @@ TEST(DamagedPictures, ADamagedFirstViewShowsTheNearestFrameAndIsReportedOnce)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BundleCopy bundle;
+        BundleCopy bundle("velmora-damaged");
         c.damage(bundle.file(kFirstView));
         testing::internal::CaptureStderr();
         std::string errors;
@@ -104,12 +90,12 @@ TEST(DamagedPictures, ADamagedFirstViewShowsTheNearestFrameAndIsReportedOnce)
             ASSERT_EQ(globalIndex, 0);
 
             // Frame 1 of the first quarter turn stands next to the view.
-            auto nearest = bundle.picture("parts/Body/Anterior/Lateral_10.png");
+            auto nearest = picture(bundle, "parts/Body/Anterior/Lateral_10.png");
             ASSERT_EQ(main->layers()->size(), 1u);
             EXPECT_TRUE(samePicture(main->layers()->front()->image(), nearest)) << "the view as the user first sees it";
             EXPECT_TRUE(samePicture(main->getImageWithIndex(0), nearest)) << "the turntable's step 0";
             for (int step = 1; step <= 8; ++step) {
-                EXPECT_TRUE(samePicture(main->getImageWithIndex(step), bundle.picture("parts/Body/Anterior/Lateral_" + std::to_string(step) + "0.png")))
+                EXPECT_TRUE(samePicture(main->getImageWithIndex(step), picture(bundle, "parts/Body/Anterior/Lateral_" + std::to_string(step) + "0.png")))
                     << "step " << step << " keeps its own frame";
             }
             EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("damaged-first-view-") + c.name + ".png")));
@@ -121,7 +107,7 @@ TEST(DamagedPictures, ADamagedFirstViewShowsTheNearestFrameAndIsReportedOnce)
 
 TEST(DamagedPictures, ADamagedRotationFrameShowsItsNeighbourWhileTurning)
 {
-    BundleCopy bundle;
+    BundleCopy bundle("velmora-damaged");
     fs::resize_file(bundle.file("parts/Body/Anterior/Lateral_30.png"), 100);
     testing::internal::CaptureStderr();
     MainScreenSession session(bundle.path());
@@ -131,9 +117,9 @@ TEST(DamagedPictures, ADamagedRotationFrameShowsItsNeighbourWhileTurning)
     EXPECT_EQ(occurrences(errors, "Lateral_30.png"), 1u) << errors;
 
     // Frames 2 and 4 are equally near; the one nearer the turn's start wins.
-    auto frame2 = bundle.picture("parts/Body/Anterior/Lateral_20.png");
+    auto frame2 = picture(bundle, "parts/Body/Anterior/Lateral_20.png");
     EXPECT_TRUE(samePicture(main->getImageWithIndex(3), frame2));
-    EXPECT_TRUE(samePicture(main->getImageWithIndex(4), bundle.picture("parts/Body/Anterior/Lateral_40.png")));
+    EXPECT_TRUE(samePicture(main->getImageWithIndex(4), picture(bundle, "parts/Body/Anterior/Lateral_40.png")));
 
     // Three steps of a slow drag to the left stop on step 3.
     session.host().drag({ 250, 350 }, { 235, 350 }, 0.3, 3);
@@ -144,7 +130,7 @@ TEST(DamagedPictures, ADamagedRotationFrameShowsItsNeighbourWhileTurning)
     // same neighbour.
     auto part = MainManager::center()->currentPart();
     EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 3, true), frame2));
-    EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 5, true), bundle.picture("parts/Body/Anterior/Lateral_50.png")));
+    EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 5, true), picture(bundle, "parts/Body/Anterior/Lateral_50.png")));
 }
 
 TEST(DamagedPictures, FramesAreNearestByTheirPlaceOnScreen)

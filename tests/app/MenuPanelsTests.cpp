@@ -8,6 +8,7 @@
 #include "PartPictures.h"
 #include "ToolMenuDriver.h"
 
+#include "app/CNInfoBar.h"
 #include "app/MainViewController_Pad.h"
 #include "app/UIRollMenu.h"
 #include "catalogue/HelpView.h"
@@ -21,6 +22,7 @@
 #include "panels/CNLayersView.h"
 #include "panels/MasterLeftController.h"
 #include "panels/MasterLeftView.h"
+#include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIAlertView.h"
@@ -29,6 +31,8 @@
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -241,6 +245,23 @@ TEST_F(MenuPanelsTest, MixLayersTappedOnThePartWithoutItsOwnRowIsApplied)
     EXPECT_TRUE(session.host().writePNG(session.outputFile("panel-mix-applied-base.png")));
 }
 
+TEST_F(MenuPanelsTest, MixLayersWaitsWhileAPinsTitleBubbleOpens)
+{
+    driver.goTo("Head & Neck - L2");
+    driver.openMenu();
+    auto mix = menu->itemNamed(NSLocalizedString("Mix Layers"));
+    ASSERT_TRUE(mix && mix->isEnabled());
+    Pins::center()->createBubbleOfFlag("A pin", "", "", CGPointMake(150, 200), false);
+    ASSERT_TRUE(Pins::center()->pinHint()->hasRunningAnimations()) << "the bubble fades in";
+    main->rollMenuDidSelectItem(menu.get(), mix.get());
+    EXPECT_FALSE(main->popoverView()) << "refused while the bubble moves";
+    EXPECT_FALSE(main->layerView());
+    session.host().advance(0.5);
+    ASSERT_FALSE(Pins::center()->pinHint()->hasRunningAnimations());
+    main->rollMenuDidSelectItem(menu.get(), mix.get());
+    EXPECT_TRUE(openedPopover(1));
+}
+
 TEST_F(MenuPanelsTest, MoreInfoHandsTheMorePopoverOverToTheInformationPanel)
 {
     driver.tapItem("More");
@@ -341,4 +362,41 @@ TEST(MenuPanelsTall, EveryPanelFitsTheTallScreenToo)
     EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(info->contentViewController()));
     EXPECT_TRUE(withinScreen(*info, screen));
     EXPECT_TRUE(session.host().writePNG(session.outputFile("panel-info-tall.png")));
+}
+
+TEST(MenuPanelsTall, HelpOpensOnePanelAtATimeThoughItsButtonStaysUncovered)
+{
+    MainScreenSession session { "main", 2, true };
+    ASSERT_TRUE(session.started());
+    Store::instance()->setHelpData(Array {
+        Dictionary { { "section", "Getting started" }, { "files", Array { Dictionary { { "newname", "Spin the organ" }, { "url", "help/spin.mp4" } } } } },
+    });
+    auto main = session.controller();
+    auto bar = main->infoBar();
+    ASSERT_TRUE(bar);
+    auto helpPanels = [&] {
+        auto& subviews = main->view()->subviews();
+        return std::count_if(subviews.begin(), subviews.end(), [](auto& view) { return std::dynamic_pointer_cast<HelpView>(view) != nullptr; });
+    };
+    auto help = bar->helpButton();
+    auto tapHelp = [&] {
+        session.host().tap(session.windowPoint(*help, { 11, 11 }));
+        session.host().advance(1);
+    };
+    tapHelp();
+    auto panel = main->helpView();
+    ASSERT_TRUE(panel);
+    // The 320 x 480 panel leaves the bar's corner of the 568-point screen bare.
+    CGPoint helpAt = session.windowPoint(*help, { 11, 11 });
+    ASSERT_EQ(main->view()->window()->hitTest(helpAt, nullptr), help.get());
+    tapHelp();
+    EXPECT_EQ(helpPanels(), 1);
+    EXPECT_EQ(main->helpView(), panel);
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("panel-help-tall.png")));
+
+    auto close = panel->closeButton();
+    session.host().tap(session.windowPoint(*close, { close->bounds().size.width / 2, close->bounds().size.height / 2 }));
+    session.host().advance(1);
+    EXPECT_EQ(helpPanels(), 0) << "closing the panel leaves none behind";
+    EXPECT_FALSE(main->helpView());
 }

@@ -12,21 +12,28 @@
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "engine/MainTransitionView.h"
+#include "content/Store.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
+#include "pins/AVPlayerPlaybackViewController.h"
 #include "platform/uikit/UIImageView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+[[maybe_unused]] const int dummyAudio = setenv("SDL_AUDIODRIVER", "dummy", 0);
 
 UIImageRef bundlePicture(const std::string& relative)
 {
@@ -78,6 +85,44 @@ TEST(Spin, AHorizontalSwipeStepsTheTurnAndShowsTheFrameOfThatStep)
     // Back to the right: the steps run down again.
     session.host().drag({ 170, 350 }, { 200, 350 }, 0.3, 3);
     EXPECT_EQ(globalIndex, step - 3);
+}
+
+TEST(Spin, AMovieOrQuizChosenWhileNothingSpinsLeavesTheNextDragWhole)
+{
+    // Both may stop a free spin first; with none under way they must leave
+    // no stop behind for the first frame of the next drag.
+    struct Case {
+        const char* name;
+        std::function<void(MainScreenSession&, MainViewController_Pad&)> choose;
+    };
+    const Case cases[] {
+        { "quiz set-up opened and closed", [](MainScreenSession& session, MainViewController_Pad& main) {
+             main.displayQuiz();
+             session.host().advance(1);
+             main.displayQuiz();
+         } },
+        { "movie of the view on screen played and left", [](MainScreenSession& session, MainViewController_Pad& main) {
+             auto& movies = Store::instance()->moviesArray();
+             auto movie = std::find_if(movies.begin(), movies.end(), [](const auto& node) { return node->getTitle() == "Movie 2"; });
+             ASSERT_NE(movie, movies.end());
+             main.selectMovieFromIndex(*movie);
+             ASSERT_TRUE(session.runUntil([&] { return main.moviePlayer() && main.moviePlayer()->isPlaying(); }, 10));
+             main.stopPlayMovie(&main);
+             ASSERT_TRUE(session.runUntil([&] { return !main.moviePlayer(); }, 5));
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainScreenSession session("main");
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        c.choose(session, *main);
+        ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+        session.host().advance(1);
+        ASSERT_EQ(globalIndex, 0);
+        session.host().drag(kRightOfTheHotZones, { 170, 350 }, 0.3, 8);
+        EXPECT_EQ(globalIndex, 8) << "every step of the drag turns the organ";
+    }
 }
 
 TEST(Spin, AFlickSpinsFreelyAtOneFramePerStepAndATouchStopsItOnAMainView)

@@ -5,6 +5,8 @@
 #include "catalogue/XMLContentScreenParser.h"
 #include "content/Store.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "support/ScopedLocale.h"
 #include "support/TestPaths.h"
 #include "support/VirtualClockTest.h"
 
@@ -52,6 +54,8 @@ protected:
         VirtualClockTest::SetUp();
         clearCatalogueCache();
         std::filesystem::create_directories(catalogueCacheFile(""));
+        // The network monitors say nothing new, so only the tests start fetches.
+        Reachability::setStatusForTesting(NotReachable);
         Store::resetInstance();
         store_ = Store::instance();
         store_->globalSettingsData()["link_appscreeen"] = server_.url("/apps.xml");
@@ -64,6 +68,7 @@ protected:
     {
         NSNotificationCenter::defaultCenter().removeObserver(endToken_.get());
         Store::resetInstance();
+        Reachability::setStatusForTesting(std::nullopt);
         VirtualClockTest::TearDown();
     }
     // One fetch, through to the store's handling of its outcome.
@@ -144,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(CatalogueFeed, BadFeedFetch,
     ::testing::Values(BadFetch { "ErrorPage", answer("<html><body>Server error</body></html>", 500) },
         BadFetch { "NotFound", answer("<html><body>Not found</body></html>", 404) },
         BadFetch { "CutTransfer", answer(goodFeed, 200, 200) },
-        BadFetch { "NotAFeed", answer("<html><body>Maintenance</body>") }),
+        BadFetch { "NotAFeed", answer("<html><body>Maintenance</body>") },
+        BadFetch { "EndlessBody", endlessAnswer("") }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueFeed, NoNetworkAtFirstStartFetchesAgainWhenItComesBack)
@@ -162,6 +168,41 @@ TEST_F(CatalogueFeed, NoNetworkAtFirstStartFetchesAgainWhenItComesBack)
     ASSERT_TRUE(loop().runUntil([&] { return downloadEnds_ > before; }, 20));
     EXPECT_FALSE(store_->isNeedToDownloadContentScreenXML());
     EXPECT_EQ(firstProductID(), "p1");
+}
+
+// At the first run, a fetch that leaves no catalogue (an error, a page that
+// is not a feed) is tried again later, less often each time, although the
+// network never changes; once a catalogue is read, no more.
+TEST_F(CatalogueFeed, FetchThatLeavesNoCatalogueIsRetriedLater)
+{
+    server_.addFile("/apps.xml", answer("<html><body>Server error</body></html>", 500));
+    fetch();
+    EXPECT_FALSE(store_->hasApps3DData());
+    EXPECT_TRUE(store_->isNeedToDownloadContentScreenXML());
+
+    struct Retry {
+        double delay;
+        FileServer::File answer;
+    } retries[] = {
+        { Store::firstCatalogueRetryDelay, answer("<html><body><p>Maintenance</body></html>") },
+        { 2 * Store::firstCatalogueRetryDelay, answer(goodFeed) },
+    };
+    for (const auto& retry : retries) {
+        server_.addFile("/apps.xml", retry.answer);
+        advance(retry.delay - 1);
+        EXPECT_TRUE(store_->isNeedToDownloadContentScreenXML()) << "retried early";
+        int before = downloadEnds_;
+        advance(1);
+        EXPECT_FALSE(store_->isNeedToDownloadContentScreenXML()) << "not retried";
+        ASSERT_TRUE(loop().runUntil([&] { return downloadEnds_ > before; }, 20));
+    }
+    EXPECT_EQ(server_.requestCount("/apps.xml"), 3);
+    EXPECT_EQ(firstProductID(), "p1");
+    EXPECT_FALSE(store_->isNeedToDownloadContentScreenXML());
+
+    advance(Store::longestCatalogueRetryDelay);
+    loop().runUntilIdle();
+    EXPECT_EQ(server_.requestCount("/apps.xml"), 3);
 }
 
 TEST_F(CatalogueFeed, FailedFetchReadsTheKeptCopy)
@@ -258,16 +299,21 @@ TEST_F(FeedParser, MalformedFeedReportsAnError)
 
 TEST(CatalogueLanguage, OnlyFrenchAndGermanHaveTheirOwnHelp)
 {
-    const char* previous = std::getenv("LANG");
-    std::string saved = previous ? previous : "";
-    for (auto [lang, expected] : std::vector<std::pair<const char*, const char*>> { { "fr_FR.UTF-8", "fr" }, { "de_AT.UTF-8", "de" }, { "es_ES.UTF-8", "en" } }) {
-        setenv("LANG", lang, 1);
-        EXPECT_EQ(Store::catalogueLanguage(), expected) << lang;
+    struct Case {
+        const char* locale;
+        const char* languages;
+        const char* expected;
+    } cases[] = {
+        { "fr_FR.UTF-8", nullptr, "fr" },
+        { "de_AT.UTF-8", nullptr, "de" },
+        { "es_ES.UTF-8", nullptr, "en" },
+        { "en_GB.UTF-8", "de:fr", "de" },
+        { "C", nullptr, "en" },
+    };
+    for (const auto& c : cases) {
+        ScopedLocale locale(c.locale, c.languages);
+        EXPECT_EQ(Store::catalogueLanguage(), c.expected) << c.locale << " " << (c.languages ? c.languages : "");
     }
-    if (previous)
-        setenv("LANG", saved.c_str(), 1);
-    else
-        unsetenv("LANG");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "catalogue/DownloadOperation.h"
 #include "catalogue/DownloadWizard.h"
+#include "platform/foundation/NSURLError.h"
 #include "support/TemporaryAppHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -63,6 +64,21 @@ struct ServerCase {
 };
 
 std::string wholeBody(const std::string& body) { return body; }
+std::string nothing(const std::string&) { return {}; }
+
+// A server that answers a resume with this status, Content-Range and body.
+FileServer::File lyingAnswer(int status, std::string contentRange, std::string body)
+{
+    FileServer::File file;
+    file.lie = [=](LoopbackServer&, const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        if (!contentRange.empty())
+            response.set_header("Content-Range", contentRange);
+        if (!body.empty())
+            response.set_content(body, "application/octet-stream");
+    };
+    return file;
+}
 
 std::vector<ServerCase> serverCases()
 {
@@ -78,10 +94,15 @@ std::vector<ServerCase> serverCases()
         { "ResumeAppendsTheRest", file(same), body.substr(0, 1500), true, true, wholeBody, 20000 },
         { "ServerIgnoringTheRangeReplacesThePartialFile", file([](auto& f) { f.ignoresRange = true; }), body.substr(0, 1500), true, true, wholeBody, 20000 },
         { "AlreadyWholeFileAnswered416IsFinished", file(same), body, true, true, wholeBody, 20000 },
-        { "FileLongerThanTheServersStays416Failure", file(same), body + "extra", true, false, [](const std::string& b) { return b + "extra"; }, 0 },
+        // The server's file became shorter than the partial copy: the copy
+        // is dropped, so the next visit starts afresh instead of failing again.
+        { "PartialLongerThanTheServersFileIsDropped", file(same), body + "extra", true, false, nothing, 0 },
+        { "RangeNotSatisfiableWithoutASizeIsNotWhole", lyingAnswer(416, "", ""), body.substr(0, 1500), true, false, nothing, 0 },
+        { "RangeFromAnotherByteIsNotAppended", lyingAnswer(206, "bytes 0-19999/20000", body), body.substr(0, 1500), true, false, nothing, 0 },
+        { "ShortRangeFailsAndKeepsWhatArrived", lyingAnswer(206, "bytes 1500-9999/20000", body.substr(1500, 8500)), body.substr(0, 1500), true, false, [](const std::string& b) { return b.substr(0, 10000); }, 20000 },
         { "AppendCreatesAMissingFile", file(same), std::nullopt, true, true, wholeBody, 20000 },
         { "FreshDownloadTruncatesAnOldFile", file(same), std::string(50000, 'x'), false, true, wholeBody, 20000 },
-        { "ErrorPageIsAFailureAndNeverWritten", file([](auto& f) { f.status = 404; f.body = "<html>gone</html>"; }), std::nullopt, false, false, [](const std::string&) { return std::string(); }, 0 },
+        { "ErrorPageIsAFailureAndNeverWritten", file([](auto& f) { f.status = 404; f.body = "<html>gone</html>"; }), std::nullopt, false, false, nothing, 0 },
         { "ErrorPageLeavesThePartialFileForLater", file([](auto& f) { f.status = 404; f.body = "<html>gone</html>"; }), body.substr(0, 1500), true, false, [](const std::string& b) { return b.substr(0, 1500); }, 0 },
         { "DroppedConnectionFailsWithWhatArrived", file([](auto& f) { f.cutNextAfter = 7000; }), std::nullopt, false, false, [](const std::string& b) { return b.substr(0, 7000); }, 20000 },
         { "IdentityTransferEncodingRunsToTheEnd", file([](auto& f) { f.headers = { { "Transfer-Encoding", "Identity" }, { "Connection", "close" } }; }), std::nullopt, false, true, wholeBody, 20000 },
@@ -118,6 +139,124 @@ TEST_P(ServerAnswers, EndWithTheRightFile)
 
 INSTANTIATE_TEST_SUITE_P(Downloads, ServerAnswers, ::testing::ValuesIn(serverCases()),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A server that sends more than a file may hold: the download fails and the
+// file never grows past the bound, announced or not.
+FileServer::File oneByteTooLong()
+{
+    FileServer::File file;
+    file.body = std::string(DownloadOperation::defaultMaximumBytes + 1, 'x');
+    return file;
+}
+
+struct OversizeCase {
+    const char* name;
+    FileServer::File answer;
+    std::optional<std::string> fileBefore;
+};
+
+class OversizeAnswers
+    : public Downloads
+    , public ::testing::WithParamInterface<OversizeCase> { };
+
+TEST_P(OversizeAnswers, FailAtTheBound)
+{
+    const auto& c = GetParam();
+    server_.addFile("/big", c.answer);
+    if (c.fileBefore)
+        writeFile(path("big"), *c.fileBefore);
+    auto operation = DownloadWizard::downloadDataAtURL(server_.url("/big"), path("big"), c.fileBefore.has_value());
+    DownloadWatch watch(operation);
+    run(operation, watch);
+    EXPECT_EQ(watch.failed(), 1);
+    ASSERT_TRUE(operation->failure().has_value());
+    EXPECT_EQ(operation->failure()->code, NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_LE(static_cast<int64_t>(fileContents(path("big")).size()), DownloadOperation::defaultMaximumBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, OversizeAnswers,
+    ::testing::Values(OversizeCase { "EndlessBody", endlessAnswer(""), std::nullopt },
+        OversizeCase { "EndlessRestOfAResume", endlessAnswer("bytes 1500-999999999999/*"), std::string(1500, 'x') },
+        OversizeCase { "AnnouncedLongerThanTheBound", oneByteTooLong(), std::nullopt },
+        OversizeCase { "ResumeOfAFileAnnouncedLongerThanTheBound", oneByteTooLong(), std::string(1500, 'x') }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Downloads, DripsHoldTheSlotsNoLongerThanTheTimeLimit)
+{
+    FileServer::File drip;
+    drip.lie = [](LoopbackServer& server, const httplib::Request&, httplib::Response& response) { server.answerWithoutEnd(response, 1, std::chrono::milliseconds(50)); };
+    server_.addFile("/drip0", drip);
+    server_.addFile("/drip1", drip);
+    server_.addFile("/after", "after");
+    std::vector<std::shared_ptr<DownloadOperation>> operations;
+    std::vector<std::unique_ptr<DownloadWatch>> watches;
+    for (const char* name : { "drip0", "drip1", "after" }) {
+        operations.push_back(DownloadWizard::downloadDataAtURL(server_.url(std::string("/") + name), path(name), false));
+        watches.push_back(std::make_unique<DownloadWatch>(operations.back()));
+        DownloadWizard::queueOperation(operations.back());
+    }
+    // Both slots are taken by servers that never stand still long enough to time out.
+    ASSERT_TRUE(loop().runUntil([&] { return operations[0]->didDownloadBytes() > 1 && operations[1]->didDownloadBytes() > 1; }, 20));
+    EXPECT_EQ(server_.requestCount("/after"), 0);
+
+    advance(DownloadOperation::maximumDuration);
+    ASSERT_TRUE(loop().runUntil([&] { return watches[0]->ended() && watches[1]->ended() && watches[2]->ended(); }, 20));
+    for (int drips : { 0, 1 }) {
+        EXPECT_EQ(watches[drips]->failed(), 1);
+        ASSERT_TRUE(operations[drips]->failure().has_value());
+        EXPECT_EQ(operations[drips]->failure()->code, NSURLErrorTimedOut);
+    }
+    EXPECT_EQ(watches[2]->succeeded(), 1);
+    EXPECT_EQ(fileContents(path("after")), "after");
+}
+
+// A resume continues only the version of the file that the partial copy
+// holds; a changed file is never joined to it.
+TEST_F(Downloads, ChangedFileIsNeverJoinedToThePartialCopy)
+{
+    const std::string before = patternedBody(20000);
+    const std::string after = patternedBody(20007).substr(7);
+    struct Case {
+        const char* name;
+        bool serverIgnoresIfRange;
+    } cases[] = { { "server honours If-Range", false }, { "server sends the new file's range", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.serverIgnoresIfRange ? "lying.bin" : "honest.bin";
+        std::string address = server_.url("/" + name);
+        FileServer::File first;
+        first.body = before;
+        first.etag = "\"v1\"";
+        first.cutNextAfter = 5000;
+        server_.addFile("/" + name, first);
+        auto download = [&] {
+            auto operation = DownloadWizard::downloadDataAtURL(address, path(name));
+            DownloadWatch watch(operation);
+            run(operation, watch);
+            return watch.succeeded() == 1;
+        };
+        ASSERT_FALSE(download());
+        ASSERT_EQ(fileContents(path(name)), before.substr(0, 5000));
+        EXPECT_EQ(fileContents(path(name + ".validator")), "\"v1\"");
+
+        FileServer::File changed;
+        changed.body = after;
+        changed.etag = "\"v2\"";
+        changed.ignoresIfRange = c.serverIgnoresIfRange;
+        server_.addFile("/" + name, changed);
+        bool whole = download();
+        EXPECT_EQ(server_.lastIfRange("/" + name), "\"v1\"");
+        if (c.serverIgnoresIfRange) {
+            // The other version's bytes are refused and the copy dropped: the next visit starts afresh.
+            EXPECT_FALSE(whole);
+            EXPECT_EQ(fileContents(path(name)), "");
+            whole = download();
+        }
+        EXPECT_TRUE(whole);
+        EXPECT_TRUE(fileContents(path(name)) == after);
+        EXPECT_FALSE(std::filesystem::exists(path(name + ".validator")));
+    }
+}
 
 TEST_F(Downloads, ResumeAsksForTheRangeFromTheFilesLength)
 {

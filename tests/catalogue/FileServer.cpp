@@ -44,6 +44,12 @@ std::string FileServer::lastRange(const std::string& path)
     return counts_[path].lastRange;
 }
 
+std::string FileServer::lastIfRange(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    return counts_[path].lastIfRange;
+}
+
 void FileServer::answer(const httplib::Request& request, httplib::Response& response)
 {
     // The library would apply the range a second time on top of ours.
@@ -52,6 +58,7 @@ void FileServer::answer(const httplib::Request& request, httplib::Response& resp
     auto& counts = counts_[request.path];
     ++counts.requests;
     counts.lastRange = request.get_header_value("Range");
+    counts.lastIfRange = request.get_header_value("If-Range");
     auto found = files_.find(request.path);
     if (found == files_.end()) {
         response.status = 404;
@@ -61,10 +68,19 @@ void FileServer::answer(const httplib::Request& request, httplib::Response& resp
     File file = found->second;
     found->second.cutNextAfter.reset();
     std::string range = counts.lastRange;
+    // Another version than the one the client holds part of: all of it.
+    if (!file.ignoresIfRange && !counts.lastIfRange.empty() && counts.lastIfRange != file.etag)
+        range.clear();
     lock.unlock();
 
+    if (file.lie) {
+        file.lie(loopback_, request, response);
+        return;
+    }
     if (file.holds)
         loopback_.holdUntilReleased();
+    if (!file.etag.empty())
+        response.set_header("ETag", file.etag);
     for (const auto& [name, value] : file.headers)
         response.set_header(name, value);
     if (file.status != 200) {
@@ -92,9 +108,9 @@ void FileServer::answer(const httplib::Request& request, httplib::Response& resp
         if (offset >= limit)
             return false; // drops the connection part-way
         size_t count = std::min({ wanted, limit - offset, size_t(64 * 1024) });
-        // Counted before they go: once written, the client may have finished
-        // and asked for the count before this thread runs again.
         {
+            // Counted before the bytes leave: the client may finish, and the test read
+            // the count, before this thread runs again after the write.
             std::lock_guard lock(mutex_);
             counts_[path].bytes += static_cast<int64_t>(count);
         }
@@ -114,4 +130,17 @@ std::string patternedBody(size_t size)
         byte = static_cast<char>(state);
     }
     return body;
+}
+
+FileServer::File endlessAnswer(std::string contentRange)
+{
+    FileServer::File file;
+    file.lie = [contentRange](LoopbackServer& server, const httplib::Request&, httplib::Response& response) {
+        if (!contentRange.empty()) {
+            response.status = 206;
+            response.set_header("Content-Range", contentRange);
+        }
+        server.answerWithoutEnd(response, 64 * 1024);
+    };
+    return file;
 }

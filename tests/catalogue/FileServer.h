@@ -3,16 +3,19 @@
 #include "services/LoopbackServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-// A loopback server of named files with byte ranges, and the ways servers
-// go wrong: ignoring the range, answering an error, dropping the connection
-// part-way, holding the answer. It counts what it sends, so a test can tell
-// that a resume fetched only the missing bytes.
+// A loopback server of named files with byte ranges and entity tags (a
+// range with an If-Range of another version gets the whole file), and the
+// ways servers go wrong: ignoring the range or the If-Range, answering an
+// error, dropping the connection part-way, holding the answer, or any lie of
+// the test's own. It counts what it sends, so a test can tell that a resume
+// fetched only the missing bytes.
 class FileServer {
 public:
     struct File {
@@ -20,6 +23,11 @@ public:
         int status { 200 };
         bool ignoresRange { false };
         bool holds { false };
+        // Sent as ETag; "" sends none.
+        std::string etag;
+        bool ignoresIfRange { false };
+        // When set, answers in place of the file: a server that lies.
+        std::function<void(LoopbackServer&, const httplib::Request&, httplib::Response&)> lie;
         // The next answer stops after this many body bytes and the connection drops.
         std::optional<size_t> cutNextAfter;
         std::vector<std::pair<std::string, std::string>> headers;
@@ -39,6 +47,8 @@ public:
     int requestCount(const std::string& path);
     // The Range header of the last request for the path ("" when none).
     std::string lastRange(const std::string& path);
+    // The If-Range header of the last request for the path ("" when none).
+    std::string lastIfRange(const std::string& path);
 
 private:
     void answer(const httplib::Request& request, httplib::Response& response);
@@ -47,6 +57,7 @@ private:
         int64_t bytes { 0 };
         int requests { 0 };
         std::string lastRange;
+        std::string lastIfRange;
     };
     std::mutex mutex_;
     std::map<std::string, File> files_;
@@ -57,3 +68,6 @@ private:
 // A body of `size` bytes that differs at every position within a period far
 // longer than any chunk, so a misplaced piece shows.
 std::string patternedBody(size_t size);
+
+// A file whose answer never ends (a 206 with `contentRange` when one is given).
+FileServer::File endlessAnswer(std::string contentRange);

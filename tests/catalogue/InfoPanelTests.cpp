@@ -7,14 +7,18 @@
 #include "catalogue/ContentScreen_Pad.h"
 #include "catalogue/CustomButton.h"
 #include "catalogue/CustomWebView.h"
+#include "catalogue/DownloadOperation.h"
 #include "catalogue/Helper.h"
 #include "catalogue/InfoViewController.h"
 #include "content/Store.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/services/UIWebView.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -95,6 +99,54 @@ TEST_F(InfoPanel, TheOpenScreenIsFilledWhenTheCatalogueArrives)
     info->show3DAppsScreen();
     EXPECT_EQ(tileCount(world_.delegate()->contentScreen()), 2u);
     EXPECT_EQ(world_.delegate()->contentScreen()->viewContent()->notAllowInternetIndicator()->alpha(), 0);
+}
+
+// A fetch that leaves no catalogue ends the wait on the screen: the open
+// screen, and one opened later, say that the catalogue is unavailable, until
+// a catalogue arrives.
+TEST_F(InfoPanel, ScreenSaysWhenNoCatalogueCouldBeFetched)
+{
+    // The network monitors say nothing new, so only the test starts fetches.
+    Reachability::setStatusForTesting(NotReachable);
+    auto store = world_.store();
+    store->globalSettingsData()["link_appscreeen"] = world_.server().url("/apps.xml");
+    auto fetch = [&](const std::string& answer) {
+        world_.server().addFile("/apps.xml", answer);
+        bool ended = false;
+        auto& center = NSNotificationCenter::defaultCenter();
+        auto token = center.addObserverForName(downloadOperationDidSucceedNotification, nullptr, [&](const NSNotification&) { ended = true; });
+        store->downloadingRemoteXML();
+        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return ended; }, 20));
+        center.removeObserver(token.get());
+    };
+    auto saysUnavailable = [](const std::shared_ptr<ContentScreen_Pad>& screen) {
+        const auto& view = screen->viewContent();
+        return !view->unavailableLabel()->isHidden() && view->notAllowInternetIndicator()->alpha() == 0;
+    };
+    auto info = openInfoPanel();
+    info->show3DAppsScreen();
+    world_.host().advance(1);
+    auto screen = world_.delegate()->contentScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(saysUnavailable(screen));
+
+    fetch("<html><body><p>Maintenance</body></html>");
+    EXPECT_TRUE(saysUnavailable(screen));
+    EXPECT_EQ(screen->viewContent()->unavailableLabel()->text(), "Data is not available. Please\ncheck your internet connection.");
+    world_.host().runLoop();
+    world_.snapshot("other-products-unavailable");
+
+    screen->doneAction();
+    world_.host().advance(1);
+    info->show3DAppsScreen();
+    world_.host().advance(1);
+    screen = world_.delegate()->contentScreen();
+    EXPECT_TRUE(saysUnavailable(screen));
+
+    fetch(R"(<c><nova_products><product id="a"><alert>Soon</alert></product></nova_products></c>)");
+    EXPECT_EQ(tileCount(screen), 1u);
+    EXPECT_TRUE(screen->viewContent()->unavailableLabel()->isHidden());
+    Reachability::setStatusForTesting(std::nullopt);
 }
 
 TEST_F(InfoPanel, ProductPageLoadsInTheWebViewAndPlaysMP4LinksFullScreen)

@@ -94,6 +94,35 @@ TEST_F(OtherProducts, TilesFollowTheListsOverlapping)
     EXPECT_EQ(tiles(screen).size(), 1u);
 }
 
+TEST_F(OtherProducts, TilesAreMadeForABoundedNumberOfProducts)
+{
+    Array first;
+    Array second;
+    for (size_t i = 0; i < ContentScreen_Pad::maximumTiles + 50; ++i)
+        (i < 80 ? first : second).push_back(product("p" + std::to_string(i), ""));
+    world_.store()->setApps3DData({ first, second });
+    auto screen = openScreen();
+    auto all = tiles(screen);
+    ASSERT_EQ(all.size(), ContentScreen_Pad::maximumTiles);
+    EXPECT_EQ(all.back()->appID(), "p" + std::to_string(ContentScreen_Pad::maximumTiles - 1));
+    EXPECT_EQ(screen->viewContent()->contentView()->contentSize().height, 155.0 * ContentScreen_Pad::maximumTiles);
+}
+
+// Two downloads appending to one file at once would spoil it, and the second
+// could not take the cache name: the tiles share one download.
+TEST_F(OtherProducts, ProductsSharingAnIconShareItsDownload)
+{
+    const std::string icon = pngOfColour(200, 100, 0.3, 0.8, 0.3);
+    world_.server().addFile("/icons/shared.png", icon);
+    const std::string address = world_.server().url("/icons/shared.png");
+    world_.store()->setApps3DData({ Array { product("a", address), product("b", address) }, Array { product("c", address) } });
+
+    auto screen = openScreen();
+    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return iconsShown(screen); }, 20));
+    EXPECT_EQ(world_.server().requestCount("/icons/shared.png"), 1);
+    EXPECT_TRUE(fileContents(tiles(screen).at(0)->imageView()->getFilePath()) == icon);
+}
+
 TEST_F(OtherProducts, IconsAreDownloadedOnceAndCachedAfterwards)
 {
     world_.server().addFile("/icons/wide.png", pngOfColour(800, 400, 0.9, 0.3, 0.2));

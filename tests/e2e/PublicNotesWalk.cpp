@@ -231,6 +231,12 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
     EXPECT_EQ(panel->currentList()[0]->nickname(), nick);
     shot("my-note-listed");
 
+    // The bubble closed, nothing of the notes goes on moving: the idle check
+    // every walk ends with (WalkthroughShots) looks at the window after this.
+    Pins::center()->hideBubbleOfPin();
+    host.advance(5);
+    shot("bubble-closed");
+
     std::string names;
     for (auto& name : unreachable)
         names += (names.empty() ? "" : ", ") + name;

@@ -107,14 +107,18 @@ TEST(OperationQueue, NeverRunsMoreThanItsLimit)
 
 TEST(OperationQueue, DestroyingTheQueueWaitsForRunningWork)
 {
+    std::atomic<bool> started { false };
     std::atomic<bool> finished { false };
     {
         auto queue = alloc_init<NSOperationQueue>();
         queue->addOperationWithBlock([&] {
+            started = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             finished = true;
         });
-        while (queue->operations().empty() || !queue->operations().front()->isExecuting())
+        // The block's own word, not the queue's list: on a loaded machine the
+        // work can run and leave the list before this thread looks at it.
+        while (!started)
             std::this_thread::yield();
     }
     EXPECT_TRUE(finished);

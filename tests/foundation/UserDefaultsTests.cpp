@@ -4,6 +4,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 
+#include "support/ScopedLocale.h"
 #include "support/TemporaryAppHome.h"
 
 #include <gtest/gtest.h>
@@ -81,14 +82,9 @@ TEST(UserDefaults, PreferredLanguagesComeFromTheEnvironment)
         { "French", "fr_FR.UTF-8", nullptr, { "fr" } },
         { "list", "de_DE.UTF-8", "fr:en_GB", { "fr", "en", "de" } },
     };
-    const char* savedLang = std::getenv("LANG");
-    std::string saved = savedLang ? savedLang : "";
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
-        c.lang ? setenv("LANG", c.lang, 1) : unsetenv("LANG");
-        c.language ? setenv("LANGUAGE", c.language, 1) : unsetenv("LANGUAGE");
+        ScopedLocale locale(c.lang, c.language);
         TemporaryAppHome home;
         auto languages = defaults().arrayForKey("AppleLanguages");
         ASSERT_TRUE(languages);
@@ -97,8 +93,6 @@ TEST(UserDefaults, PreferredLanguagesComeFromTheEnvironment)
             got.push_back(language.stringValue());
         EXPECT_EQ(got, c.expected);
     }
-    unsetenv("LANGUAGE");
-    savedLang ? setenv("LANG", saved.c_str(), 1) : unsetenv("LANG");
 }
 
 TEST(UserDefaults, CorruptFileIsKeptAsideNotOverwritten)

@@ -8,6 +8,9 @@
 #include "platform/media/MediaFile.h"
 #include "platform/media/MovieSound.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 std::optional<AudioOutput::VoiceState> soundOf(const AVPlayer& player)
@@ -87,7 +90,7 @@ TEST_F(MediaTest, ARepeatedClipReusesOneDecodeOfItsSoundAndASilentMovieIsNeverHe
     ASSERT_TRUE(sound.hasSound());
     std::vector<int16_t> bare;
     auto file = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr);
-    ASSERT_TRUE(file && file->decodeAllAudio(AudioOutput::kSampleRate, bare));
+    ASSERT_TRUE(file && file->decodeAudio(AudioOutput::kSampleRate, bare));
     size_t total = 0;
     for (const AudioOutput::Piece& piece : sound.pieces()) {
         total += piece.frames();
@@ -106,4 +109,51 @@ TEST_F(MediaTest, ARepeatedClipReusesOneDecodeOfItsSoundAndASilentMovieIsNeverHe
     advance(1);
     EXPECT_EQ(silent->soundVoice(), 0u);
     EXPECT_GT(CMTimeGetSeconds(silent->currentTime()), 0.9);
+}
+
+TEST_F(MediaTest, AMovieSoundHoldsOnlyWhatItsTimelineReachesAndNoMoreThanItsBound)
+{
+    auto clip = AVURLAsset::URLAssetWithURL(bundleURL("fixtures/clip_with_audio.mp4"));
+    const double clipSeconds = CMTimeGetSeconds(clip->duration());
+    struct Case {
+        const char* name;
+        double rangeSeconds;
+        int copies;
+        double longest;
+        double heldSeconds;
+    };
+    for (const Case& c : {
+             Case { "the first half second, twice", 0.5, 2, MovieSound::kLongestSound, 0.5 },
+             Case { "the whole clip under a one-second bound", clipSeconds, 1, 1.0, 1.0 },
+         }) {
+        SCOPED_TRACE(c.name);
+        auto composition = AVMutableComposition::composition();
+        CMTimeRange range = CMTimeRangeMake(kCMTimeZero, CMTimeMakeWithSeconds(c.rangeSeconds, 600));
+        for (int i = 0; i < c.copies; ++i)
+            ASSERT_TRUE(composition->insertTimeRange(range, clip, composition->duration(), nullptr));
+        MovieSound sound(composition->segments(), c.longest);
+        sound.waitUntilReady();
+        ASSERT_TRUE(sound.hasSound());
+        size_t held = 0, total = 0;
+        for (const AudioOutput::Piece& piece : sound.pieces()) {
+            total += piece.frames();
+            if (piece.samples)
+                held = std::max(held, piece.samples->size() / 2);
+        }
+        EXPECT_EQ(held, MovieSound::frameAt(c.heldSeconds)) << "frames decoded and kept";
+        EXPECT_NEAR(total / double(AudioOutput::kSampleRate), CMTimeGetSeconds(composition->duration()), 0.01)
+            << "past the bound the movie plays on in silence";
+    }
+}
+
+TEST_F(MediaTest, AnAudioDecodeAskedToStopEndsAtOnce)
+{
+    // Read between packets: a movie closed while its sound is decoded does not
+    // wait for the rest of the file.
+    auto file = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr);
+    ASSERT_TRUE(file && file->hasAudio());
+    std::atomic<bool> stop { true };
+    std::vector<int16_t> samples;
+    EXPECT_FALSE(file->decodeAudio(AudioOutput::kSampleRate, samples, SIZE_MAX, &stop));
+    EXPECT_TRUE(samples.empty());
 }

@@ -13,7 +13,9 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -140,6 +142,79 @@ TEST_F(MediaTest, SeekingIsExactAndAPausedPlayerStandsStill)
     // Seeking past the end lands on the end.
     playback.player->seekToTime(CMTimeMakeWithSeconds(20, 600));
     EXPECT_NEAR(playback.seconds(), 8.0, 0.03);
+}
+
+TEST_F(MediaTest, ASeekConvertsOnlyTheFrameItLandsOn)
+{
+    // A second between key frames: the seek decodes its way from 4.0 to 4.35.
+    BareMovie bare = decodeWholeMovie(bundleFile("movies/mv10.mp4"));
+    auto file = MediaFile::open(*bundleURL("movies/mv10.mp4"), nullptr);
+    ASSERT_TRUE(file && file->seek(4.35));
+    EXPECT_EQ(file->picturesMade(), 1u) << "the frames passed on the way are not converted";
+    auto shown = file->nextVideoFrame();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(samePicture(shown->image, bare.frameAt(4.35), bare.width, bare.height));
+    // The frame decoded past the target follows in order, converted when asked for.
+    auto next = file->nextVideoFrame();
+    ASSERT_TRUE(next);
+    EXPECT_GT(next->time, 4.35);
+    EXPECT_TRUE(samePicture(next->image, bare.frameAt(next->time), bare.width, bare.height));
+    EXPECT_EQ(file->picturesMade(), 2u);
+    // A seek straight after another throws the held frame away unconverted.
+    ASSERT_TRUE(file->seek(6.75) && file->seek(1.5));
+    EXPECT_EQ(file->picturesMade(), 4u);
+    auto again = file->nextVideoFrame();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(samePicture(again->image, bare.frameAt(1.5), bare.width, bare.height));
+}
+
+// On the real clock the player never waits for its decoder: a seek empties
+// what was decoded ahead, and the layers must keep the last picture until the
+// new position's frame is there (a slider dragged, a clip looping back to its
+// start), never show nothing. Each wait is for that frame to show, under a
+// generous limit; the layer is looked at after every piece of work the run
+// loop does.
+TEST_F(MediaTest, OnTheRealClockASeekKeepsThePictureUntilTheNewPositionHasOne)
+{
+    BareMovie bare = decodeWholeMovie(bundleFile("movies/mv10.mp4"));
+    loop().useRealClock();
+    Playback playback(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv10.mp4")));
+    ASSERT_EQ(playback.item->status(), AVPlayerItemStatusReadyToPlay);
+    bool blank = false;
+    auto waitFor = [&](const std::function<bool()>& shown) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            blank = blank || !playback.layer->contents();
+            if (shown())
+                return true;
+            loop().runModeBeforeDate(loop().now() + 0.01);
+        }
+        return false;
+    };
+    auto showing = [&](double at) { return [&, at] { return samePicture(playback.layer->contents(), bare.frameAt(at), bare.width, bare.height); }; };
+    ASSERT_TRUE(waitFor([&] { return playback.layer->contents() != nullptr; })) << "the first picture";
+    blank = false;
+
+    // Paused, as the control panel's slider scrubs.
+    for (double at : { 4.35, 0.0, 7.99, 2.0 }) {
+        SCOPED_TRACE(at);
+        playback.player->seekToTime(CMTimeMakeWithSeconds(at, NSEC_PER_SEC_TIMESCALE), kCMTimeZero, kCMTimeZero);
+        EXPECT_TRUE(waitFor(showing(at)));
+    }
+    EXPECT_FALSE(blank) << "a layer was handed no picture while paused";
+
+    // Playing, as the media pop-up loops its clip by seeking back to the start.
+    playback.player->seekToTime(CMTimeMakeWithSeconds(6.0, NSEC_PER_SEC_TIMESCALE));
+    playback.player->play();
+    ASSERT_TRUE(waitFor([&] { return playback.seconds() > 6.2; }));
+    playback.player->seekToTime(kCMTimeZero);
+    EXPECT_TRUE(waitFor([&] {
+        for (const BareFrame& frame : bare.frames)
+            if (frame.time < 1.0 && samePicture(playback.layer->contents(), frame, bare.width, bare.height))
+                return true;
+        return false;
+    })) << "a picture from the start";
+    EXPECT_FALSE(blank) << "a layer was handed no picture while playing";
 }
 
 TEST_F(MediaTest, AClipLongerThanItsPlayReportsItsEndOnce)

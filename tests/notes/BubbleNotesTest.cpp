@@ -7,6 +7,7 @@
 
 #include "app/MainViewController_Pad.h"
 #include "notes/DataManager.h"
+#include "notes/HintView.h"
 #include "notes/PostForm.h"
 #include "notes/PublicationsView.h"
 #include "notes/RegView.h"
@@ -14,15 +15,37 @@
 #include "pins/CNBubbleController.h"
 #include "pins/CNBubbleView.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/RedrawGate.h"
+#include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UITextView.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <typeinfo>
 
 namespace {
 
 constexpr const char* kPin = "Aorta";
+
+// Where in the tree an animation still runs: the layer's delegate view's
+// class and the animation keys.
+void animatingLayers(CALayer& layer, std::vector<std::string>& found)
+{
+    if (layer.isAnimatingAt(CACurrentMediaTime())) {
+        std::string keys;
+        for (auto& key : layer.animationKeys())
+            keys += " " + key;
+        auto view = std::dynamic_pointer_cast<UIView>(layer.delegate());
+        found.push_back((view ? typeid(*view).name() : "layer") + std::string(":") + keys);
+    }
+    for (auto& sublayer : layer.sublayers())
+        animatingLayers(*sublayer, found);
+}
 
 } // namespace
 
@@ -178,4 +201,29 @@ TEST_F(BubbleNotesTest, RefreshLoginAndPostByTapsInTheBubble)
     tap(*post.btnPost());
     ASSERT_TRUE(answerAlert("Your post has been submitted for approval"));
     EXPECT_EQ(admin_->count("SELECT COUNT(*) FROM messages WHERE pin_table = '" + table + "' AND body = '" + mine + "'"), 1);
+}
+
+// The window composes a frame only when something changes or moves. After a
+// visit to the Public Notes tab with the server up and the bubble closed
+// again, nothing does: no animation runs anywhere in the window, and the
+// layer model stays as it is across display beats.
+TEST_F(BubbleNotesTest, ClosingTheBubbleAfterItsNotesTabLeavesTheWindowIdle)
+{
+    auto bubble = openPublicNotes();
+    ASSERT_TRUE(bubble);
+    auto panel = bubble->pubView();
+    ASSERT_TRUE(wait([&] { return panel->vwTableSplash()->isHidden(); }));
+    Pins::center()->hideBubbleOfPin();
+    host().advance(5);
+    // The program's window, the one the window host composes.
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    ASSERT_TRUE(window);
+    std::vector<std::string> moving;
+    animatingLayers(*window->layer(), moving);
+    EXPECT_THAT(moving, ::testing::IsEmpty());
+    RedrawGate gate;
+    gate.drawn();
+    for (int beat = 0; beat < 6; ++beat)
+        host().advance(1.0 / 60);
+    EXPECT_FALSE(gate.needsRedraw(*window->layer()));
 }

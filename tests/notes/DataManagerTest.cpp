@@ -193,7 +193,7 @@ TEST_F(DataManagerTest, ARefreshAskedForWhileOneRunsLeavesAllThreeLists)
         EXPECT_TRUE(notes->updateTable(false));
         locker.exec("UNLOCK TABLES");
     }
-    runUntil([&] { return panel_->mineFinished >= 1 && !client->hasUnfinishedUpdate(notes->tableName()); });
+    runUntil([&] { return panel_->mineFinished >= 1 && !client->hasUnfinishedRefresh(notes->tableName()); });
     NSRunLoop::mainRunLoop().runUntilIdle();
     auto lists = notes->cachedMessages();
     EXPECT_THAT(texts(lists[0]), ::testing::ElementsAre("kept"));

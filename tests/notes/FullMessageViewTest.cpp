@@ -81,7 +81,14 @@ TEST_F(FullMessageViewTest, AReaderRatesANoteByTouchingTheStars)
     EXPECT_EQ(storedVote(reader.id), 60);
     EXPECT_EQ(view.btnVote()->titleForState(UIControlStateNormal), "Vote");
 
-    host_->advance(0.5);
+    // The list's row shows the note's new rating at once, not at the next refresh.
+    waitForRefresh();
+    ASSERT_EQ(panel_->currentList().size(), 1u);
+    EXPECT_EQ(panel_->currentList()[0]->raiting(), 60);
+    host_->runLoop();
+    auto row = std::dynamic_pointer_cast<TablePostsCell>(panel_->tblPosts()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    EXPECT_EQ(row->stars()->vote(), 60);
+
     auto& again = openNote();
     EXPECT_EQ(again.vwVoteStars()->cellsToDraw(), (std::vector<int> { 0, 0, 0, 5, 5 })) << "the earlier 60: three full stars";
 }
@@ -151,4 +158,68 @@ TEST_F(FullMessageViewTest, TheAuthorTheSignedOutAndTheUnconfirmedCannotVote)
     answerAlert("Please confirm your registration to vote");
     EXPECT_EQ(early.alpha(), 1) << "the note stays open";
     EXPECT_EQ(storedVote(unconfirmed.id), -1);
+}
+
+// The note opened before answers late, after the user went on to an own
+// note: its answer leaves the own note's stars shut.
+TEST_F(FullMessageViewTest, ALateAnswerAboutTheNoteBeforeLeavesTheOwnNotesStarsShut)
+{
+    waitLongForAnswers(); // the answers wait behind a lock for as long as the taps take
+    auto other = newAccount("other");
+    auto me = newAccount("me");
+    std::string title = unique("Pin ");
+    std::string table = DataManager::tableNameForPin(title);
+    ASSERT_EQ(send("postMessage", { other.id, table, std::string("their note") }).error, 0);
+    ASSERT_EQ(send("postMessage", { me.id, table, std::string("my note") }).error, 0);
+    ASSERT_EQ(send("voteMessage", { me.id, admin_->count("SELECT MIN(id) FROM messages WHERE pin_table = '" + table + "'"), 100LL }).error, 0);
+    signIn(me.id, me.nickname);
+    makePanel();
+    panel_->show(title, false);
+    waitForRefresh();
+    ASSERT_EQ(panel_->currentList().size(), 2u);
+    host_->runLoop();
+    auto rowOf = [&](const std::string& text) {
+        auto& list = panel_->currentList();
+        for (size_t row = 0; row < list.size(); ++row)
+            if (list[row]->message() == text)
+                return std::dynamic_pointer_cast<TablePostsCell>(panel_->tblPosts()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        return std::shared_ptr<TablePostsCell>();
+    };
+    auto& view = *panel_->fullMessageView();
+    {
+        // Both answers wait until the user is on the own note.
+        ServerAdmin locker;
+        locker.exec("LOCK TABLES messages WRITE, votes WRITE");
+        tapView(*rowOf("their note")->button());
+        tapView(*view.btnReturn());
+        tapView(*rowOf("my note")->button());
+        EXPECT_EQ(view.reciveItem()->message(), "my note");
+        locker.exec("UNLOCK TABLES");
+    }
+    runUntil([&] { return PinClient::instance()->queuedCount() == 0 && panel_->vwHint()->hint() == "Voting for yourself is not allowed"; });
+    host_->advance(0.6);
+    EXPECT_FALSE(view.vwVoteStars()->enabled());
+    EXPECT_EQ(view.vwVoteStars()->lastError(), 1);
+    EXPECT_EQ(panel_->vwHint()->hint(), "Voting for yourself is not allowed");
+    EXPECT_NE(view.vwVoteStars()->vote(), 100) << "the earlier vote on their note is not shown on mine";
+}
+
+// A vote on a note deleted since the list was read: the screen says so.
+TEST_F(FullMessageViewTest, AVoteOnADeletedNoteSaysItIsGone)
+{
+    auto reader = newAccount("late");
+    signIn(reader.id, reader.nickname);
+    openPinWithNote();
+    auto& view = openNote();
+    ASSERT_TRUE(view.vwVoteStars()->enabled());
+    admin_->exec("CALL removeMessage(" + std::to_string(noteID_) + ")");
+    tapStarsAt(view, 54);
+    tapView(*view.btnVote());
+    const std::string gone = "This message has been deleted.\nRefresh to see the messages as they are now";
+    runUntil([&] { return alertShown(gone); });
+    host_->advance(0.5);
+    writeScreen("notes-vote-on-deleted-note.png");
+    answerAlert(gone);
+    EXPECT_FALSE(alertShown("Please confirm your registration to vote"));
+    EXPECT_EQ(view.alpha(), 1) << "the note stays open";
 }

@@ -20,12 +20,25 @@ class NotesMainRoadTest : public NotesServerTest { };
 
 TEST(ConfirmationMailURL, HttpsOnlyExceptTheLocalServiceAndValuesAreEncoded)
 {
-    EXPECT_EQ(ConfirmationMail::requestURL("https://notes.example.org/", "12", "a b&c=d"),
-        "https://notes.example.org/sendMail.php?ID=12&code=a%20b%26c%3Dd");
-    EXPECT_EQ(ConfirmationMail::requestURL("http://127.0.0.1:8080", "1", "x"), "http://127.0.0.1:8080/sendMail.php?ID=1&code=x");
-    EXPECT_EQ(ConfirmationMail::requestURL("http://notes.example.org", "1", "x"), "");
-    EXPECT_EQ(ConfirmationMail::requestURL("http://127.0.0.1.example.org", "1", "x"), "");
-    EXPECT_EQ(ConfirmationMail::requestURL("ftp://127.0.0.1", "1", "x"), "");
+    struct Case {
+        const char* base;
+        const char* url; // "": refused
+    };
+    for (auto& c : std::vector<Case> {
+             { "https://notes.example.org/", "https://notes.example.org/sendMail.php?ID=12&code=a%20b%26c%3dd" },
+             { "https://notes.example.org/web/", "https://notes.example.org/web/sendMail.php?ID=12&code=a%20b%26c%3dd" },
+             { "http://127.0.0.1:8080", "http://127.0.0.1:8080/sendMail.php?ID=12&code=a%20b%26c%3dd" },
+             { "http://notes.example.org", "" },
+             { "http://127.0.0.1.example.org", "" },
+             { "ftp://127.0.0.1", "" },
+             // Begins like the local service; the host is host.example.
+             { "http://127.0.0.1:@host.example", "" },
+             { "http://127.0.0.1:pw@host.example:8080", "" },
+             { "http://127.0.0.1@host.example", "" },
+             { "not a url", "" },
+         }) {
+        EXPECT_EQ(ConfirmationMail::requestURL(c.base, "12", "a b&c=d"), c.url) << c.base;
+    }
 }
 
 // Register, confirm through the mail service's outbox, sign in, post, see the

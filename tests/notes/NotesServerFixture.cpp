@@ -95,6 +95,7 @@ void RecordingDelegate::didFinishRequest(const std::shared_ptr<Request>& request
     std::lock_guard lock(mutex_);
     ++finished_;
     error_ = request->error();
+    answer_ = request->answer();
 }
 
 std::vector<std::vector<std::string>> RecordingDelegate::rows()
@@ -125,6 +126,12 @@ int RecordingDelegate::error()
 {
     std::lock_guard lock(mutex_);
     return error_;
+}
+
+std::string RecordingDelegate::answer()
+{
+    std::lock_guard lock(mutex_);
+    return answer_;
 }
 
 ServerAdmin::ServerAdmin()
@@ -235,7 +242,7 @@ NotesServerTest::Reply NotesServerTest::send(const std::string& name, std::vecto
     auto notes = client();
     EXPECT_TRUE(notes->sendRequest(name, std::move(parameters), 1, delegate));
     runUntil([&] { return delegate->finished() > 0; });
-    return { delegate->error(), delegate->rows(), delegate->began() };
+    return { delegate->error(), delegate->rows(), delegate->began(), delegate->answer() };
 }
 
 long long NotesServerTest::registerUser(const std::string& email, const std::string& nickname, const std::string& password, bool confirmed)
@@ -250,6 +257,13 @@ long long NotesServerTest::registerUser(const std::string& email, const std::str
     if (confirmed)
         admin_->exec("UPDATE users SET activate = '0' WHERE id = " + std::to_string(userID));
     return userID;
+}
+
+void NotesServerTest::waitLongForAnswers()
+{
+    auto settings = NotesSettings::current();
+    settings.readTimeout = 60;
+    NotesSettings::setCurrent(settings);
 }
 
 std::vector<std::string> NotesServerTest::alertMessages()

@@ -38,6 +38,7 @@ public:
     bool began();
     bool finishedUpdate();
     int error();
+    std::string answer();
 
 private:
     std::mutex mutex_;
@@ -46,6 +47,7 @@ private:
     bool began_ { false };
     bool finishedUpdate_ { false };
     int error_ { 0 };
+    std::string answer_;
 };
 
 // The database owner's side of the test server, over its socket: what the
@@ -82,12 +84,16 @@ protected:
         int error { 0 };
         std::vector<std::vector<std::string>> rows;
         bool began { false };
+        std::string answer;
     };
     // Sends one request and runs the main loop until its reply is in.
     Reply send(const std::string& name, std::vector<Request::Parameter> parameters);
     // A registered user (confirmed when asked); answers the user ID.
     long long registerUser(const std::string& email, const std::string& nickname, const std::string& password, bool confirmed = true);
     std::vector<std::string> alertMessages();
+    // The notes client made from now on waits a minute for an answer (not
+    // 2 s), for a test that holds the server's answer behind a lock.
+    void waitLongForAnswers();
     void runUntil(const std::function<bool()>& done, double seconds = 20);
 
     std::unique_ptr<TemporaryAppHome> home_;

@@ -3,8 +3,12 @@
 #include "notes/PinClient.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/uikit/UIAlertView.h"
 
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
 
 using ::testing::ElementsAre;
 
@@ -56,19 +60,22 @@ TEST_F(PinClientTest, EveryRequestKindGivesItsResultCodeAndRows)
         std::vector<Request::Parameter> parameters;
         int error;
         std::optional<Rows> rows; // nullopt: not compared
+        std::string answer {}; // what a post or vote routine answered
     };
     std::vector<Case> cases = {
         { "update of a pin without notes", "update", { unique("Empty_"), 2LL, 0LL }, 3, Rows {} },
         { "update NEW", "update", { w.table, 2LL, 0LL }, 0, std::nullopt },
         { "update MINE of nobody", "update", { w.table, 3LL, -1LL }, 3, Rows {} },
-        { "post while not confirmed", "postMessage", { w.pending, w.table, std::string("x") }, 1, Rows {} },
-        { "post by an unknown user", "postMessage", { 999999999LL, w.table, std::string("x") }, 1, Rows {} },
+        { "post while not confirmed", "postMessage", { w.pending, w.table, std::string("x") }, 1, Rows {}, "1" },
+        { "post by an unknown user", "postMessage", { 999999999LL, w.table, std::string("x") }, 1, Rows {}, "1" },
         { "earlier vote on own note", "userVoteForMessage", { w.author, w.note }, 1, Rows {} },
         { "earlier vote of a reader who never voted", "userVoteForMessage", { w.reader, w.note }, 0, Rows { { "0" } } },
         { "earlier vote while signed out", "userVoteForMessage", { -1LL, w.note }, 0, Rows { { "0" } } },
-        { "vote on own note", "voteMessage", { w.author, w.note, 100LL }, 1, Rows {} },
-        { "vote while not confirmed", "voteMessage", { w.pending, w.note, 100LL }, 1, Rows {} },
-        { "vote of a reader", "voteMessage", { w.reader, w.note, 60LL }, 0, Rows {} },
+        { "vote on own note", "voteMessage", { w.author, w.note, 100LL }, 1, Rows {}, "2" },
+        { "vote while not confirmed", "voteMessage", { w.pending, w.note, 100LL }, 1, Rows {}, "1" },
+        { "vote between stars", "voteMessage", { w.reader, w.note, 50LL }, 1, Rows {}, "3" },
+        { "vote on a note that is gone", "voteMessage", { w.reader, 999999999LL, 60LL }, 1, Rows {}, "4" },
+        { "vote of a reader", "voteMessage", { w.reader, w.note, 60LL }, 0, Rows {}, "0" },
         { "the reader's vote is kept", "userVoteForMessage", { w.reader, w.note }, 0, Rows { { "60" } } },
         { "edit", "editMessage", { w.note, std::string("edited") }, 0, Rows {} },
         { "login with a wrong password", "Login", { w.authorEmail, std::string("wrong") }, 0, Rows { { "-1", "", "", "" } } },
@@ -83,6 +90,7 @@ TEST_F(PinClientTest, EveryRequestKindGivesItsResultCodeAndRows)
         SCOPED_TRACE(c.name);
         auto reply = send(c.request, c.parameters);
         EXPECT_EQ(reply.error, c.error);
+        EXPECT_EQ(reply.answer, c.answer);
         if (c.rows) {
             EXPECT_EQ(reply.rows, *c.rows);
         }
@@ -92,6 +100,42 @@ TEST_F(PinClientTest, EveryRequestKindGivesItsResultCodeAndRows)
     }
     auto messages = alertMessages();
     EXPECT_THAT(messages, ElementsAre("Registration failed.\nThis Email is already in use", "Registration failed.\nThis nickname is already in use"));
+}
+
+// A refused registration is told from the worker without waiting for the
+// main thread, which may be the one waiting for this worker (the program
+// quitting joins it): the alert and the answer are queued on the main loop.
+TEST_F(PinClientTest, ARefusedRegistrationIsToldWithoutWaitingForTheMainThread)
+{
+    std::string nick = unique("taken");
+    std::string email = nick + "@example.org";
+    registerUser(email, nick, "pw");
+    struct Case {
+        const char* name;
+        std::vector<Request::Parameter> parameters;
+        const char* message;
+    };
+    for (auto& c : std::vector<Case> {
+             { "address in use", { email, std::string("n"), unique("other"), std::string("p") }, "Registration failed.\nThis Email is already in use" },
+             { "nickname in use", { unique("other") + "@example.org", std::string("n"), nick, std::string("p") },
+                 "Registration failed.\nThis nickname is already in use" },
+         }) {
+        SCOPED_TRACE(c.name);
+        auto notes = client();
+        auto& loop = NSRunLoop::mainRunLoop();
+        loop.runUntilIdle();
+        const size_t before = loop.pendingCount();
+        auto delegate = std::make_shared<RecordingDelegate>();
+        ASSERT_TRUE(notes->sendRequest("CreateNewUser", c.parameters, 1, delegate));
+        // The main loop stands still meanwhile, as it does while it joins the worker.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (loop.pendingCount() < before + 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(loop.pendingCount(), before + 2) << "the worker waits for the main thread";
+        runUntil([&] { return delegate->finished() == 1; });
+        EXPECT_THAT(alertMessages(), ::testing::Contains(c.message));
+        UIAlertView::discardVisibleAlerts();
+    }
 }
 
 TEST_F(PinClientTest, UpdateRowsCarryNicknameDateTextIDAndRating)

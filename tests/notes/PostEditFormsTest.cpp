@@ -236,3 +236,41 @@ TEST_F(PostEditFormsTest, ARefreshWhileEditingKeepsTheUnsavedText)
     EXPECT_EQ(form.txtMessage()->text(), "mine unsaved");
     EXPECT_EQ(panel_->currentList().size(), 2u) << "the lists behind the form are the fresh ones";
 }
+
+// A note the server's column cannot hold (more than 65,535 bytes) is not
+// sent: the form says it is too long and keeps the words. One that just
+// fits is posted whole; the edit form keeps the same limit.
+TEST_F(PostEditFormsTest, ANoteLongerThanTheServerKeepsIsRefusedWithAMessage)
+{
+    auto me = newAccount("long");
+    editOwnNote(me, "Spleen", "short");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& edit = *panel_->vwEdit();
+    // Lines of words: one endless word costs the text view's layout far more.
+    std::string fits;
+    while (fits.size() < 65535)
+        fits += "word ";
+    fits.resize(65535);
+    const std::string tooLong = fits + "b";
+    edit.txtMessage()->setText(tooLong);
+    tapView(*edit.btnCommit());
+    answerAlert("Your message is too long to be sent.\nPlease shorten it");
+    EXPECT_FALSE(edit.busy());
+    EXPECT_EQ(edit.txtMessage()->text(), tooLong);
+    tapView(*edit.btnBack());
+
+    tapView(*panel_->btnPost());
+    auto& post = *panel_->vwPost();
+    ASSERT_EQ(post.alpha(), 1);
+    post.txtMessage()->setText(tooLong);
+    tapView(*post.btnPost());
+    answerAlert("Your message is too long to be sent.\nPlease shorten it");
+    EXPECT_FALSE(post.posting());
+    EXPECT_EQ(post.txtMessage()->text(), tooLong);
+    EXPECT_EQ(PinClient::instance()->queuedCount(), 0u);
+
+    post.txtMessage()->setText(fits);
+    tapView(*post.btnPost());
+    answerAlert("Your post has been submitted for approval");
+    EXPECT_EQ(notesOnPin(fits), 1);
+}

@@ -2,11 +2,15 @@
 
 #include "notes/DataManager.h"
 #include "notes/HintView.h"
+#include "notes/PinClient.h"
 #include "notes/PublicationsView.h"
+#include "notes/RegView.h"
 #include "notes/StarsView.h"
 #include "notes/SystemUser.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIWindow.h"
 #include "support/TestPaths.h"
 
@@ -113,12 +117,57 @@ TEST_F(PublicationsViewTest, ShowingWhileTheBubbleFadesDoesNothing)
     EXPECT_TRUE(panel->dataManager()->tableName().empty());
 }
 
-TEST_F(PublicationsViewTest, TheHintLineStopsPulsingOnceTheTitleBubbleCloses)
+// Stopped on the way in or on the way out, the line stays fully visible
+// (a pulse heading for 0 left it invisible for good), and the texts still change.
+TEST_F(PublicationsViewTest, TheHintLineStopsPulsingVisibleOnceTheTitleBubbleCloses)
 {
+    // Seconds after the panel is made: in the first pulse (alpha heading for
+    // 1) and in the second (heading for 0).
+    for (double closedAfter : { 1.0, 4.5 }) {
+        SCOPED_TRACE(closedAfter);
+        auto panel = makePanel();
+        auto& line = *panel->vwHint();
+        EXPECT_TRUE(line.pulsing());
+        host_->advance(closedAfter);
+        NSNotificationCenter::defaultCenter().postNotificationName("nHideBubbleView");
+        EXPECT_FALSE(line.pulsing());
+        host_->advance(5);
+        EXPECT_EQ(line.alpha(), 1);
+        EXPECT_FALSE(line.layer()->hasAnimations());
+        EXPECT_EQ(line.layer()->presentationLayer()->opacity(), 1);
+        line.setHint("Log in to Post");
+        EXPECT_EQ(line.hint(), "Log in to Post");
+        panel->removeFromSuperview();
+    }
+}
+
+// The network changes while a refresh's TOP request is with the server (its
+// NEW and MINE requests are answered at once) and the user refreshes again
+// before that TOP answer is in: the second refresh runs and ends, and the
+// splash goes, so Refresh, Post and Login work again.
+TEST_F(PublicationsViewTest, ANetworkChangeDuringARefreshLeavesNoSplashBehind)
+{
+    waitLongForAnswers(); // the TOP answer waits behind a lock for the whole story
     auto panel = makePanel();
-    EXPECT_TRUE(panel->vwHint()->pulsing());
-    NSNotificationCenter::defaultCenter().postNotificationName("nHideBubbleView");
-    EXPECT_FALSE(panel->vwHint()->pulsing());
-    panel->vwHint()->setHint("Log in to Post");
-    EXPECT_EQ(panel->vwHint()->hint(), "Log in to Post");
+    auto client = panel->dataManager()->client();
+    {
+        ServerAdmin locker;
+        locker.exec("LOCK TABLES messages WRITE");
+        panel->show(unique("Pin "), false);
+        // TOP is with the server, NEW and MINE wait behind it.
+        runUntil([&] { return client->queuedCount() == 2; });
+        Reachability::setStatusForTesting(NotReachable);
+        runUntil([&] { return client->queuedCount() == 0 && panel->vwTableSplash()->alpha() == 0; });
+        host_->advance(0.5);
+        EXPECT_TRUE(panel->vwTableSplash()->isHidden());
+        Reachability::setStatusForTesting(ReachableViaWiFi);
+        runUntil([&] { return client->isAllowInternet(); });
+        tapView(*panel->btnRefresh());
+        EXPECT_FALSE(panel->vwTableSplash()->isHidden()) << "the second refresh is under way";
+        locker.exec("UNLOCK TABLES");
+    }
+    waitForRefresh();
+    EXPECT_TRUE(panel->vwTableSplash()->isHidden());
+    tapView(*panel->btnLogin());
+    EXPECT_EQ(panel->vwRegistration()->alpha(), 1) << "Login works again";
 }

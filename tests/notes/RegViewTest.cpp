@@ -5,6 +5,7 @@
 #include "notes/HintView.h"
 #include "notes/NotesSettings.h"
 #include "notes/PinClient.h"
+#include "notes/PostForm.h"
 #include "notes/RegView.h"
 #include "notes/SystemUser.h"
 #include "platform/uikit/UIAlertView.h"
@@ -32,6 +33,10 @@ TEST(RegViewEmail, TheShapeRules)
              { ".name@example.org", true },
              { "name@example.org ", true },
              { "", false },
+             // A line break would reach the "To:" line of the mail.
+             { "name@example.org\r\nBcc: other@example.org", false },
+             { "name@example.org\n", false },
+             { "name@exa\rmple.org", false },
          })
         EXPECT_EQ(RegView::isWellFormedEmail(c.email), c.good) << "'" << c.email << "'";
 }
@@ -193,6 +198,29 @@ TEST_F(RegViewTest, AnUnconfirmedSignInEndsSignedOutWhateverTheAnswer)
     EXPECT_FALSE(SystemUser::instance().logined());
     answerAlert("Connection failed. Please log in\nand click 'Confirmation' button");
     EXPECT_TRUE(PinClient::instance()->connected()) << "a failed mail does not drop the database connection";
+}
+
+// The confirmation mail is sent after the user has closed the form and
+// gone on to the post form: its "sent" message leaves that form on screen
+// instead of bringing the list back over it.
+TEST_F(RegViewTest, AMailSentAfterTheFormClosedLeavesTheNextScreenAlone)
+{
+    auto account = newAccount("mailed", false);
+    auto& form = openForm();
+    logIn(form, account.email, account.password);
+    runUntil([&] { return alertShown("Your registration is not confirmed") && !form.signingIn(); });
+    // "Confirmation" starts the mail; the user closes the form and opens
+    // the post form before its answer is heard (the loop held meanwhile).
+    for (auto& alert : UIAlertView::visibleAlerts())
+        if (alert->message() == "Your registration is not confirmed")
+            alert->tapButtonAtIndex(1);
+    form.onBackClick();
+    panel_->onPostClick();
+    answerAlert("The email has been sent\non your email address.\nGo to link inside it\nto confirm registration");
+    host_->advance(0.6);
+    EXPECT_EQ(panel_->vwPost()->alpha(), 1);
+    EXPECT_EQ(panel_->backView()->alpha(), 0) << "the list stays behind the post form";
+    EXPECT_EQ(form.alpha(), 0);
 }
 
 // A statement the server refuses (an address longer than its column) is a

@@ -2,6 +2,7 @@
 // info button, with its tabs, spoken names, media rows and the user's note.
 // On the main screen of the reduced demo bundle, virtual clock.
 
+#include "ClimbingName.h"
 #include "PinsSession.h"
 #include "support/TemporaryFolder.h"
 
@@ -14,7 +15,9 @@
 #include "pins/CNBubbleController.h"
 #include "pins/CNBubbleView.h"
 #include "pins/Pins.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
@@ -265,6 +268,46 @@ TEST(InformationBubble, MediaRowsBreakTheirTextWhereTheContentMarksIt)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "One picture\nwith a drawer"), texts.end());
     for (const auto& text : texts)
         EXPECT_EQ(text.find("***"), std::string::npos) << text;
+}
+
+// A media row shows the preview picture its item names, at the row's left;
+// a name that climbs out of the bundle shows nothing, like a missing one.
+TEST(InformationBubble, MediaRowsShowTheirPreviewPicturesFromTheBundleOnly)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto item = Store::instance()->pinAnimationsDictionary().objectForKey("101");
+    ASSERT_TRUE(item);
+    auto previewOf = [&](CNBubbleController& bubble) -> UIImageView* {
+        for (const auto& row : bubble.animationsContainer()->subviews())
+            if (auto* button = dynamic_cast<UIButton*>(row.get()); button && button->titleForState(CNBubbleController::kHiddenIdState) == "101")
+                for (const auto& view : row->subviews())
+                    if (auto* picture = dynamic_cast<UIImageView*>(view.get()); picture && picture->frame().origin.x == 8)
+                        return picture;
+        return nullptr;
+    };
+    auto bubble = openInformation(session, "Aorta");
+    ASSERT_TRUE(bubble);
+    tapTab(session, *bubble, CNBubbleController::kMediaTab);
+    auto* preview = previewOf(*bubble);
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->image());
+    EXPECT_EQ(preview->image()->size().width, 80);
+    EXPECT_EQ(preview->frame().size.width, 55 - 16) << "a square picture is 55 wide less the margins";
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("pins-information-media-previews-480.png")));
+
+    TemporaryFolder outside("preview");
+    const std::string bundled = NSBundle::mainBundle().resourcePath() + "/media/m101_preview.png";
+    std::filesystem::copy_file(bundled, outside.file("escaped.png"));
+    const std::string escaping = nameClimbingOutOfTheBundleTo(outside.file("escaped.png"));
+    ASSERT_TRUE(std::filesystem::exists(NSBundle::mainBundle().resourcePath() + "/" + escaping));
+    item->dattributes().set("preview_filename", escaping);
+    Pins::center()->hideBubbleOfPin();
+    session.host().advance(0.5);
+    bubble = openInformation(session, "Aorta");
+    ASSERT_TRUE(bubble);
+    tapTab(session, *bubble, CNBubbleController::kMediaTab);
+    EXPECT_FALSE(previewOf(*bubble));
 }
 
 // A media item chosen in the index for a pin: the title bubble holds a

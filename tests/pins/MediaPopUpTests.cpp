@@ -109,6 +109,35 @@ TEST_F(MediaPopUpTest, PagedStripsLightTheirDotsByTheOnePointOneTwoRule)
     }
 }
 
+// A finger on the strip stops a scroll that a dot began, and that scroll
+// never reports its end: the dots must work on all the same.
+TEST_F(MediaPopUpTest, TheDotsStillTurnThePageAfterAFingerStoppedTheirScroll)
+{
+    auto popUp = open("104");
+    ASSERT_TRUE(popUp && popUp->containerForType2());
+    UIScrollView& strip = *popUp->containerForType2();
+    UIPageControl& dots = *popUp->pageControll();
+    const CGFloat width = strip.bounds().size.width;
+    dots.setCurrentPage(2);
+    dots.sendActionsForControlEvents(UIControlEventValueChanged);
+    host.advance(0.05);
+    ASSERT_GT(strip.contentOffset().x, 0) << "on its way";
+    ASSERT_LT(strip.contentOffset().x, 2 * width);
+
+    auto from = session.windowPoint(strip, CGPointMake(strip.contentOffset().x + width / 2, strip.bounds().size.height / 2));
+    host.touchDown(from);
+    host.touchMove(CGPointMake(from.x + 30, from.y));
+    host.touchMove(CGPointMake(from.x + 60, from.y));
+    host.touchUp();
+    host.advance(1);
+
+    dots.setCurrentPage(3);
+    dots.sendActionsForControlEvents(UIControlEventValueChanged);
+    host.advance(1);
+    EXPECT_EQ(strip.contentOffset().x, 3 * width);
+    EXPECT_EQ(dots.currentPage(), 3);
+}
+
 TEST_F(MediaPopUpTest, ThePartnerSwitchSwapsInPlaceAndTheLegendsFollowItsTitle)
 {
     auto popUp = open("109");

@@ -1,6 +1,7 @@
 // The built-in pins of the view on screen and their title bubble, on the main
 // screen of the reduced demo bundle, on the virtual clock.
 
+#include "support/BundleCopy.h"
 #include "PinsSession.h"
 #include "ToolMenuDriver.h"
 
@@ -130,6 +131,39 @@ TEST(PinCentre, APartChangeStartsOnePinListPerShownSystem)
             EXPECT_TRUE(layers[i].empty());
         main->hidePins();
     }
+}
+
+TEST(PinCentre, PinCoordinatesAreReadAsTheContentsOtherNumbers)
+{
+    // A sign counts, a fraction is cut off, and a number past the range stops
+    // at its end: none of them ends the program.
+    struct Case {
+        const char* title;
+        const char* from;
+        const char* to;
+        double x, y;
+    };
+    const Case cases[] {
+        { "Acromion", "<point infoid=\"1\" x=\"110\"", "<point infoid=\"1\" x=\"-40\"", -40, 150 },
+        { "Adductor Longus", "<point infoid=\"2\" x=\"220\"", "<point infoid=\"2\" x=\"99999999999\"", 2147483647.0, 150 },
+        { "Anconeus", "<point infoid=\"3\" x=\"330\"", "<point infoid=\"3\" x=\"120.9\"", 120, 150 },
+        { "Atlas", "<point infoid=\"4\" x=\"110\"", "<point infoid=\"4\" x=\"-99999999999\"", -2147483648.0, 270 },
+    };
+    BundleCopy bundle;
+    for (const auto& c : cases)
+        ASSERT_TRUE(bundle.rewriteContent(c.from, c.to)) << c.title;
+    PinsSession session(bundle.path(), 2);
+    ASSERT_TRUE(session.started());
+    session.controller()->displayPins();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto pin = pinTitled(c.title);
+        ASSERT_TRUE(pin);
+        auto want = expectedCentre({ c.x, c.y, c.title }, false);
+        EXPECT_NEAR(pin->center().x, want.x, 1e-3 * std::max(1.0, std::abs(c.x)));
+        EXPECT_NEAR(pin->center().y, want.y, 1e-3);
+    }
+    EXPECT_TRUE(session.host().writePNG(session.outputFile("pins-numbers-read-as-content.png")));
 }
 
 TEST(PinCentre, APinSwitchedOffInTheSettingsIsNotMade)

@@ -1,7 +1,9 @@
 // The spoken pin names go through the sound owner: one at a time, handed back
 // when the next starts or the title bubble closes, silent when the file is missing.
 
+#include "ClimbingName.h"
 #include "PinsSession.h"
+#include "support/TemporaryFolder.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/MainManager.h"
@@ -9,10 +11,12 @@
 #include "kit/controls/UIButtonWithObject.h"
 #include "pins/PinSoundPlaying.h"
 #include "pins/Pins.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/host/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,7 +97,15 @@ TEST(PinSounds, AMissingOrUnnamedSoundFileIsSilentlyNotPlayed)
     auto pins = Pins::center();
     auto recorder = std::make_shared<SoundRecorder>();
     pins->setSoundPlayer(recorder);
-    for (const char* resource : { "sounds/none.wav", "", "../../etc/passwd-not-here" })
+    // A real sound outside the bundle, named from the bundle's resource folder
+    // through "..": it would be found and played if names could climb out.
+    TemporaryFolder outside("pin-sound");
+    const std::string bundled = NSBundle::mainBundle().resourcePath() + "/sounds/p1_en.wav";
+    ASSERT_TRUE(std::filesystem::exists(bundled));
+    std::filesystem::copy_file(bundled, outside.file("escaped.wav"));
+    const std::string escaping = nameClimbingOutOfTheBundleTo(outside.file("escaped.wav"));
+    ASSERT_TRUE(std::filesystem::exists(NSBundle::mainBundle().resourcePath() + "/" + escaping));
+    for (const std::string& resource : { std::string("sounds/none.wav"), std::string(), escaping })
         pins->playSound(soundButton(resource).get());
     auto nothing = UIButton::buttonWithType<UIButtonWithObject>(UIButtonTypeCustom);
     pins->playSound(nothing.get());

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 
@@ -98,6 +99,15 @@ void dropNewPinAt(PinsSession& session, CGPoint contentPoint)
     session.host().advance(0.5);
 }
 
+// Drops a new pin there and names it, as a person does: the title field
+// takes the keys at once, Return files the name.
+void dropPinNamed(PinsSession& session, CGPoint contentPoint, const std::string& name)
+{
+    dropNewPinAt(session, contentPoint);
+    session.host().type(name + "\n");
+    session.host().advance(0.5);
+}
+
 } // namespace
 
 TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAll)
@@ -155,9 +165,7 @@ TEST(UserPins, AMovedPinAndItsNoteAreOnDiskAtOnce)
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     showPinsWithPopover(session);
-    dropNewPinAt(session, CGPointMake(150, 200));
-    session.host().type("Spleen\n");
-    session.host().advance(0.5);
+    dropPinNamed(session, CGPointMake(150, 200), "Spleen");
 
     // A selected pin follows the finger, 40 points above it.
     auto flag = flagOnScreen(*main, 1);
@@ -205,9 +213,7 @@ TEST(UserPins, ANoteTypedIntoTheTappedFieldIsSavedAndFoundAfterARestart)
         PinsSession session("main");
         ASSERT_TRUE(session.started());
         showPinsWithPopover(session);
-        dropNewPinAt(session, CGPointMake(150, 200));
-        session.host().type("Spleen\n");
-        session.host().advance(0.5);
+        dropPinNamed(session, CGPointMake(150, 200), "Spleen");
         auto pins = Pins::center();
         auto info = pins->infoButtonOfHint();
         ASSERT_TRUE(info);
@@ -308,14 +314,156 @@ TEST(UserPins, ADropLandsOnTheDropPointAtEveryZoomAndInMirroredViews)
         ASSERT_TRUE(flag);
         EXPECT_NEAR(flag->center().x, content.x, 1.5);
         EXPECT_NEAR(flag->center().y, content.y, 1.5);
-        // Stored unzoomed and, in a mirrored view, mirrored: x 2.45 and y 8.25
-        // per unit of zoom from the drop point.
+        // Stored unzoomed and, in a mirrored view, mirrored: x 2.8 and y 8.25
+        // per unit of zoom from the drop point, as the pins are placed on a
+        // zoomed picture.
         const auto& record = *userPinsOfView("Body", "Anterior")->find("1")->asDictionary();
-        const double unzoomedX = content.x + 2.45 * (c.zoom - 1);
+        const double unzoomedX = content.x + 2.8 * (c.zoom - 1);
         const double storedX = c.inverse ? screenGeometry.viewWidth + 8 - unzoomedX : unzoomedX;
         EXPECT_NEAR(std::stod(field(record, "x")), storedX, 1.5);
         EXPECT_NEAR(std::stod(field(record, "y")), content.y - 8.25 * (c.zoom - 1), 1.5);
+        // Shown again from the store, and placed again for the zoom, it stays put.
+        auto dropped = flag->center();
+        main->hidePins();
+        main->displayPins();
+        auto shown = flagOnScreen(*main, 1);
+        ASSERT_TRUE(shown);
+        EXPECT_NEAR(shown->center().x, dropped.x, 0.01);
+        EXPECT_NEAR(shown->center().y, dropped.y, 0.01);
+        main->scrollViewDidZoom(main->scrollViewForMain().get());
+        EXPECT_NEAR(shown->center().x, dropped.x, 0.01);
+        EXPECT_NEAR(shown->center().y, dropped.y, 0.01);
     }
+}
+
+// A tap that selects a user pin saves its place: on a zoomed picture the
+// place must come back to what is stored, or each tap moves the pin.
+TEST(UserPins, TappingAPinOnAZoomedPictureLeavesItWhereItIs)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    showPinsWithPopover(session);
+    dropPinNamed(session, CGPointMake(150, 200), "Spleen");
+    Pins::center()->hideBubbleOfPin();
+    session.host().advance(0.5);
+    auto stored = [] { return std::stod(field(*userPinsOfView("Body", "Anterior")->find("1")->asDictionary(), "x")); };
+    const double before = stored();
+
+    main->scrollViewForMain()->setZoomScale(2, false);
+    session.host().advance(0.5);
+    for (int tap = 0; tap < 3; ++tap) {
+        SCOPED_TRACE(tap);
+        auto flag = flagOnScreen(*main, 1);
+        ASSERT_TRUE(flag);
+        session.host().tap(session.windowPoint(*flag, CGPointMake(flag->bounds().size.width / 2, flag->bounds().size.height / 2)));
+        session.host().advance(0.6);
+        ASSERT_EQ(Pins::center()->lastCustomPinSelected(), flag) << "the tap selected it";
+        EXPECT_NEAR(stored(), before, 0.001);
+        Pins::center()->hideBubbleOfPin();
+        session.host().advance(0.6);
+    }
+}
+
+// Ids come from the "pinscount" default, but not from it alone: defaults
+// that were damaged start from nothing while the pins file survives, and the
+// next pin must not take the id of a saved one and replace it.
+TEST(UserPins, ANewPinNeverTakesTheIdOfASavedOne)
+{
+    std::unique_ptr<HomeSnapshot> afterKill;
+    {
+        PinsSession session("main");
+        ASSERT_TRUE(session.started());
+        showPinsWithPopover(session);
+        dropPinNamed(session, CGPointMake(150, 200), "Heart valve");
+        afterKill = std::make_unique<HomeSnapshot>(session);
+    }
+    {
+        std::ofstream damaged(afterKill->path() + "/Library/Preferences/Velmora.plist", std::ios::trunc);
+        damaged << "<?xml version=\"1.0\"?><plist><dict><key>pinscount</key>";
+    }
+    PinsSession restarted("main", afterKill->path());
+    ASSERT_TRUE(restarted.started());
+    showPinsWithPopover(restarted);
+    dropNewPinAt(restarted, CGPointMake(120, 160));
+    auto* pins = userPinsOfView("Body", "Anterior");
+    ASSERT_TRUE(pins);
+    EXPECT_EQ(pins->size(), 2u);
+    ASSERT_TRUE(pins->find("1"));
+    EXPECT_EQ(field(*pins->find("1")->asDictionary(), "Label"), "Heart valve");
+    EXPECT_NEAR(std::stod(field(*pins->find("1")->asDictionary(), "x")), 150, 1);
+    ASSERT_TRUE(pins->find("2"));
+    EXPECT_EQ(field(*pins->find("2")->asDictionary(), "id"), "2");
+}
+
+// A record filed under one part and view whose own "part" and "view" say
+// otherwise (an older or hand-edited file): the pin shown for it is moved,
+// renamed, noted and deleted where the record lies.
+TEST(UserPins, APinIsKeptWhereItsRecordIsFiledWhateverTheRecordSays)
+{
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    Store::instance()->customPins().set("Body", Value(Dictionary { { "Anterior", Value(Dictionary { { "1",
+        Value(Dictionary { { "x", Value(std::string("150")) }, { "y", Value(std::string("200")) }, { "Label", Value(std::string("Old pin")) },
+            { "on", Value(true) }, { "id", Value(std::string("1")) }, { "part", Value(std::string("Head")) },
+            { "view", Value(std::string("Lateral")) }, { "note", Value(std::string()) } }) } }) } }));
+    auto record = [] {
+        auto* pins = userPinsOfView("Body", "Anterior");
+        auto* found = pins ? pins->find("1") : nullptr;
+        return found ? found->asDictionary() : nullptr;
+    };
+    auto pins = Pins::center();
+    auto select = [&] {
+        auto flag = flagOnScreen(*main, 1);
+        EXPECT_TRUE(flag);
+        if (flag) {
+            session.host().tap(session.windowPoint(*flag, CGPointMake(flag->bounds().size.width / 2, flag->bounds().size.height / 2)));
+            session.host().advance(0.6);
+        }
+        EXPECT_EQ(pins->lastCustomPinSelected(), flag);
+        return flag;
+    };
+    main->displayPins();
+    session.host().advance(0.5);
+
+    // Moved: lifted by a first touch, carried, let go.
+    auto flag = select();
+    ASSERT_TRUE(flag);
+    auto start = session.windowPoint(*flag, CGPointMake(flag->bounds().size.width / 2, flag->bounds().size.height / 2));
+    auto target = session.windowPoint(*main->mainViewInScrollView(), CGPointMake(200, 260));
+    session.host().touchDown(start);
+    session.host().touchMove(CGPointMake(target.x, target.y + 40));
+    session.host().touchUp();
+    session.host().advance(0.5);
+    ASSERT_TRUE(record());
+    EXPECT_NEAR(std::stod(field(*record(), "x")), 200, 1);
+
+    // Renamed: closing the bubble keeps the title typed into it.
+    pins->titleLabelPinEditable()->setText("Renamed pin");
+    pins->hideBubbleOfPin();
+    session.host().advance(0.6);
+    EXPECT_EQ(field(*record(), "Label"), "Renamed pin");
+
+    // Noted.
+    select();
+    pins->displayInfo(pins->infoButtonOfHint().get());
+    session.host().advance(0.5);
+    auto bubble = pins->pinInfoBubble();
+    ASSERT_TRUE(bubble && bubble->custom());
+    bubble->noteTextView()->setText("Filed under the front");
+    bubble->onSaveClick();
+    session.host().advance(0.6);
+    EXPECT_EQ(field(*record(), "note"), "Filed under the front");
+
+    // Deleted, from the store and from the file.
+    select();
+    pins->deleteCustomPin();
+    session.host().advance(0.5);
+    EXPECT_FALSE(record());
+    auto onDisk = PropertyList::read(session.home().file("Documents/custompins_en.plist"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(PropertyList::serialize(*onDisk, PropertyList::Format::XML).value_or("").find("Renamed pin"), std::string::npos);
 }
 
 TEST(UserPins, WhileScansAreShownPinsAreFiledUnderTheScanUnderTheLine)

@@ -54,6 +54,18 @@ public:
         released_ = true;
         changed_.notify_all();
     }
+    // From a handler: a body that never ends, `piece` bytes at a time and
+    // `pause` apart (a server that sends without end, or one that drips),
+    // until the client goes or release().
+    void answerWithoutEnd(httplib::Response& response, size_t piece, std::chrono::milliseconds pause = {})
+    {
+        response.set_chunked_content_provider("application/octet-stream", [this, piece, pause](size_t, httplib::DataSink& sink) {
+            if (releasedWithin(pause) || !sink.is_writable())
+                return false;
+            std::string bytes(piece, 'x');
+            return sink.write(bytes.data(), bytes.size());
+        });
+    }
     // How many handlers have entered holdUntilReleased().
     int heldCount()
     {
@@ -62,6 +74,12 @@ public:
     }
 
 private:
+    bool releasedWithin(std::chrono::milliseconds pause)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, pause, [this] { return released_; });
+    }
+
     httplib::Server server_;
     std::thread thread_;
     int port_ { 0 };

@@ -174,6 +174,28 @@ TEST_F(URLLoadingTest, AServerThatStaysSilentTimesOut)
     EXPECT_EQ(error.code, NSURLErrorTimedOut);
 }
 
+TEST_F(URLLoadingTest, ABodyPastTheRequestsBoundFailsAndNothingPastItIsHandedOn)
+{
+    server_.server().Get("/endless", [this](const httplib::Request&, httplib::Response& res) { server_.answerWithoutEnd(res, 16 * 1024); });
+    struct Case {
+        const char* path;
+        int64_t bound;
+    } cases[] = {
+        { "/endless", 100 * 1000 }, // never announced: stopped when reached
+        { "/file", 1000 }, // announced longer: refused before the body
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto bounded = request(c.path);
+        bounded->setMaximumBodyLength(c.bound);
+        auto result = load(bounded);
+        ASSERT_TRUE(result->error_);
+        EXPECT_EQ(result->error_->code, NSURLErrorDataLengthExceedsMaximum);
+        EXPECT_FALSE(result->finished_);
+        EXPECT_LE(static_cast<int64_t>(result->body_.size()), c.bound);
+    }
+}
+
 TEST_F(URLLoadingTest, ACancelledConnectionSaysNothingMoreAndLetsItsDelegateGo)
 {
     auto recorder = std::make_shared<Recorder>();

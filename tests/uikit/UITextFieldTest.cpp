@@ -1,4 +1,7 @@
+#include "support/TestPaths.h"
+
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/NSStringDrawing.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIKeyboard.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +204,40 @@ TEST_F(UITextFieldTest, ATextViewTakesLinesAndGrowsItsContent)
     EXPECT_FALSE(note->isEditing());
     UIKeyboard::typeText("x");
     EXPECT_EQ(note->text(), "one\ntwo\nthree\nfour\nfive");
+}
+
+// While typing goes into a text view, a caret stands after the last
+// character, on the last line; it goes when the editing ends.
+TEST_F(UITextFieldTest, AnEditedTextViewShowsItsCaretAfterTheText)
+{
+    auto note = alloc_init<UITextView>(&UITextView::initWithFrame, CGRectMake(20, 100, 280, 120));
+    note->setFont(UIFont::systemFontOfSize(14));
+    host.window().addSubview(note);
+    auto caret = [&]() -> const UIView* {
+        for (const auto& view : note->subviews())
+            if (!view->isHidden() && view->backgroundColor() && view->bounds().size.width == 2)
+                return view.get();
+        return nullptr;
+    };
+    EXPECT_FALSE(caret()) << "not while the view only shows its text";
+    host.tap({ 100, 120 });
+    ASSERT_TRUE(note->isEditing());
+    ASSERT_TRUE(caret()) << "an empty note";
+    EXPECT_NEAR(caret()->frame().origin.x, UITextView::kTextInset, 1);
+
+    UIKeyboard::typeText("one");
+    const CGRect afterOne = caret()->frame();
+    EXPECT_NEAR(afterOne.origin.x, UITextView::kTextInset + sizeWithFont("one", note->font()).width, 1.5);
+    EXPECT_NEAR(afterOne.size.height, note->font()->lineHeight(), 2);
+    UIKeyboard::typeText("\ntwo words");
+    const CGRect afterTwo = caret()->frame();
+    EXPECT_NEAR(afterTwo.origin.y, afterOne.origin.y + afterOne.size.height, 2) << "on the next line";
+    EXPECT_NEAR(afterTwo.origin.x, UITextView::kTextInset + sizeWithFont("two words", note->font()).width, 1.5);
+    std::filesystem::create_directories(buildDirectory() + "/test-output/uikit");
+    EXPECT_TRUE(host.writePNG(buildDirectory() + "/test-output/uikit/text-view-caret.png"));
+
+    note->resignFirstResponder();
+    EXPECT_FALSE(caret());
 }
 
 } // namespace

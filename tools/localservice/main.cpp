@@ -161,6 +161,13 @@ std::optional<long long> parseID(const std::string& text)
     return std::stoll(text);
 }
 
+// A line break in the address would end the "To:" line and start headers
+// (or a body) of the sender's choosing: such an address is never mailed.
+bool fitsHeaderLine(const std::string& value)
+{
+    return value.find_first_of("\r\n") == std::string::npos;
+}
+
 bool writeMail(const std::string& outbox, long long userID, const std::string& address, const std::string& link)
 {
     static std::atomic<int> sequence { 0 };
@@ -215,6 +222,11 @@ int main(int argc, char** argv)
         }
         if (address->empty()) {
             response.status = 404;
+            return;
+        }
+        if (!fitsHeaderLine(*address)) {
+            std::cerr << "velmora-local-service: user " << *userID << " has a line break in the address; no mail written\n";
+            response.status = 422;
             return;
         }
         std::string link = base + "/confirm?ID=" + std::to_string(*userID) + "&code=" + percentEncode(code);

@@ -1,8 +1,22 @@
--- The notes database: tables and the routines the atlas calls. The atlas's
--- account may only EXECUTE the eight routines; every rule (password hashing,
--- confirmation, own-note voting) is enforced here, not in the client.
--- Loaded again at every start of an instance: everything is replaced, the
--- data kept.
+-- The notes database: tables and the routines the atlas calls. Loaded again
+-- at every start of an instance: the routines are replaced, the tables and
+-- their data kept (a table made by an earlier version is changed in place).
+--
+-- Enforced here: the atlas's account may only EXECUTE the eight routines
+-- (granted by scripts/notes-server.sh), never read or change a table, so
+-- passwords (kept only as salted, iterated SHA-256 with each user's work
+-- factor) never leave the server; a post or a vote needs a confirmed user; a
+-- vote is 20 to 100 in steps of 20, on a note that exists and is not the
+-- voter's own, one per user and note; addresses and nicknames are unique; a
+-- user is confirmed only through the mail service's account with the mailed
+-- code.
+--
+-- Not enforced: who is asking. The routines take the user ID the program
+-- sends (posting, voting, the MINE list) with no password or session, and
+-- editMessage and removeMessage take only a note ID. Anyone holding the
+-- atlas's account (every copy of the program has its password) can post and
+-- vote as any confirmed user and edit or delete any note. Sign-in attempts
+-- are not limited, and posts are approved at once.
 CREATE DATABASE IF NOT EXISTS public_notes CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
 USE public_notes;
 
@@ -18,6 +32,11 @@ CREATE TABLE IF NOT EXISTS users (
   UNIQUE KEY users_email (email),
   UNIQUE KEY users_nickname (nickname)
 ) ENGINE=InnoDB;
+
+-- The work factor each password was hashed with, so that it can grow: users
+-- made before it was kept were hashed with 2,000 rounds, and each moves to
+-- the current factor at the next sign-in.
+ALTER TABLE users ADD COLUMN IF NOT EXISTS hash_rounds INT NOT NULL DEFAULT 2000 AFTER pass_hash;
 
 -- One table for the notes of every pin, keyed by the pin's table name, so
 -- no routine ever builds a statement from a name.
@@ -42,14 +61,21 @@ CREATE TABLE IF NOT EXISTS votes (
 
 DELIMITER //
 
+-- The work factor of new password hashes: as many rounds as keep a sign-in
+-- well under 100 ms on the notes server (bench/notes: notes_login).
+DROP FUNCTION IF EXISTS passwordRounds //
+CREATE FUNCTION passwordRounds() RETURNS INT
+  DETERMINISTIC NO SQL
+  RETURN 10000 //
+
 -- Salted, iterated SHA-256; only the routines below call it.
 DROP FUNCTION IF EXISTS passwordHash //
-CREATE FUNCTION passwordHash(salt VARBINARY(16), password TEXT) RETURNS VARBINARY(32)
+CREATE FUNCTION passwordHash(salt VARBINARY(16), password TEXT, rounds INT) RETURNS VARBINARY(32)
   DETERMINISTIC NO SQL
 BEGIN
   DECLARE h VARBINARY(32) DEFAULT UNHEX(SHA2(CONCAT(salt, password), 256));
   DECLARE i INT DEFAULT 0;
-  WHILE i < 2000 DO
+  WHILE i < rounds DO
     SET h = UNHEX(SHA2(CONCAT(salt, h), 256));
     SET i = i + 1;
   END WHILE;
@@ -139,10 +165,21 @@ END //
 
 DROP PROCEDURE IF EXISTS userLogin //
 CREATE PROCEDURE userLogin(IN mail VARCHAR(255), IN password TEXT)
-  READS SQL DATA
+  MODIFIES SQL DATA
 BEGIN
-  SELECT id, name, nickname, activate FROM users
-   WHERE email = LOWER(mail) AND pass_hash = passwordHash(salt, password);
+  DECLARE uid INT DEFAULT NULL;
+  DECLARE newSalt VARBINARY(16);
+  SET uid = (SELECT id FROM users
+              WHERE email = LOWER(mail) AND pass_hash = passwordHash(salt, password, hash_rounds));
+  -- Hashed with fewer rounds than a new password gets: hashed again now,
+  -- while the password is at hand.
+  IF uid IS NOT NULL AND (SELECT hash_rounds FROM users WHERE id = uid) < passwordRounds() THEN
+    SET newSalt = RANDOM_BYTES(16);
+    UPDATE users SET salt = newSalt, pass_hash = passwordHash(newSalt, password, passwordRounds()),
+                     hash_rounds = passwordRounds()
+     WHERE id = uid;
+  END IF;
+  SELECT id, name, nickname, activate FROM users WHERE id = uid;
 END //
 
 DROP FUNCTION IF EXISTS createNewUser //
@@ -161,8 +198,8 @@ BEGIN
   IF EXISTS (SELECT 1 FROM users WHERE nickname = nick) THEN
     RETURN '_nick';
   END IF;
-  INSERT INTO users (email, name, nickname, salt, pass_hash, activate)
-    VALUES (LOWER(mail), userName, nick, newSalt, passwordHash(newSalt, password), code);
+  INSERT INTO users (email, name, nickname, salt, pass_hash, hash_rounds, activate)
+    VALUES (LOWER(mail), userName, nick, newSalt, passwordHash(newSalt, password, passwordRounds()), passwordRounds(), code);
   RETURN CONCAT(LAST_INSERT_ID(), '_', code);
 END //
 
