@@ -4,6 +4,7 @@
 
 #include "platform/host/DisplayFrame.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/RedrawGate.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
@@ -41,36 +42,40 @@ std::string demangled(const std::type_info& type)
 }
 
 // Hidden, or wholly transparent, itself or in a layer that holds it.
-bool unseen(const CALayer& layer)
+bool unseen(CALayer& layer)
 {
-    for (const CALayer* shown = &layer; shown; shown = shown->superlayer())
-        if (shown->isHidden() || shown->opacity() == 0)
+    for (CALayer* shown = &layer; shown; shown = shown->superlayer())
+        if (RedrawGate::hidesItsTree(*shown))
             return true;
     return false;
 }
 
 struct Animating {
-    bool seen { false };
+    // Some animation runs where it is seen.
+    bool inSight { false };
     // The views whose layers animate, to name the culprit of a failed check.
     std::string names;
 };
 
-void collectAnimating(const CALayer& layer, double time, Animating& found)
+// Walked here rather than asked of the window's redraw rule, which is what
+// this check watches.
+void collectAnimating(CALayer& layer, double time, Animating& found)
 {
     if (!layer.animationKeys().empty() && layer.isAnimatingAt(time)) {
-        found.names += found.names.empty() ? "" : ", ";
+        auto& names = found.names;
+        names += names.empty() ? "" : ", ";
         if (auto delegate = layer.delegate()) {
             auto& view = *delegate;
-            found.names += demangled(typeid(view));
+            names += demangled(typeid(view));
         } else {
-            found.names += demangled(typeid(layer));
+            names += demangled(typeid(layer));
         }
         for (auto& key : layer.animationKeys())
-            found.names += " [" + key + "]";
+            names += " [" + key + "]";
         if (unseen(layer))
-            found.names += " (where nobody sees it)";
+            names += " (where nobody sees it)";
         else
-            found.seen = true;
+            found.inSight = true;
     }
     for (auto& sublayer : layer.sublayers())
         collectAnimating(*sublayer, time, found);
@@ -119,7 +124,7 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
             Animating animating;
             if (auto window = UIApplication::sharedApplication()->keyWindow())
                 collectAnimating(*window->layer(), host.now(), animating);
-            if (animating.seen || !samePixels(*frame, *shown)) {
+            if (animating.inSight || !samePixels(*frame, *shown)) {
                 ++needed;
             } else {
                 ++wasted;

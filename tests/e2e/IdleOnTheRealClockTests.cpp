@@ -53,7 +53,7 @@ TEST(IdleOnTheRealClock, TellsAStillScreenFromOneThatKeepsWorking)
              return std::function<void()>([spinner] { spinner->stopAnimating(); });
          },
             nullptr },
-        { "a spinner left turning where nobody sees it", [](UIWindow& window) {
+        { "a spinner left turning in a hidden view", [](UIWindow& window) {
              auto hidden = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 100, 100));
              hidden->setHidden(true);
              window.addSubview(hidden);
@@ -62,7 +62,7 @@ TEST(IdleOnTheRealClock, TellsAStillScreenFromOneThatKeepsWorking)
              spinner->startAnimating();
              return std::function<void()>([spinner] { spinner->stopAnimating(); });
          },
-            "animating: UIActivityIndicatorView [spin] (where nobody sees it)" },
+            nullptr },
         { "a hidden view recoloured by a timer", [](UIWindow& window) {
              auto hidden = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(10, 10, 200, 30));
              hidden->setHidden(true);
