@@ -26,7 +26,7 @@ WalkthroughShots::~WalkthroughShots()
 
 void WalkthroughShots::operator()(const std::string& step)
 {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%02d", ++step_);
     std::string path = folder_ + "/" + number + "-" + step + ".png";
     EXPECT_TRUE(host_.writePNG(path)) << path;
