@@ -34,7 +34,6 @@ measure() {
     if ! /usr/bin/time -f "%M" -o "$work/peak" "$walks" --gtest_filter="$filter" > "$work/log" 2>&1; then
         result="FAILED (see below)"
     fi
-    grep -q "SKIPPED \]" "$work/log" && [ "$result" = ok ] && result="ok, skipped a step"
     printf "%7.1f MB  %-48s %s\n" "$(awk '{ print $1 / 1024 }' "$work/peak")" "$label" "$result"
     [ "$result" = "FAILED (see below)" ] && grep -E "Failure|Expected|Which|FAILED" "$work/log" | head -20
     return 0

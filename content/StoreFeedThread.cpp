@@ -1,5 +1,7 @@
 #include "content/StoreFeedThread.h"
 
+#include "platform/foundation/BackgroundWork.h"
+
 #include <mutex>
 #include <thread>
 
@@ -42,7 +44,7 @@ void StoreFeedThread::start(std::function<void()> work)
     }
     joinOrLetGo(previous);
     std::lock_guard lock(holder().mutex);
-    holder().thread = std::thread(std::move(work));
+    holder().thread = std::thread([work = std::move(work), counted = BackgroundWork()] { work(); });
 }
 
 void StoreFeedThread::setStop(std::function<void()> stop)

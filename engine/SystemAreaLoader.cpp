@@ -6,6 +6,7 @@
 #include "engine/TaskObject.h"
 #include "content/UserFiles.h"
 #include "content/XMLNode.h"
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
@@ -207,7 +208,7 @@ void SystemAreaLoader::launch()
     if (m_worker.joinable())
         m_worker.join();
     auto self = std::static_pointer_cast<SystemAreaLoader>(shared_from_this());
-    m_worker = std::thread([self] { self->launchWorker(); });
+    m_worker = std::thread([self, work = BackgroundWork()] { self->launchWorker(); });
 }
 
 std::unique_lock<std::mutex> SystemAreaLoader::claimBuild()
@@ -332,8 +333,11 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
     for (int k = first; k <= 9; ++k) {
         // A pause (the settings opening over the preparation) holds the
         // frames between two pictures; a stop request still ends it.
-        while (m_pause.load() && !m_exitFromCreate.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (m_pause.load()) {
+            BackgroundWork::Held held;
+            while (m_pause.load() && !m_exitFromCreate.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (m_exitFromCreate.load())
             return abortRendering();
 

@@ -131,6 +131,8 @@ bool PinClient::sendRequest(const std::string& name, std::vector<Request::Parame
             if (queued->isSameRequest(*request))
                 return false;
         requests_.push_back(request);
+        if (!busy_)
+            busy_.emplace();
     }
     queueChanged_.notify_all();
     return true;
@@ -274,6 +276,7 @@ void PinClient::executeRequests()
         {
             std::unique_lock lock(queueMutex_);
             if (requests_.empty()) {
+                busy_.reset();
                 queueChanged_.wait_for(lock, std::chrono::milliseconds(200));
                 continue;
             }
@@ -332,6 +335,8 @@ void PinClient::executeRequests()
         tellUser(NSLocalizedString("Connect to database failed\nPlease check WI-FI"));
         failAll(failed);
         std::unique_lock lock(queueMutex_);
+        if (requests_.empty())
+            busy_.reset();
         queueChanged_.wait_for(lock, std::chrono::seconds(1), [this] { return stopProcess_.load(); });
     }
     sql_.close();

@@ -3,6 +3,7 @@
 #include "notes/NotesConnection.h"
 #include "notes/NotesSettings.h"
 #include "notes/Request.h"
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSObject.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +102,9 @@ private:
     std::condition_variable queueChanged_;
     std::deque<std::shared_ptr<Request>> requests_;
     std::shared_ptr<Request> inFlight_;
+    // Held from the first request queued until the queue is empty again and
+    // every reply is posted.
+    std::optional<BackgroundWork> busy_;
 
     std::atomic<bool> stopProcess_ { false };
     std::atomic<bool> connected_ { false };

@@ -12,10 +12,10 @@
 #include "notes/Utilites.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIAlertView.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -219,7 +219,7 @@ void RegView::startMail(const std::string& userID, const std::string& code)
     // so a form that goes meanwhile is never released off the main thread.
     std::weak_ptr<RegView> weak = self<RegView>();
     std::string base = NotesSettings::current().mailBaseURL;
-    std::thread([weak, base, userID, code] { mailAndTell(weak, base, userID, code); }).detach();
+    NSThread::detachNewThreadWithBlock([weak, base, userID, code] { mailAndTell(weak, base, userID, code); });
 }
 
 void RegView::sendEMail(const std::vector<std::string>& values)

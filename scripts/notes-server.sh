@@ -14,6 +14,17 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 schema="$here/tools/notesserver/schema.sql"
+# shellcheck source=scripts/local-service.sh
+. "$here/scripts/local-service.sh"
+
+# Debian keeps the server in /usr/sbin, which a normal account's PATH leaves
+# out: the programs are looked for where Debian puts them, whatever the PATH.
+find_program() { # name package
+  PATH="$PATH:/usr/sbin:/usr/bin:/sbin:/bin" command -v "$1" || {
+    echo "notes server: $1 is not installed (Debian package $2; bash scripts/install-deps.sh installs it)" >&2
+    return 1
+  }
+}
 
 usage() { echo "usage: $0 start|stop DIR [--service BIN] [--files DIR]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
@@ -33,7 +44,9 @@ chmod 700 "$dir"
 sock="$dir/mysqld.sock"
 user_opt=()
 if [ "$(id -u)" -eq 0 ]; then user_opt=(--user=root); fi
-client=(mariadb --no-defaults --socket="$sock" -u "$(id -un)")
+mariadb_admin=$(find_program mariadb-admin mariadb-client)
+mariadb_client=$(find_program mariadb mariadb-client)
+client=("$mariadb_client" --no-defaults --socket="$sock" -u "$(id -un)")
 
 alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
@@ -102,7 +115,9 @@ start() {
   if [ ! -d "$dir/data/mysql" ]; then
     fresh=1
     rm -rf "$dir/data"
-    mariadb-install-db --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
+    local install_db
+    install_db=$(find_program mariadb-install-db mariadb-server-core)
+    "$install_db" --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
       --auth-root-authentication-method=socket --auth-root-socket-user="$(id -un)" \
       --skip-test-db >"$dir/install.log" 2>&1
   fi
@@ -110,11 +125,12 @@ start() {
     ( umask 077; openssl rand -hex 24 > "$dir/app-password"; openssl rand -hex 24 > "$dir/mail-password" )
   fi
   if ! alive "$dir/mysqld.pid"; then
-    local port started=0
+    local port started=0 server
+    server=$(find_program mariadbd mariadb-server-core)
     for _ in 1 2 3 4 5; do
       port="$(free_port "$(cat "$dir/port" 2>/dev/null || true)")"
       rm -f "$sock"
-      setsid mariadbd --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
+      setsid "$server" --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
         --socket="$sock" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
         --pid-file="$dir/mysqld.pid" --log-error="$dir/mysqld.log" --skip-log-bin \
         --innodb-buffer-pool-size=32M --innodb-log-file-size=16M --max-connections=200 \
@@ -122,7 +138,7 @@ start() {
         </dev/null >>"$dir/mysqld.out" 2>&1 &
       local pid=$!
       for _ in $(seq 1 300); do
-        if mariadb-admin --no-defaults --socket="$sock" -u "$(id -un)" ping >/dev/null 2>&1; then started=1; break; fi
+        if "$mariadb_admin" --no-defaults --socket="$sock" -u "$(id -un)" ping >/dev/null 2>&1; then started=1; break; fi
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
       done
@@ -159,13 +175,12 @@ SQL
     mailport="$(free_port)"
     local files_opt=()
     [ -n "$files_dir" ] && files_opt=(--files "$files_dir")
-    setsid "$service_bin" --port "$mailport" --outbox "$dir/outbox" --socket "$sock" \
-      --password-file "$dir/mail-password" "${files_opt[@]}" </dev/null >>"$dir/service.log" 2>&1 &
-    echo $! > "$dir/service.pid"
-    for _ in $(seq 1 100); do
-      if (exec 3<>"/dev/tcp/127.0.0.1/$mailport") 2>/dev/null; then break; fi
-      sleep 0.05
-    done
+    if ! start_local_service "$dir/service.log" "$service_bin" --port "$mailport" --outbox "$dir/outbox" --socket "$sock" \
+      --password-file "$dir/mail-password" "${files_opt[@]}"; then
+      echo "notes server: the mail service did not start; see $dir/service.log" >&2
+      exit 1
+    fi
+    echo "$local_service_pid" > "$dir/service.pid"
   fi
   write_settings "$(cat "$dir/port")" "$mailport"
   [ "$fresh" -eq 1 ] && echo "notes server: new instance in $dir"
@@ -175,7 +190,7 @@ SQL
 stop() {
   stop_pid "$dir/service.pid"
   if alive "$dir/mysqld.pid"; then
-    mariadb-admin --no-defaults --socket="$sock" -u "$(id -un)" shutdown >/dev/null 2>&1 || true
+    "$mariadb_admin" --no-defaults --socket="$sock" -u "$(id -un)" shutdown >/dev/null 2>&1 || true
     stop_pid "$dir/mysqld.pid"
   fi
   rm -f "$sock"

@@ -30,6 +30,7 @@ void NSOperationQueue::addOperation(std::shared_ptr<NSOperation> operation)
         return;
     std::lock_guard lock(state_->mutex);
     state_->waiting.push_back(std::move(operation));
+    state_->counted.emplace_back();
     startWorkersLocked();
 }
 
@@ -73,8 +74,10 @@ void NSOperationQueue::work(const std::shared_ptr<State>& state)
         operation->start();
         lock.lock();
         std::erase(state->running, operation);
+        auto finished = takeCounted(*state);
         lock.unlock();
         operation.reset(); // released outside the lock: its destructor may use the queue
+        finished.end();
         lock.lock();
         state->changed.notify_all();
     }
@@ -82,13 +85,23 @@ void NSOperationQueue::work(const std::shared_ptr<State>& state)
     state->changed.notify_all();
 }
 
+BackgroundWork NSOperationQueue::takeCounted(State& state)
+{
+    BackgroundWork work = std::move(state.counted.back());
+    state.counted.pop_back();
+    return work;
+}
+
 void NSOperationQueue::cancelAllOperations()
 {
     std::deque<std::shared_ptr<NSOperation>> dropped;
     std::vector<std::shared_ptr<NSOperation>> running;
+    std::vector<BackgroundWork> droppedWork; // ended once the dropped operations have finished
     {
         std::lock_guard lock(state_->mutex);
         dropped.swap(state_->waiting);
+        for (size_t i = 0; i < dropped.size(); ++i)
+            droppedWork.push_back(takeCounted(*state_));
         running = state_->running;
         state_->changed.notify_all();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSOperation.h"
 
 #include <condition_variable>
@@ -38,10 +39,14 @@ private:
         std::condition_variable changed;
         std::deque<std::shared_ptr<NSOperation>> waiting;
         std::vector<std::shared_ptr<NSOperation>> running;
+        // One per operation added and not yet finished (they are alike).
+        std::vector<BackgroundWork> counted;
         int maxConcurrent { NSOperationQueueDefaultMaxConcurrentOperationCount };
         int workers { 0 };
     };
     static void work(const std::shared_ptr<State>& state);
+    // An operation has finished (or was dropped without running); under the lock.
+    static BackgroundWork takeCounted(State& state);
     static int limit(const State& state);
     void startWorkersLocked();
 

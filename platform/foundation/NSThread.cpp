@@ -1,5 +1,6 @@
 #include "platform/foundation/NSThread.h"
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSRunLoop.h"
 
 #include <chrono>
@@ -7,7 +8,8 @@
 
 void NSThread::detachNewThreadWithBlock(std::function<void()> body)
 {
-    std::thread([body = std::move(body)] { body(); }).detach();
+    // Every such thread of the program does a piece of work and ends.
+    std::thread([body = std::move(body), work = BackgroundWork()] { body(); }).detach();
 }
 
 bool NSThread::isMainThread()

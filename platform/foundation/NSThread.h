@@ -10,7 +10,7 @@ class NSRunLoop;
 // Threads are std::threads; NSThread gives the phone's calls on them.
 class NSThread : public NSObject {
 public:
-    // Runs `body` on a new detached thread.
+    // Runs `body` on a new detached thread, counted as BackgroundWork until it returns.
     static void detachNewThreadWithBlock(std::function<void()> body);
     // detachNewThreadSelector:toTarget:withObject:, the target retained until the thread ends.
     template<class T, class U>

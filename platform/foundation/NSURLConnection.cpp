@@ -1,5 +1,6 @@
 #include "platform/foundation/NSURLConnection.h"
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/CurlTransfer.h"
 #include "platform/foundation/NSHTTPURLResponse.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -59,7 +60,9 @@ void NSURLConnection::start()
     auto self = this->self<NSURLConnection>();
     auto request = request_ ? request_ : NSURLRequest::requestWithURL(nullptr);
     auto transfer = transfer_;
-    std::thread([transfer, request, self] {
+    // Counted until its last message is posted: a transfer ends by itself,
+    // at the latest at its time-out.
+    std::thread([transfer, request, self, work = BackgroundWork()] {
         CurlTransfer::Callbacks callbacks;
         callbacks.response = [self](std::shared_ptr<NSHTTPURLResponse> response) {
             NSURLResponseRef answer = std::move(response);

@@ -1,9 +1,10 @@
 #include "platform/host/HeadlessHost.h"
 
+#include "platform/host/DisplayFrame.h"
+
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/quartz/CACompositor.h"
-#include "platform/quartz/CATransaction.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIControl.h"
@@ -154,16 +155,30 @@ void HeadlessHost::pinch(CGPoint center, CGFloat fromDistance, CGFloat toDistanc
     touches(fingersAt(toDistance, UITouchPhaseEnded));
 }
 
+std::shared_ptr<UIWindow> HeadlessHost::shownWindow() const
+{
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    return window ? window : window_;
+}
+
 CGImageRef HeadlessHost::render()
 {
     runLoop();
-    UIViewLayout::runLayoutPass();
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    if (!window)
-        window = window_;
-    window->layoutIfNeeded();
-    CATransaction::flush();
+    auto window = shownWindow();
+    commitForFrame(*window);
     return CACompositor::snapshot(*window->layer(), window->bounds().size, scale_);
+}
+
+CGImageRef HeadlessHost::composeFrame()
+{
+    runLoop();
+    auto window = shownWindow();
+    commitForFrame(*window);
+    if (!redrawGate_.needsRedraw(*window->layer()))
+        return nullptr;
+    auto frame = CACompositor::snapshot(*window->layer(), window->bounds().size, scale_);
+    redrawGate_.drawn();
+    return frame;
 }
 
 bool HeadlessHost::writePNG(const std::string& path)

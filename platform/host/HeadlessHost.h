@@ -2,6 +2,7 @@
 
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/host/RedrawGate.h"
 #include "platform/uikit/UITouchInput.h"
 
 #include <memory>
@@ -73,6 +74,12 @@ public:
 
     // The key window as it shows now, at the host's scale.
     CGImageRef render();
+
+    // A display frame as the window host draws it: runs what is due, then
+    // composes the key window only when its layers changed since the last
+    // frame composed here or an animation runs in it. Answers the frame, or
+    // null when none was composed.
+    CGImageRef composeFrame();
     // render() as a PNG file; false when it cannot be written.
     bool writePNG(const std::string& path);
 
@@ -80,9 +87,11 @@ public:
 
 private:
     void settleAfterInput();
+    std::shared_ptr<UIWindow> shownWindow() const;
 
     VirtualClock* clock_ { nullptr };
     std::shared_ptr<UIWindow> window_;
     UITouchInput touchInput_;
     double scale_ { 1 };
+    RedrawGate redrawGate_;
 };

@@ -2,14 +2,26 @@
 
 #include "platform/quartz/CALayer.h"
 
+bool RedrawGate::hidesItsTree(CALayer& layer)
+{
+    if (layer.isHidden())
+        return true;
+    if (layer.opacity() != 0)
+        return false;
+    return layer.animationKeys().empty() || layer.presentationLayer()->opacity() == 0;
+}
+
 namespace {
 
-bool treeAnimatesAt(const CALayer& layer, double time)
+// An animation runs in the drawn part of the tree. One in a subtree nobody
+// sees (a spinner in a hidden panel) moves nothing, as on the phone, and must
+// not keep the window composing.
+bool animatesInSight(const CALayer& root, double time)
 {
-    if (layer.isAnimatingAt(time))
+    if (root.isAnimatingAt(time))
         return true;
-    for (auto& sublayer : layer.sublayers())
-        if (treeAnimatesAt(*sublayer, time))
+    for (auto& sublayer : root.sublayers())
+        if (!RedrawGate::hidesItsTree(*sublayer) && animatesInSight(*sublayer, time))
             return true;
     return false;
 }
@@ -18,7 +30,7 @@ bool treeAnimatesAt(const CALayer& layer, double time)
 
 bool RedrawGate::needsRedraw(const CALayer& root) const
 {
-    return CALayer::modelChanges() != drawnChanges_ || treeAnimatesAt(root, CACurrentMediaTime());
+    return CALayer::modelChanges() != drawnChanges_ || (!root.isHidden() && animatesInSight(root, CACurrentMediaTime()));
 }
 
 void RedrawGate::drawn()

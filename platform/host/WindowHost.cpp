@@ -1,16 +1,15 @@
 #include "platform/host/WindowHost.h"
 
+#include "platform/host/DisplayFrame.h"
 #include "platform/uikit/UIPasteboard.h"
 
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/StartupTimeline.h"
 #include "platform/quartz/CACompositor.h"
 #include "platform/quartz/CALayer.h"
-#include "platform/quartz/CATransaction.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIScreen.h"
-#include "platform/uikit/UIViewLayout.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <SDL.h>
@@ -20,14 +19,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-// Sixty frames a second, as the phone's display: the touches reach the
-// application once a frame, and the spin counts them.
-constexpr auto kFrame = std::chrono::microseconds(16667);
-
-} // namespace
 
 WindowHost::WindowHost(Options options)
     : options_(std::move(options))
@@ -136,7 +127,7 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     drawFrame();
     // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
     // waited a whole frame after each drawing would deliver fewer touches.
-    auto frameEnd = std::chrono::steady_clock::now() + kFrame;
+    auto frameEnd = std::chrono::steady_clock::now() + kDisplayFrame;
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
         for (;;) {
@@ -159,7 +150,7 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
             }
         }
         auto now = std::chrono::steady_clock::now();
-        frameEnd = frameEnd + kFrame > now ? frameEnd + kFrame : now + kFrame;
+        frameEnd = frameEnd + kDisplayFrame > now ? frameEnd + kDisplayFrame : now + kDisplayFrame;
         input_.endOfFrame();
         loop.runUntilIdle();
         drawFrame();
@@ -203,9 +194,7 @@ void WindowHost::drawFrame()
 {
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (window) {
-        UIViewLayout::runLayoutPass();
-        window->layoutIfNeeded();
-        CATransaction::flush();
+        commitForFrame(*window);
         if (!redrawGate_.needsRedraw(*window->layer()))
             return;
     } else if (framesShown_ > 0) {

@@ -11,6 +11,7 @@
 #include "content/XMLNode.h"
 #include "engine/MainInBetweenLoader.h"
 #include "engine/SystemAreaLoader.h"
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIImage.h"
@@ -116,7 +117,8 @@ TEST(ImagePreparation, APartChangeWhileTheTurnsAreBuiltDoesNotChangeWhatIsBuilt)
     HeldPreparation held;
     main->loadingProcess()->clear();
     std::atomic<bool> ended { false };
-    std::thread preparation([main, &ended] {
+    // Counted as the program's preparation threads are, so the clock waits for it.
+    std::thread preparation([main, &ended, work = BackgroundWork()] {
         main->createImages();
         ended = true;
     });
@@ -141,11 +143,11 @@ TEST(ImagePreparation, ASecondPreparationWaitsForTheFirstToStopAndThenBuildsAlon
 
     HeldPreparation held;
     main->loadingProcess()->clear();
-    std::thread first([main] { main->createImages(); });
+    std::thread first([main, work = BackgroundWork()] { main->createImages(); });
     ASSERT_TRUE(session.runUntil([&] { return held.gate().reached(); }, 5));
 
     std::atomic<bool> secondReturned { false };
-    std::thread second([main, &secondReturned] {
+    std::thread second([main, &secondReturned, work = BackgroundWork()] {
         main->createImages();
         secondReturned = true;
     });

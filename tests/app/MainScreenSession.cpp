@@ -3,6 +3,7 @@
 #include "AtlasTeardown.h"
 
 #include "support/TestPaths.h"
+#include "support/VirtualClockSteps.h"
 
 #include "app/AppDelegate_Pad.h"
 #include "app/LoadingProcess.h"
@@ -14,7 +15,6 @@
 #include "engine/SystemAreaLoader.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIApplication.h"
@@ -71,12 +71,7 @@ std::shared_ptr<MainViewController_Pad> MainScreenSession::controller() const
 
 bool MainScreenSession::runUntil(const std::function<bool()>& done, double limit)
 {
-    for (double elapsed = 0; elapsed < limit; elapsed += 0.05) {
-        m_host->advance(0.05);
-        if (NSRunLoop::mainRunLoop().runUntil(done, 0.02))
-            return true;
-    }
-    return done();
+    return stepVirtualClockUntil(done, limit);
 }
 
 bool MainScreenSession::idle() const

@@ -31,8 +31,9 @@ public:
     std::shared_ptr<MainViewController_Pad> controller() const;
     bool started() const { return m_started; }
 
-    // Moves the clock in small steps, giving the worker threads real time to
-    // post their results, until `done` or `limit` seconds of virtual time.
+    // Moves the clock in small steps, each once the worker threads have
+    // done their work, until `done` or `limit` seconds of virtual time
+    // (stepVirtualClockUntil).
     bool runUntil(const std::function<bool()>& done, double limit);
     // The main screen is idle: no turn, transition, navigation or rendering.
     bool idle() const;

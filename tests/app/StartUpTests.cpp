@@ -5,6 +5,7 @@
 
 #include "support/TemporaryAppHome.h"
 #include "support/TestPaths.h"
+#include "support/VirtualClockSteps.h"
 
 #include "app/AppDelegate_Pad.h"
 #include "app/LoadingProcess.h"
@@ -22,7 +23,6 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
@@ -79,18 +79,7 @@ protected:
         application->finishLaunching();
     }
 
-    // Moves the virtual clock in small steps, giving the worker threads real
-    // time to post their results between steps, until `done` or `limit`
-    // seconds of virtual time.
-    bool runUntil(const std::function<bool()>& done, double limit)
-    {
-        for (double elapsed = 0; elapsed < limit; elapsed += 0.05) {
-            m_host->advance(0.05);
-            if (NSRunLoop::mainRunLoop().runUntil(done, 0.02))
-                return true;
-        }
-        return done();
-    }
+    bool runUntil(const std::function<bool()>& done, double limit) { return stepVirtualClockUntil(done, limit); }
 
     std::shared_ptr<MainViewController_Pad> controller() const { return MainViewController_Pad::fromStore(); }
 

@@ -24,9 +24,7 @@
 #include "pins/Pins.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/host/RedrawGate.h"
 #include "platform/uikit/UIAlertView.h"
-#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIPageControl.h"
@@ -110,7 +108,7 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
     // A finger on a button or field of the panel. One the finger does not
     // reach (the button hears no tap, the field takes no typing) is pressed
     // through its action or focused directly, so the rest of the road is
-    // still tried, and the walk ends skipped naming it.
+    // still tried, and the walk fails naming it.
     std::vector<std::string> unreachable;
     // A point outside one of its containers never reaches a view: the
     // finger would land on whatever lies beneath (a stray tap there opens
@@ -233,24 +231,14 @@ TEST(EndToEnd, PublicNotesRegisterConfirmSignInAndPost)
     EXPECT_EQ(panel->currentList()[0]->nickname(), nick);
     shot("my-note-listed");
 
-    // The bubble closed, nothing of the notes goes on moving: the window
-    // composes no frame (no animation left, no change across display beats).
+    // The bubble closed, nothing of the notes goes on moving: the idle check
+    // every walk ends with (WalkthroughShots) looks at the window after this.
     Pins::center()->hideBubbleOfPin();
     host.advance(5);
     shot("bubble-closed");
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    ASSERT_TRUE(window);
-    RedrawGate gate;
-    gate.drawn();
-    for (int beat = 0; beat < 6; ++beat)
-        host.advance(1.0 / 60);
-    EXPECT_FALSE(gate.needsRedraw(*window->layer())) << "the closed bubble's notes still move";
 
-    if (!unreachable.empty()) {
-        std::string names;
-        for (auto& name : unreachable)
-            names += (names.empty() ? "" : ", ") + name;
-        GTEST_SKIP() << "the road works, but a finger does not reach these controls of the notes panel inside the information bubble "
-                        "(being mended): " << names;
-    }
+    std::string names;
+    for (auto& name : unreachable)
+        names += (names.empty() ? "" : ", ") + name;
+    EXPECT_TRUE(unreachable.empty()) << "a finger does not reach these controls of the notes panel inside the information bubble: " << names;
 }

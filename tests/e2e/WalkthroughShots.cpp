@@ -1,4 +1,5 @@
 #include "WalkthroughShots.h"
+#include "IdleOnTheRealClock.h"
 
 #include "support/TestPaths.h"
 
@@ -17,9 +18,15 @@ WalkthroughShots::WalkthroughShots(HeadlessHost& host, const std::string& walk)
     std::filesystem::create_directories(folder_);
 }
 
+WalkthroughShots::~WalkthroughShots()
+{
+    if (!::testing::Test::HasFatalFailure() && !::testing::Test::IsSkipped())
+        expectIdleOnTheRealClock(host_);
+}
+
 void WalkthroughShots::operator()(const std::string& step)
 {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%02d", ++step_);
     std::string path = folder_ + "/" + number + "-" + step + ".png";
     EXPECT_TRUE(host_.writePNG(path)) << path;

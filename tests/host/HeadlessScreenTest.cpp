@@ -2,8 +2,10 @@
 
 #include "SampleScreen.h"
 
+#include "platform/graphics/UIColor.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,39 @@ TEST(HeadlessScreen, TallScreenAtScaleOne)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 320u);
     EXPECT_EQ(image->height(), 568u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeadlessScreen, ComposesADisplayFrameOnlyWhenTheScreenChangedOrAnAnimationRuns)
+{
+    HeadlessHost host;
+    auto view = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(10, 10, 100, 100));
+    host.window().addSubview(view);
+    EXPECT_TRUE(host.composeFrame()) << "the first frame";
+    EXPECT_FALSE(host.composeFrame());
+    host.advance(5);
+    EXPECT_FALSE(host.composeFrame()) << "time alone changes nothing";
+
+    view->setBackgroundColor(UIColor::redColor());
+    auto frame = host.composeFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixelAt(50, 50), (CGImage::Pixel { 255, 0, 0, 255 })) << "the frame shows the change";
+    EXPECT_FALSE(host.composeFrame());
+
+    auto framesIn = [&](double seconds) {
+        int composed = 0;
+        for (int frame = 0; frame < seconds * 60; ++frame) {
+            host.advance(1.0 / 60);
+            composed += host.composeFrame() ? 1 : 0;
+        }
+        return composed;
+    };
+    UIView::animateWithDuration(0.2, [&] { view->setAlpha(0.5); });
+    EXPECT_GE(framesIn(0.3), 12) << "every frame of the 0.2 s animation";
+    EXPECT_EQ(framesIn(0.5), 0) << "none once it has ended";
 }
 
 } // namespace

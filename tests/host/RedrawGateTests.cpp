@@ -6,6 +6,7 @@
 #include "platform/host/RedrawGate.h"
 #include "platform/quartz/CABasicAnimation.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIView.h"
@@ -118,6 +119,41 @@ TEST_F(RedrawGateTest, AnAnimationDrawsEveryFrameUntilItEnds)
     gate.drawn();
     host.advance(1);
     EXPECT_FALSE(needsRedraw());
+}
+
+TEST_F(RedrawGateTest, AnAnimationNobodySeesDrawsNothing)
+{
+    auto spinner = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
+    view->addSubview(spinner);
+    spinner->startAnimating();
+    auto drawsEveryFrame = [&] {
+        settle();
+        for (int frame = 0; frame < 3; ++frame) {
+            host.advance(1.0 / 60);
+            if (!needsRedraw())
+                return false;
+            gate.drawn();
+        }
+        return true;
+    };
+    EXPECT_TRUE(drawsEveryFrame()) << "a spinner in sight";
+
+    view->setHidden(true);
+    EXPECT_FALSE(drawsEveryFrame()) << "in a hidden view";
+    view->setHidden(false);
+    view->setAlpha(0);
+    EXPECT_FALSE(drawsEveryFrame()) << "in a transparent view";
+
+    // A transparent model held in sight by a kept animation shows the spinner.
+    auto kept = CABasicAnimation::animationWithKeyPath("opacity");
+    kept->setFromValue(0.5);
+    kept->setToValue(0.5);
+    kept->setDuration(0.1);
+    kept->setFillMode(kCAFillModeForwards);
+    kept->setRemovedOnCompletion(false);
+    view->layer()->addAnimation(kept, "kept");
+    EXPECT_TRUE(drawsEveryFrame()) << "in a view a kept animation holds half transparent";
+    spinner->stopAnimating();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the user) and serves a static folder. Binds 127.0.0.1 only.
 //
 //   velmora-local-service --port N [--outbox DIR --socket SOCK --password-file F] [--files DIR]
+//
+// Once it listens it prints "velmora-local-service: listening on http://127.0.0.1:N".
 #include <httplib.h>
 #include <mysql.h>
 
@@ -20,6 +22,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -255,9 +259,18 @@ int main(int argc, char** argv)
     static httplib::Server* running = &server;
     std::signal(SIGTERM, [](int) { running->stop(); });
     std::signal(SIGINT, [](int) { running->stop(); });
-    if (!server.listen("127.0.0.1", options->port)) {
-        std::cerr << "velmora-local-service: cannot listen on 127.0.0.1:" << options->port << "\n";
+    // The library's default shares the port (SO_REUSEPORT): a second program
+    // on it would get half of the requests. Only a port nobody listens on is
+    // taken, and a fresh start may follow a stopped one at once.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    if (!server.bind_to_port("127.0.0.1", options->port)) {
+        std::cerr << "velmora-local-service: cannot listen on 127.0.0.1:" << options->port << " (is another program using it?)\n";
         return 1;
     }
-    return 0;
+    // Whoever started the service waits for this line before relying on it.
+    std::cout << "velmora-local-service: listening on " << base << std::endl;
+    return server.listen_after_bind() ? 0 : 1;
 }

@@ -1,0 +1,111 @@
+// The check every walk ends with tells a still screen, or one that shows
+// something moving, from one that composes frames for nothing or a process
+// that keeps a thread busy.
+
+#include "IdleOnTheRealClock.h"
+
+#include "platform/foundation/NSTimer.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The failures `check` reports, kept from the test's own result.
+std::string failuresOf(const std::function<void()>& check)
+{
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        check();
+    }
+    std::string messages;
+    for (int i = 0; i < results.size(); ++i)
+        messages += std::string(results.GetTestPartResult(i).message()) + "\n";
+    return messages;
+}
+
+TEST(IdleOnTheRealClock, TellsAStillScreenFromOneThatKeepsWorking)
+{
+    struct Case {
+        const char* name;
+        // Sets the fault up in the window; answers how to end it.
+        std::function<std::function<void()>(UIWindow&)> fault;
+        const char* reported;
+    };
+    const Case cases[] = {
+        { "a still screen", [](UIWindow&) { return std::function<void()>([] { }); }, nullptr },
+        { "a spinner turning in sight", [](UIWindow& window) {
+             auto spinner = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
+             window.addSubview(spinner);
+             spinner->startAnimating();
+             return std::function<void()>([spinner] { spinner->stopAnimating(); });
+         },
+            nullptr },
+        { "a spinner left turning in a hidden view", [](UIWindow& window) {
+             auto hidden = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 100, 100));
+             hidden->setHidden(true);
+             window.addSubview(hidden);
+             auto spinner = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
+             hidden->addSubview(spinner);
+             spinner->startAnimating();
+             return std::function<void()>([spinner] { spinner->stopAnimating(); });
+         },
+            nullptr },
+        { "a hidden view recoloured by a timer", [](UIWindow& window) {
+             auto hidden = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(10, 10, 200, 30));
+             hidden->setHidden(true);
+             window.addSubview(hidden);
+             auto red = std::make_shared<bool>(false);
+             auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, true, [hidden, red](NSTimer&) {
+                 *red = !*red;
+                 hidden->setBackgroundColor(*red ? UIColor::redColor() : UIColor::blueColor());
+             });
+             return std::function<void()>([timer] { timer->invalidate(); });
+         },
+            "no animation runs: the layer model keeps changing" },
+        { "threads kept busy", [](UIWindow&) {
+             // Several, so that a loaded machine still gives them a good share of a core.
+             auto stop = std::make_shared<std::atomic<bool>>(false);
+             auto busy = std::make_shared<std::vector<std::thread>>();
+             for (int i = 0; i < 4; ++i)
+                 busy->emplace_back([stop] {
+                     while (!stop->load()) {
+                     }
+                 });
+             return std::function<void()>([stop, busy] {
+                 *stop = true;
+                 for (auto& thread : *busy)
+                     thread.join();
+             });
+         },
+            "CPU seconds spent" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host;
+        auto view = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(20, 100, 200, 200));
+        view->setBackgroundColor(UIColor::redColor());
+        host.window().addSubview(view);
+        auto end = c.fault(host.window());
+        std::string failures = failuresOf([&] { expectIdleOnTheRealClock(host); });
+        end();
+        if (c.reported)
+            EXPECT_NE(failures.find(c.reported), std::string::npos) << failures;
+        else
+            EXPECT_EQ(failures, "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+// Moves the virtual clock in steps of 0.05 s until `done` answers true or
+// `limit` seconds of virtual time have passed, and answers done(). After each
+// step the work handed to other threads (BackgroundWork: the renderer, the
+// image preparation, thumbnails, transfers, notes requests) is waited for in
+// real time while the main run loop runs what it posts, so the clock moves
+// only once the threads have caught up with it: a loaded machine makes the
+// wait longer, never the outcome different. Work that has not ended after two
+// minutes of real time fails the test. A thread the program does not count (a
+// test's own) gets a slice of real time after each step, as it always did: one
+// that must not depend on it holds a BackgroundWork while it works.
+bool stepVirtualClockUntil(const std::function<bool()>& done, double limit);
