@@ -331,8 +331,7 @@ void MainViewController_Pad::updateMenu()
 
 void MainViewController_Pad::bringMenuToFront()
 {
-    if (m_menu && m_menu->superview())
-        m_menu->superview()->bringSubviewToFront(m_menu.get());
+    raiseToolMenu();
     bringCustomPinPopoverToFront();
 }
 

@@ -4,8 +4,6 @@
 
 #include "engine/TransitionCenter.h"
 
-#include "app/MainViewController_Pad.h"
-#include "app/UIRollMenu.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -14,6 +12,7 @@
 #include "content/XMLNode.h"
 #include "content/ZoomComposition.h"
 #include "engine/CUIDragButton.h"
+#include "engine/MainScreenLink.h"
 #include "engine/MainTransitionView.h"
 #include "engine/NeighbourSlots.h"
 #include "panels/CNIndex.h"
@@ -69,7 +68,7 @@ CGRect hitRectangle(const std::shared_ptr<XMLNode>& part)
 void TransitionCenter::updateNeighboringParts()
 {
     auto main = controller();
-    if (!main || main->inQuiz() != 0 || !main->noNeed() || main->m_animation)
+    if (!main || main->inQuiz() != 0 || !main->noNeed() || main->animation())
         return;
     auto logic = Logic::center();
     logic->updateCurrentView(globalIndex);
@@ -169,7 +168,7 @@ void TransitionCenter::updateNeighboringParts()
     }
     removeStrayDragButtons();
 
-    updateNeighboringPartsOrientation(main->m_orientation);
+    updateNeighboringPartsOrientation(main->interfaceOrientation());
     bringMenuToFront();
     auto path = mainView->gotoArray();
     if (!m_animationNParts && (!path || path->size() <= 1))
