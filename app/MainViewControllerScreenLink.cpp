@@ -1,7 +1,7 @@
 // What the view engine asks of the main screen beyond its accessors: the
 // mixed-in layer's view, the neighbour move that waits for a part change,
-// the moves resumed at a main view, the breadcrumb bar, the loading display
-// and the tool menu.
+// the moves resumed at a main view, the breadcrumb bar, the loading display,
+// the tool menu and the pop-ups a neighbour move closes.
 
 #include "app/MainViewController_Pad.h"
 
@@ -9,6 +9,8 @@
 #include "app/LoadingProcess.h"
 #include "app/UIRollMenu.h"
 #include "engine/CUIImageView.h"
+#include "panels/CNIndex.h"
+#include "pins/AnimationPopUp.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
@@ -89,4 +91,12 @@ void MainViewController_Pad::disableLayerMixing()
 {
     if (m_menu)
         m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
+}
+
+void MainViewController_Pad::closeMediaPopUpAndKeyboard()
+{
+    if (m_animaitonPopUp)
+        m_animaitonPopUp->closeViewWithAnimation(false);
+    if (auto index = indexView())
+        index->hideKeyboard();
 }

@@ -341,6 +341,7 @@ public:
     void finishLoadingDisplay() override;
     void raiseToolMenu() override;
     void disableLayerMixing() override;
+    void closeMediaPopUpAndKeyboard() override;
 
     // Accessors other parts of the atlas use.
     const std::shared_ptr<UIImageView>& animationView() const override { return m_animationView; }
@@ -385,7 +386,7 @@ public:
     void setNeedPart(std::shared_ptr<XMLNode> part) override;
     const std::string& nameViewForPositions() const override { return m_nameViewForPositions; }
     const std::shared_ptr<UIImageView>& loadingImageView() const override { return m_loadingImageView; }
-    const std::shared_ptr<AnimationPopUp>& animaitonPopUp() const override { return m_animaitonPopUp; }
+    const std::shared_ptr<AnimationPopUp>& animaitonPopUp() const { return m_animaitonPopUp; }
     void setAnimaitonPopUp(std::shared_ptr<AnimationPopUp> popUp) { m_animaitonPopUp = std::move(popUp); }
     const std::optional<std::string>& needShowAnimationPopUpID() const override { return m_needShowAnimationPopUpID; }
     // Read by the frame renderer's threads as well.
@@ -394,7 +395,7 @@ public:
     const std::shared_ptr<CNPopoverView>& popoverView() const { return m_popoverView; }
     std::shared_ptr<MasterLeftView> masterLeftSide() const { return m_masterLeftSide.lock(); }
     void setMasterLeftSide(const std::shared_ptr<MasterLeftView>& side) { m_masterLeftSide = side; }
-    std::shared_ptr<CNIndex> indexView() const override { return m_indexView.lock(); }
+    std::shared_ptr<CNIndex> indexView() const { return m_indexView.lock(); }
     const std::shared_ptr<HelpView>& helpView() const { return m_helpView; }
     const std::shared_ptr<ScansControll>& scansControll() const { return m_scansControll; }
     bool isInScans() const { return m_isInScans; }

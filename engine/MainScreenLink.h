@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-class AnimationPopUp;
-class CNIndex;
 class CUIImageView;
 class MainTransitionView;
 class UIButton;
@@ -148,8 +146,8 @@ public:
     virtual void hidePins() = 0;
     virtual bool selectedPin() const = 0;
     virtual const std::optional<std::string>& needShowAnimationPopUpID() const = 0;
-    virtual const std::shared_ptr<AnimationPopUp>& animaitonPopUp() const = 0;
-    virtual std::shared_ptr<CNIndex> indexView() const = 0;
+    // The media pop-up closes at once and the index puts its keyboard away.
+    virtual void closeMediaPopUpAndKeyboard() = 0;
     // The movie shown in the picture, if any.
     virtual const std::shared_ptr<XMLNode>& animation() const = 0;
     virtual int32_t inQuiz() const = 0;

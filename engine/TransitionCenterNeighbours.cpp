@@ -15,8 +15,6 @@
 #include "engine/MainScreenLink.h"
 #include "engine/MainTransitionView.h"
 #include "engine/NeighbourSlots.h"
-#include "panels/CNIndex.h"
-#include "pins/AnimationPopUp.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
@@ -360,10 +358,7 @@ void TransitionCenter::dragButtonDidPres(UIButton* sender)
     }
     if (!button)
         return;
-    if (auto popUp = main->animaitonPopUp())
-        popUp->closeViewWithAnimation(false);
-    if (auto index = main->indexView())
-        index->hideKeyboard();
+    main->closeMediaPopUpAndKeyboard();
     main->cancelScalpe();
     mainView->setColored(false);
     if (auto path = mainView->gotoArray())
