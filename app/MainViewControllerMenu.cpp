@@ -284,10 +284,8 @@ void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject* alert,
                 m_menu->setItemNamed(NSLocalizedString("Mix Layers"), true);
         } else {
             setDisplayMaster(true);
-            if (m_menu)
-                m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
-            m_loadingProcess->setAllLoaded();
-            m_loadingProcess->hideLoadingProcess();
+            disableLayerMixing();
+            finishLoadingDisplay();
             cancelAlphaLayerTransparency();
         }
         m_lastAlertView.reset();
