@@ -16,6 +16,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/services/MemoryStatistics.h"
@@ -77,6 +78,7 @@ void AppDelegate_Pad::applicationLaunching()
     });
     // A content file that cannot be read would leave the splash up for good:
     // say so, and let the user quit.
+    StartupTimeline::mark("content-read");
     if (store->contentError())
         showContentFailure();
 

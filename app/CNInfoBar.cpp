@@ -57,8 +57,10 @@ void CNInfoBar::awakeFromNib()
 
 void CNInfoBar::standClearAbove(CGFloat top)
 {
-    if (!m_homeFrame)
+    if (!m_homeFrame) {
         m_homeFrame = frame();
+        m_homeAlpha = alpha();
+    }
     // The button pictures are drawn a little larger than the buttons.
     CGFloat overhang = 0;
     for (const auto* button : { m_shareButton.get(), m_settingsButton.get(), m_infoButton.get(), m_helpButton.get() })
@@ -71,9 +73,17 @@ void CNInfoBar::standClearAbove(CGFloat top)
 
 void CNInfoBar::settle()
 {
-    if (m_homeFrame)
-        setFrame(*m_homeFrame);
+    if (!m_homeFrame)
+        return;
+    setFrame(*m_homeFrame);
+    setAlpha(m_homeAlpha);
     m_homeFrame.reset();
+}
+
+void CNInfoBar::followMovieControls(CGFloat alpha)
+{
+    if (m_homeFrame)
+        setAlpha(alpha);
 }
 
 bool CNInfoBar::isAllow()

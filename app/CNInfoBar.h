@@ -35,6 +35,9 @@ public:
     // `top` (in its superview's coordinates) until `settle` puts it back.
     void standClearAbove(CGFloat top);
     void settle();
+    // Meanwhile it shows and hides with the movie's controls (`alpha` is the
+    // control panel's), so at rest nothing of it lies over the movie.
+    void followMovieControls(CGFloat alpha);
 
     void willDismissPopoverView(CNPopoverView*) override { }
     void didDismissPopoverView(CNPopoverView* popoverView) override;
@@ -60,4 +63,5 @@ private:
     std::shared_ptr<UIButton> m_helpButton;
     std::weak_ptr<UIButton> m_pendingShareButton;
     std::optional<CGRect> m_homeFrame;
+    CGFloat m_homeAlpha { 1 };
 };

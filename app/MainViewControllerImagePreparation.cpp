@@ -25,6 +25,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIImageView.h"
@@ -234,6 +235,9 @@ void MainViewController_Pad::createImagesDidEnd(const NSNotification&)
 
 void MainViewController_Pad::afterImageLoading()
 {
+    StartupTimeline::mark("preparation-end");
+    // The organ can be turned from the next frame on.
+    StartupTimeline::markNextFrame("organ-ready");
     auto manager = MainManager::center();
     if (m_animation) {
         auto ancestor = m_animation;
@@ -274,6 +278,8 @@ void MainViewController_Pad::afterImageLoading()
     }
     if (m_inQuiz && m_quizView)
         m_quizView->endAnimationChangePart();
+    if (!m_inQuiz && m_pinsAfterReturnFromQuiz)
+        displayPinsAfterQuiz();
     updateNeighboringParts();
 }
 

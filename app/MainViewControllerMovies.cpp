@@ -293,7 +293,7 @@ void MainViewController_Pad::playMovie()
         m_infoBar->standClearAbove(top);
     }
 
-    m_menu->setItemNamed("Video", true);
+    m_menu->setItemNamed(NSLocalizedString("Video"), true);
     std::weak_ptr<MainViewController_Pad> weak = self<MainViewController_Pad>();
     UIView::animateWithDuration(0.3, [weak] {
         auto self = weak.lock();
@@ -434,7 +434,7 @@ bool MainViewController_Pad::stopPlayMovie()
 
 void MainViewController_Pad::endPlaybackMovie(NSObject*)
 {
-    m_menu->setItemNamed("Video", false);
+    m_menu->setItemNamed(NSLocalizedString("Video"), false);
     std::weak_ptr<MainViewController_Pad> weak = self<MainViewController_Pad>();
     auto loader = MainInBetweenLoader::center();
     NSThread::detachNewThreadWithBlock([loader, weak] {

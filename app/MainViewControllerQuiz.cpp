@@ -135,6 +135,7 @@ void MainViewController_Pad::setInQuizOn(bool on)
         m_inQuiz = 0;
         return;
     }
+    const bool pinsShown = m_isDisplayPins;
     Pins::center()->hideBubbleOfPin();
     hidePins();
     if (m_inQuiz == 0) {
@@ -144,6 +145,7 @@ void MainViewController_Pad::setInQuizOn(bool on)
         if (m_partBeforeQuiz.empty()) {
             auto shown = MainManager::center()->currentPart();
             m_partBeforeQuiz = shown ? shown->header().value_or("") : std::string();
+            m_pinsBeforeQuiz = pinsShown;
         }
     }
     if (m_hintView) {
@@ -232,7 +234,24 @@ void MainViewController_Pad::returnToPartBeforeQuiz()
     if (m_inQuiz)
         return;
     const std::string part = std::exchange(m_partBeforeQuiz, std::string());
+    const bool pins = std::exchange(m_pinsBeforeQuiz, false);
     auto shown = MainManager::center()->currentPart();
-    if (!part.empty() && m_mainView && (!shown || shown->header().value_or("") != part))
+    if (!part.empty() && m_mainView && (!shown || shown->header().value_or("") != part)) {
+        // The pins come back once that part's frames are ready.
+        m_pinsAfterReturnFromQuiz = pins;
         m_mainView->goToPart(part, false);
+        return;
+    }
+    if (pins)
+        displayPinsAfterQuiz();
+}
+
+void MainViewController_Pad::displayPinsAfterQuiz()
+{
+    m_pinsAfterReturnFromQuiz = false;
+    // As the "Pins" command: at once where the organ stands at a view, else
+    // at the end of the turn to the nearest main view that the quit began.
+    m_displayPinsAfterRotate = true;
+    if (Logic::center()->getIndex() > 3 || inMainView())
+        displayPins();
 }

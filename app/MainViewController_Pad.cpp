@@ -7,6 +7,7 @@
 #include "engine/TouchPassingView.h"
 #include "app/UIRollMenu.h"
 #include "engine/CUIImageView.h"
+#include "engine/MainInBetweenLoader.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
@@ -248,6 +250,9 @@ void MainViewController_Pad::afterSplash()
 {
     view()->setUserInteractionEnabled(false);
     NSRunLoop::mainRunLoop().postAndWait([this] { preloadCreateImages(); });
+    // The preparation starts after a wait; the pictures it shows first are
+    // decoded during that wait.
+    MainInBetweenLoader::center()->prefetchMasterTurns();
     performSelector(&MainViewController_Pad::loadImagesAfterSplash, 0.7);
 }
 
@@ -259,6 +264,7 @@ void MainViewController_Pad::loadImagesAfterSplash()
             self->view()->setUserInteractionEnabled(true);
     });
     auto self = this->self<MainViewController_Pad>();
+    StartupTimeline::mark("preparation-start");
     NSThread::detachNewThreadWithBlock([self] { self->createImages(); });
 }
 

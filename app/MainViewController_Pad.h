@@ -313,6 +313,8 @@ public:
     // the part on screen when quiz mode began.
     void endQuizMode();
     void returnToPartBeforeQuiz();
+    // The pins shown before quiz mode, once the quit has brought the picture back.
+    void displayPinsAfterQuiz();
     void alertViewDidDismissWithButtonIndex(NSObject* alert, int64_t buttonIndex);
 
     // The zoomable picture.
@@ -560,8 +562,11 @@ private:
     // Quiz mode: the quit question and what hands its answer to the controller.
     std::shared_ptr<NSObject> m_quitQuizAlert;
     std::shared_ptr<NSObject> m_quitQuizAlertDelegate;
-    // Quiz: the header of the part on screen when quiz mode began.
+    // Quiz: the header of the part on screen when quiz mode began, whether
+    // its pins were shown, and whether they wait for the return to that part.
     std::string m_partBeforeQuiz;
+    bool m_pinsBeforeQuiz { false };
+    bool m_pinsAfterReturnFromQuiz { false };
     int32_t m_tapCount { 0 };
     double m_lastTapActionInterval { 0 };
     double m_nextImageTimeinterval { 0 };

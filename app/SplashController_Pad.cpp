@@ -3,6 +3,7 @@
 #include "app/AppDelegate_Pad.h"
 #include "app/MainViewController_Pad.h"
 #include "content/Store.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIImageView.h"
@@ -54,6 +55,7 @@ void SplashController_Pad::showMainController()
         return;
     main->setModalTransitionStyle(UIModalTransitionStyleCrossDissolve);
     main->setModalPresentationStyle(UIModalPresentationFullScreen);
+    StartupTimeline::mark("cross-dissolve");
     auto weak = weakSelf<SplashController_Pad>();
     presentViewController(main, true, [weak] {
         if (auto self = weak.lock())
@@ -66,6 +68,8 @@ void SplashController_Pad::afterPresent()
     auto main = MainViewController_Pad::fromStore();
     if (!main)
         return;
+    // The organ picture is on screen in full.
+    StartupTimeline::mark("main-screen");
     main->setEnableRotateAnimation(true);
     main->afterSplash();
     if (auto window = UIApplication::sharedApplication()->keyWindow())

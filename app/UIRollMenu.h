@@ -38,6 +38,8 @@ public:
     void setOpenControll(std::shared_ptr<UIButton> ear) { m_openControll = std::move(ear); }
     const std::vector<std::shared_ptr<UIRollMenuItem>>& menuItems() const { return m_menuItems; }
     const std::shared_ptr<UIView>& arrow() const { return m_arrow; }
+    // The panel's picture: the ear's tab while closed, the panel while open.
+    const std::shared_ptr<UIImageView>& background() const { return m_back; }
     bool scalpelReverse() const { return m_scalpelReverse; }
 
     void moveAnimated();

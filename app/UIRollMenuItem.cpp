@@ -125,21 +125,26 @@ void UIRollMenuItem::setEnabled(bool enabled)
     UIControl::setEnabled(enabled);
 }
 
+// A disabled item still hears the touches it passes on; its alpha is the
+// disabled look and is left alone, or it would read as enabled after a tap.
 void UIRollMenuItem::touchesBegan(const UITouchSet& touches, UIEvent* event)
 {
-    setAlpha(0.8);
+    if (isEnabled())
+        setAlpha(0.8);
     UIControl::touchesBegan(touches, event);
 }
 
 void UIRollMenuItem::touchesEnded(const UITouchSet& touches, UIEvent* event)
 {
-    setAlpha(1.0);
+    if (isEnabled())
+        setAlpha(1.0);
     UIControl::touchesEnded(touches, event);
 }
 
 void UIRollMenuItem::touchesCancelled(const UITouchSet& touches, UIEvent* event)
 {
-    setAlpha(1.0);
+    if (isEnabled())
+        setAlpha(1.0);
     setHighlighted(false);
     UIControl::touchesCancelled(touches, event);
 }

@@ -5,13 +5,9 @@
 //   velmora [--bundle DIR] [--tall]
 
 #include "app/AppDelegate_Pad.h"
-#include "catalogue/CatalogueMoviePlayers.h"
-#include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSRunLoop.h"
+#include "app/ProgramSetup.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/host/WindowHost.h"
-#include "platform/services/ExternalURLOpener.h"
-
-#include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,24 +15,6 @@
 #include <string_view>
 
 namespace {
-
-std::filesystem::path programFolder()
-{
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : program.parent_path();
-}
-
-std::string defaultBundle()
-{
-    auto folder = programFolder() / "bundles";
-    for (auto size : { "full", "reduced" }) {
-        auto candidate = folder / size / "main";
-        if (std::filesystem::exists(candidate / "Velmora.xml"))
-            return candidate.string();
-    }
-    return (folder / "full" / "main").string();
-}
 
 int usage(const char* program)
 {
@@ -48,12 +26,7 @@ int usage(const char* program)
 
 int main(int argc, char** argv)
 {
-    // Pictures are large (a frame is 1.9 MB) and come and go by the dozen:
-    // with a fixed threshold they are always mapped on their own and go back
-    // to the system when freed, instead of lingering in the heap.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    NSRunLoop::mainRunLoop();
-    std::string bundle = defaultBundle();
+    std::string bundle = defaultProgramBundle();
     WindowHost::Options options;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
@@ -68,16 +41,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmora: no bundle at %s (build it with the velmora_bundles target, or give --bundle DIR)\n", bundle.c_str());
         return 1;
     }
-    NSBundle::setMainBundlePath(bundle);
-    // Links the user opens (the catalogue's products, mail, telephone) go to
-    // the desktop; tests record them instead.
-    ExternalURLOpener::install();
-    installCatalogueMoviePlayers();
+    prepareProgramProcess(bundle);
 
     WindowHost host(options);
     if (!host.open()) {
         std::fprintf(stderr, "velmora: cannot open the window: %s\n", host.error().c_str());
         return 1;
     }
+    StartupTimeline::mark("window-open");
     return host.run(alloc_init<AppDelegate_Pad>());
 }

@@ -21,6 +21,10 @@ struct ExtraSet {
 
 constexpr std::array<const char*, 4> kMainViews { "Anterior", "Lateral", "Medial", "Posterior" };
 
+// The four quarter turns, in the order they are built.
+constexpr std::array<std::pair<const char*, const char*>, 4> kQuarterTurns { {
+    { "Anterior", "Lateral" }, { "Anterior", "Medial" }, { "Lateral", "Posterior" }, { "Medial", "Posterior" } } };
+
 constexpr std::array<ExtraSet, 4> kExtraSets { {
     { "merge_views_1", { "Ant. Superior", "Lat. Superior", "Med. Superior", "Pos. Superior" } },
     { "merge_views_2", { "Ant. Inferior", "Lat. Inferior", "Med. Inferior", "Pos. Inferior" } },
@@ -90,6 +94,18 @@ void MainInBetweenLoader::buildTurn(const std::string& from, const std::string& 
     setSequence(into, std::move(frames));
 }
 
+void MainInBetweenLoader::prefetchMasterTurns()
+{
+    auto controller = mainController();
+    if (!controller || !controller->isMasterLayer())
+        return;
+    auto snapshot = RenderSnapshot::ofScreen();
+    if (!snapshot)
+        return;
+    for (auto& [from, to] : kQuarterTurns)
+        SystemAreaLoader::center()->prepareRotateFrom(from, to, *snapshot);
+}
+
 void MainInBetweenLoader::createImagesOfArea()
 {
     auto renderer = SystemAreaLoader::center();
@@ -127,8 +143,7 @@ void MainInBetweenLoader::createImagesOfArea()
     NSThread::setThreadPriority(0.5);
     controller->setTouchesOFF(true);
 
-    const std::array<std::pair<const char*, const char*>, 4> turns { {
-        { "Anterior", "Lateral" }, { "Anterior", "Medial" }, { "Lateral", "Posterior" }, { "Medial", "Posterior" } } };
+    const auto& turns = kQuarterTurns;
     std::array<ImageList*, 4> targets { &m_ant2lat, &m_ant2med, &m_lat2pos, &m_med2pos };
     if (master)
         renderer->prepareRotateFrom(turns[0].first, turns[0].second, *snapshot);

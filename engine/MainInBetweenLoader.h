@@ -27,6 +27,10 @@ public:
     void init() override;
 
     void createImagesOfArea();
+    // Main thread: starts decoding the shown part's own frames of the four
+    // quarter turns (master layer only), for a build of them that is about
+    // to start; it then finds them decoded.
+    void prefetchMasterTurns();
     // `callbackArray`: the operation to run on the main thread when done.
     void loadJustLastRotateAndMakeCallback(std::function<void()> callbackArray);
     void cleanLastQuarter();

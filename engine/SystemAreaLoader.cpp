@@ -426,6 +426,12 @@ void SystemAreaLoader::prepareRotateFrom(const std::string& from, const std::str
     if (!snapshot.shown)
         return;
     auto& part = snapshot.shown->header;
+    {
+        std::lock_guard lock(m_mutex);
+        // Already decoding (the build's own prefetch of a turn started early).
+        if (std::any_of(m_preparedTurns.begin(), m_preparedTurns.end(), [&](auto& turn) { return turn->part == part && turn->from == from && turn->to == to; }))
+            return;
+    }
     auto prepared = std::make_unique<PreparedTurn>(PreparedTurn { part, from, to, FramePictures::prefetch(snapshot.shown->source(from), from, to) });
     std::lock_guard lock(m_mutex);
     // Only the turns of the build under way are kept.

@@ -152,9 +152,12 @@ void CNMap::updateScrollView()
         });
 }
 
+// Both scroll views report here: the sideways one and the table itself,
+// whose vertical flicks bring labels into view that may be wider than the
+// table is yet.
 void CNMap::scrollViewDidEndDecelerating(UIScrollView* scrollView)
 {
-    if (scrollView != scrollView_.get())
+    if (scrollView != scrollView_.get() && scrollView != mapTableView_.get())
         return;
     updateScrollView();
     selectLastPath();

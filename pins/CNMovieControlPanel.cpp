@@ -1,5 +1,6 @@
 #include "pins/CNMovieControlPanel.h"
 
+#include "app/CNInfoBar.h"
 #include "app/MainViewController_Pad.h"
 #include "content/Store.h"
 #include "kit/controls/UICustomSwitch.h"
@@ -183,8 +184,13 @@ void CNMovieControlPanel::setControlPanelAlpha(NSObject*)
 void CNMovieControlPanel::setAlpha(CGFloat alpha)
 {
     UIView::setAlpha(alpha);
-    if (auto main = MainViewController_Pad::fromStore(); main && main->descriptionMovieView())
+    auto main = MainViewController_Pad::fromStore();
+    if (!main)
+        return;
+    if (main->descriptionMovieView())
         main->descriptionMovieView()->setAlpha(alpha);
+    if (auto bar = main->infoBar())
+        bar->followMovieControls(alpha);
 }
 
 void CNMovieControlPanel::removeFromSuperview()

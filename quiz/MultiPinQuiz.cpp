@@ -81,7 +81,6 @@ bool MultiPinQuiz::initWithFrame(CGRect frame, bool timer, QuizFields& fields)
     for (auto& bubble : buttons_)
         bubble->setAlpha(0);
     makePanelContent();
-    flag_.reset();
     testTime_ = 0;
     isTransferOver_ = false;
     navigateToCurrentQuestion(true);

@@ -149,7 +149,9 @@ public:
     const std::shared_ptr<NSTimer>& quizTimer() const { return quizTimer_; }
     const std::shared_ptr<NSTimer>& suckTimer() const { return suckTimer_; }
 
-    // Where a pin's bubble would point, in the detail view.
+    // Where the marker of a pin at a content point stands in the picture,
+    // and where its bubble would point, in the detail view.
+    static CGPoint markerCentreForContentPoint(CGPoint contentPoint);
     static CGPoint bubblePointForContentPoint(CGPoint contentPoint);
 
 private:
@@ -177,7 +179,6 @@ private:
     std::shared_ptr<NSTimer> suckTimer_;
     std::shared_ptr<DragDropQuestion> currentQuestion_;
     QuizFields* fields_ { nullptr };
-    std::shared_ptr<UIView> flag_;
     std::shared_ptr<UILabel> quizLabel_;
     std::shared_ptr<UILabel> questionLabel_;
     std::shared_ptr<UILabel> timerLabel_;

@@ -199,6 +199,10 @@ void MultiPinQuiz::checkHits()
 
 void MultiPinQuiz::quizButtonsSet()
 {
+    // The fourth drop and the time running out can each schedule a marking
+    // within the same 0.2 s; the question counts once.
+    if (isAnswered_)
+        return;
     setIsButtonActive(false);
     actualButton_.reset();
     if (!(qNumber_ == kQuestionCount && isScipped_)) {

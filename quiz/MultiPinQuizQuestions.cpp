@@ -17,6 +17,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UIScreen.h"
 #include "quiz/MultiPinQuizButton.h"
 #include "quiz/QuizFields.h"
 
@@ -53,9 +54,19 @@ bool everyViewNamed(const PartPool& pool, const std::string& name)
 
 } // namespace
 
+CGPoint MultiPinQuiz::markerCentreForContentPoint(CGPoint contentPoint)
+{
+    // The centre of the pin button the pin centre makes there (never shown).
+    return Pins::center()->makeButtonWithTitle("", contentPoint, false)->center();
+}
+
 CGPoint MultiPinQuiz::bubblePointForContentPoint(CGPoint contentPoint)
 {
-    return Pins::center()->calculatePinPositionForBuuble(Pins::centerForPinWithCenter(contentPoint));
+    // From where the marker will stand: the pin centre's fixed two-thirds
+    // formula matches it on the short screen only, and on the tall screen,
+    // whose picture is drawn larger, would put pins the band refuses on the
+    // screen's edge and beyond.
+    return Pins::center()->calculatePinPositionForBuuble(markerCentreForContentPoint(contentPoint));
 }
 
 bool MultiPinQuiz::generateQuestionsQueue()
@@ -130,10 +141,13 @@ bool MultiPinQuiz::generateQuestionsQueue()
     }
 
     // The right pins' bubbles must fit between the panel's column and the
-    // screen's right edge, and stand apart enough to be told apart.
+    // screen's right edge, and stand apart enough to be told apart. Bubble
+    // points are in the detail view, which covers the screen: its width is
+    // 320 on both heights, while the tall screen's wider picture hangs past
+    // both edges.
     const double spacing = hasArea ? 30 : 60;
     const double halfBubble = buttonWith_ / 2;
-    const double rightEdge = screenGeometry.viewWidth - halfBubble;
+    const double rightEdge = UIScreen::mainScreen()->bounds().size.width - halfBubble;
     auto contentPoint = [](const XMLNode& p) { return CGPointMake(floatValue(attribute(p, "x")), floatValue(attribute(p, "y"))); };
 
     while (partQuestions_.size() < static_cast<size_t>(kQuestionCount) && !pool.empty()) {
@@ -277,10 +291,7 @@ MultiPinQuiz::QuizPinEntry MultiPinQuiz::generatePinWithDictionary(const RightPi
     CGSize size = image ? image->size() : CGSizeMake(0, 0);
     entry.pin = alloc_init<UIImageView>(static_cast<void (UIImageView::*)(UIImageRef)>(&UIImageView::initWithImage), image);
     entry.pin->setFrame(CGRectMake(0, 0, 0.75 * size.width, 0.75 * size.height));
-    flag_ = Pins::center()->makeButtonWithTitle("", CGPointMake(floatValue(record.x), floatValue(record.y)), false);
-    CGPoint pc = flag_->center();
-    flag_.reset();
-    entry.pin->setCenter(pc);
+    entry.pin->setCenter(markerCentreForContentPoint(CGPointMake(floatValue(record.x), floatValue(record.y))));
     entry.pin->setAlpha(0);
 
     entry.bubble = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, buttonWith_ - 10, buttonHeigth_ + 15));
@@ -297,7 +308,8 @@ void MultiPinQuiz::postGenerated()
     if (!main)
         return;
     if (main->isInverse()) {
-        // The mirror axis is the screen's own width, on the tall screen too.
+        // Markers live in the picture, so they mirror about the picture's
+        // width (387 on the tall screen), not the screen's.
         for (auto& entry : pins_) {
             CGPoint c = entry.pin->center();
             entry.pin->setCenter(CGPointMake(screenGeometry.viewWidth - c.x + 4, c.y));

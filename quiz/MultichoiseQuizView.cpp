@@ -41,6 +41,19 @@ bool isBlack(const UIColorRef& colour)
     return colour && CGColorEqualToColor(colour->CGColor(), UIColor::blackColor()->CGColor());
 }
 
+// The colour the picture is seen on. The transition view has no background
+// of its own, so that the zoomable picture under it shows: what lies behind
+// both is the first view up its chain that paints one.
+UIColorRef pictureBackdrop(const UIView& picture)
+{
+    for (const UIView* view = &picture; view; view = view->superview()) {
+        auto colour = view->backgroundColor();
+        if (colour && CGColorGetAlpha(colour->CGColor()) > 0)
+            return colour;
+    }
+    return nullptr;
+}
+
 }
 
 const std::shared_ptr<UIImageView>& MultichoiseQuizView::marker()
@@ -114,7 +127,7 @@ void MultichoiseQuizView::buildPanel()
     timerLabel_ = makeQuizLabel(CGRectMake(75, 40, 150, 21), NSLocalizedString("Time: 0:00"), italic, NSTextAlignmentCenter);
     question_ = makeQuizLabel(CGRectMake(5, 40, 100, 21), "", italic, NSTextAlignmentLeft);
     score_ = makeQuizLabel(CGRectMake(110, 40, 200, 21), NSLocalizedString("Score: 0"), italic, NSTextAlignmentRight);
-    const bool blackPicture = main && main->mainView() && isBlack(main->mainView()->backgroundColor());
+    const bool blackPicture = main && main->mainView() && isBlack(pictureBackdrop(*main->mainView()));
     score_->setTextColor(blackPicture ? UIColor::whiteColor() : UIColor::blueColor());
     if (right) {
         right->addSubview(timerLabel_);
@@ -218,7 +231,10 @@ void MultichoiseQuizView::setVisible(bool visible) { setFrameOriginX(*this, visi
 
 void MultichoiseQuizView::startTimer()
 {
-    if (isNavigatingToQuestion_ || isPausedWhenPortrait_ || isPausedWhenQuit_ || isPausedWhenReset_)
+    // An answered question keeps its time stopped: the quit question's "No"
+    // in the seconds after an answer would otherwise run the clock on into
+    // the next question and let Pass end this one a second time.
+    if (answered_ || isNavigatingToQuestion_ || isPausedWhenPortrait_ || isPausedWhenQuit_ || isPausedWhenReset_)
         return;
     stopTimer();
     quizTimer_ = NSTimer::scheduledTimerWithTimeInterval(static_cast<double>(0.1f), self<MultichoiseQuizView>(), &MultichoiseQuizView::timerTick, true);
@@ -463,7 +479,7 @@ void MultichoiseQuizView::answerButtonPressed(UIControl* button)
 
 void MultichoiseQuizView::passButtonDidPress()
 {
-    if (isNavigatingToQuestion_ || !quizTimer_)
+    if (answered_ || isNavigatingToQuestion_ || !quizTimer_)
         return;
     stopTimer();
     passButton_->setEnabled(false);

@@ -67,6 +67,14 @@ void NSBundle::setMainBundlePath(const std::string& path)
 NSBundle::NSBundle(std::string path)
     : path_(std::move(path))
 {
+    // Paths made from the bundle outlive the working folder they were given in:
+    // movies become file URLs, which resolve a relative path against the home.
+    if (!path_.empty() && path_.front() != '/') {
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(path_, error);
+        if (!error)
+            path_ = absolute.lexically_normal().string();
+    }
     while (path_.size() > 1 && path_.back() == '/')
         path_.pop_back();
 }

@@ -101,13 +101,24 @@ NSRunLoop::TaskId NSRunLoop::schedule(double due, Entry entry)
     if (ended_)
         return 0; // `entry` is dropped here, releasing a waiting poster
     TaskId id = 0;
+    std::function<void()> wake;
     {
         std::lock_guard lock(mutex_);
         id = ++sequence_;
         entries_.emplace(Key { due, id }, std::move(entry));
+        if (wakeHandler_ && std::this_thread::get_id() != owner_)
+            wake = wakeHandler_;
     }
     changed_.notify_all();
+    if (wake)
+        wake();
     return id;
+}
+
+void NSRunLoop::setWakeHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(mutex_);
+    wakeHandler_ = std::move(handler);
 }
 
 bool NSRunLoop::cancelTask(TaskId task)

@@ -100,6 +100,10 @@ public:
     void stop();
 
     std::optional<double> nextDueTime() const;
+    // A host that waits for its own events (the window's) rather than in
+    // run(): called, on the scheduling thread, whenever another thread
+    // schedules work, so the host can run it without waiting out its frame.
+    void setWakeHandler(std::function<void()> handler);
     size_t pendingCount() const;
     // Drops every pending piece of work (waiting posters are released).
     void discardAll();
@@ -136,4 +140,5 @@ private:
     std::map<Key, Entry> entries_;
     uint64_t sequence_ { 0 };
     bool stopped_ { false };
+    std::function<void()> wakeHandler_;
 };

@@ -43,6 +43,7 @@ bool describeLayout(CGBitmapInfo info, ClientBitmap& layout)
 
 void CGContext::Impl::exportClient()
 {
+    settlePendingClear();
     ClientBitmap& cb = *client;
     cairo_surface_flush(surface);
     const uint8_t* in = cairo_image_surface_get_data(surface);
@@ -142,6 +143,7 @@ void* CGBitmapContextGetData(const CGContextRef& c)
     if (!i || !i->surface)
         return nullptr;
     i->cairo();
+    i->settlePendingClear();
     if (i->client) {
         if (!i->client->data) {
             i->client->data = new uint8_t[i->client->bytesPerRow * i->pixelHeight];
@@ -171,6 +173,7 @@ CGImageRef CGBitmapContextCreateImage(const CGContextRef& c)
     if (!i || !i->surface)
         return nullptr;
     i->cairo();
+    i->settlePendingClear();
     cairo_surface_flush(i->surface);
     const uint8_t* data = cairo_image_surface_get_data(i->surface);
     size_t stride = size_t(cairo_image_surface_get_stride(i->surface));

@@ -83,7 +83,9 @@ cairo_t* CGContext::cairo()
 {
     // The caller may draw anything with it.
     impl_->surfaceClear = false;
-    return impl_->cairo();
+    cairo_t* cr = impl_->cairo();
+    impl_->settlePendingClear();
+    return cr;
 }
 CGFloat CGContext::scale() const { return impl_->scale; }
 bool CGContext::isOpaque() const { return impl_->opaque; }
@@ -538,7 +540,8 @@ void CGContextClearRect(const CGContextRef& c, CGRect rect)
     auto* i = implOf(c);
     if (!i || CGRectIsNull(rect) || (i->surfaceClear && i->layers.empty()))
         return;
-    cairo_t* cr = i->cairo();
+    // Only the clip is consulted until it is known what the clearing covers.
+    cairo_t* cr = i->cr;
     rect = CGRectStandardize(rect);
     bool wholeSurface = false;
     if (i->layers.empty() && !i->opaque && !i->state().clipMask && i->pixelWidth > 0) {
@@ -557,6 +560,18 @@ void CGContextClearRect(const CGContextRef& c, CGRect rect)
         cairo_rectangle_list_destroy(clips);
         cairo_restore(cr);
     }
+    if (wholeSurface && i->surface) {
+        // A frame cleared to be drawn again: its first picture clears around
+        // itself, so the pixels are written once rather than twice.
+        i->clearPending = true;
+        i->surfaceClear = true;
+        // What the caller wrote into its own memory is cleared with the rest.
+        if (i->client)
+            i->client->exposed = false;
+        return;
+    }
+    cr = i->cairo();
+    i->settlePendingClear();
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 cairo_operator_t cairoOperator(CGBlendMode mode)
 {
@@ -38,6 +39,19 @@ cairo_operator_t cairoOperator(CGBlendMode mode)
     case CGBlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
     }
     return CAIRO_OPERATOR_OVER;
+}
+
+void CGContext::Impl::settlePendingClear()
+{
+    if (!clearPending)
+        return;
+    clearPending = false;
+    cairo_surface_flush(surface);
+    uint8_t* pixels = cairo_image_surface_get_data(surface);
+    size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    for (size_t y = 0; y < pixelHeight; ++y)
+        std::memset(pixels + y * stride, 0, pixelWidth * 4);
+    cairo_surface_mark_dirty(surface);
 }
 
 cairo_t* CGContext::Impl::cairo()
@@ -112,6 +126,7 @@ bool hasShadow(const CGContextGState& s)
 void drawWithEffects(CGContext::Impl& c, const std::function<void(cairo_t*, double alpha)>& draw)
 {
     cairo_t* cr = c.cairo();
+    c.settlePendingClear();
     const CGContextGState& s = c.state();
     cairo_operator_t op = cairoOperator(s.blendMode);
     // With no layer open the drawing reaches the surface itself.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -23,9 +24,15 @@ void addDeviceRect(cairo_t* cr, const cairo_matrix_t& userToDevice, CGRect rect)
     cairo_close_path(cr);
 }
 
+// The normal blend with no shadow and no mask, at any alpha.
+bool isPlainOver(const CGContextGState& s)
+{
+    return s.blendMode == CGBlendMode::Normal && !(s.shadowColor && s.shadowColor->alpha() > 0) && !s.clipMask;
+}
+
 bool isSimple(const CGContextGState& s)
 {
-    return s.alpha == 1 && s.blendMode == CGBlendMode::Normal && !(s.shadowColor && s.shadowColor->alpha() > 0) && !s.clipMask;
+    return s.alpha == 1 && isPlainOver(s);
 }
 
 }
@@ -34,7 +41,10 @@ bool isSimple(const CGContextGState& s)
 // normal operator into an image surface, through rectangular clips: blended
 // by a straight loop. Anything else answers false and goes through cairo.
 // Called with an identity matrix and the picture's rectangle already clipped.
-static bool blendDirectly(cairo_t* cr, const PendingImage& draw, double alpha, bool destinationClear)
+// With `clearAround` the target's clearing is still to be done: the pixels
+// outside the picture's place are cleared in the same pass (one clip
+// rectangle on the surface itself only).
+static bool blendDirectly(cairo_t* cr, const PendingImage& draw, double alpha, bool destinationClear, bool clearAround = false)
 {
     const cairo_matrix_t& m = draw.patternMatrix;
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
@@ -50,12 +60,12 @@ static bool blendDirectly(cairo_t* cr, const PendingImage& draw, double alpha, b
         const cairo_rectangle_t& r = clips->rectangles[k];
         whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) && r.height == std::floor(r.height);
     }
-    if (!whole) {
+    double offsetX, offsetY;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (!whole || (clearAround && (clips->num_rectangles != 1 || offsetX != 0 || offsetY != 0))) {
         cairo_rectangle_list_destroy(clips);
         return false;
     }
-    double offsetX, offsetY;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     long width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     long stride = cairo_image_surface_get_stride(target);
     cairo_surface_flush(target);
@@ -66,6 +76,24 @@ static bool blendDirectly(cairo_t* cr, const PendingImage& draw, double alpha, b
     long imageX = long(-m.x0), imageY = long(-m.y0);
     long imageRight = imageX + long(draw.image->width()), imageBottom = imageY + long(draw.image->height());
     uint32_t a = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+    if (clearAround) {
+        const cairo_rectangle_t& r = clips->rectangles[0];
+        long x0 = std::clamp(std::max(long(r.x), imageX), 0L, width), x1 = std::clamp(std::min(long(r.x + r.width), imageRight), x0, width);
+        long y0 = std::clamp(std::max(long(r.y), imageY), 0L, height), y1 = std::clamp(std::min(long(r.y + r.height), imageBottom), y0, height);
+        for (long y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels + y * stride);
+            if (y < y0 || y >= y1 || x1 == x0) {
+                std::memset(row, 0, size_t(width) * 4);
+                continue;
+            }
+            std::memset(row, 0, size_t(x0) * 4);
+            PixelBlend::copyWithAlpha(row + x0, reinterpret_cast<const uint32_t*>(source + (y - imageY) * sourceStride) + (x0 - imageX), size_t(x1 - x0), a);
+            std::memset(row + x1, 0, size_t(width - x1) * 4);
+        }
+        cairo_surface_mark_dirty(target);
+        cairo_rectangle_list_destroy(clips);
+        return true;
+    }
     for (int k = 0; k < clips->num_rectangles; ++k) {
         const cairo_rectangle_t& r = clips->rectangles[k];
         long x0 = std::max({ long(r.x), imageX, long(-offsetX) });
@@ -108,6 +136,29 @@ void paintImage(cairo_t* cr, const PendingImage& draw, double alpha, bool destin
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
+}
+
+// The first picture on a bitmap whose clearing was put off, when it can be
+// laid pixel for pixel: copied, with the rest cleared in the same pass.
+static bool layOverPendingClear(CGContext::Impl& c, const PendingImage& draw)
+{
+    const CGContextGState& s = c.state();
+    if (!c.clearPending || !c.layers.empty() || !isPlainOver(s))
+        return false;
+    cairo_t* cr = c.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    addDeviceRect(cr, draw.userToDevice, draw.rect);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    bool laid = blendDirectly(cr, draw, s.alpha, true, true);
+    cairo_restore(cr);
+    if (laid) {
+        c.clearPending = false;
+        c.surfaceClear = false;
+    }
+    return laid;
 }
 
 static PendingImage imageDraw(cairo_t* cr, CGRect rect, const CGImageRef& image, cairo_filter_t filter)
@@ -178,7 +229,9 @@ void CGContextDrawImage(const CGContextRef& c, CGRect rect, const CGImageRef& im
             return;
         }
     }
-    PendingImage draw = imageDraw(i->cairo(), rect, image, filter);
+    PendingImage draw = imageDraw(i->cr, rect, image, filter);
+    if (layOverPendingClear(*i, draw))
+        return;
     bool clear = i->surfaceClear && i->layers.empty();
     drawWithEffects(*i, [&](cairo_t* cr, double alpha) { paintImage(cr, draw, alpha, clear); });
 }
@@ -259,6 +312,10 @@ void endTransparencyLayer(CGContext::Impl& c)
         return;
     CGContextGState saved = c.state();
     c.state() = layer.outer;
+    if (!group && layOverPendingClear(c, layer.pending)) {
+        c.state() = saved;
+        return;
+    }
     bool clear = c.surfaceClear && c.layers.empty();
     drawWithEffects(c, [&](cairo_t* cr, double alpha) {
         if (group) {

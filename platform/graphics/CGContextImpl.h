@@ -78,6 +78,10 @@ struct CGContext::Impl {
     // Every pixel of the surface is known to be zero: a fresh or fully
     // cleared bitmap. The first picture laid on it is copied, not blended.
     bool surfaceClear { false };
+    // A clearing of the whole bitmap not yet done to its pixels: the first
+    // picture laid on it clears around itself in the same pass; anything
+    // else that touches the pixels clears them first (settlePendingClear).
+    bool clearPending { false };
     std::vector<CGContextGState> states { CGContextGState {} };
     std::vector<TransparencyLayer> layers;
     std::unique_ptr<ClientBitmap> client;
@@ -86,6 +90,8 @@ struct CGContext::Impl {
     CGContextGState& state() { return states.back(); }
     // Pushes held-back layers and takes in caller writes before cairo is touched.
     cairo_t* cairo();
+    // Does a put-off clearing; before anything draws into or reads the pixels.
+    void settlePendingClear();
     // Device size of the surface drawn into (for masks and shadows).
     int deviceWidth() const;
     int deviceHeight() const;

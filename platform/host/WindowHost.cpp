@@ -3,6 +3,7 @@
 #include "platform/uikit/UIPasteboard.h"
 
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/StartupTimeline.h"
 #include "platform/quartz/CACompositor.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/quartz/CATransaction.h"
@@ -40,10 +41,7 @@ WindowHost::~WindowHost()
 {
     if (sdlStarted_)
         UIPasteboard::generalPasteboard()->setChangeHandler(nullptr);
-    if (texture_)
-        SDL_DestroyTexture(texture_);
-    if (renderer_)
-        SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(frame_);
     if (window_)
         SDL_DestroyWindow(window_);
     if (sdlStarted_)
@@ -93,16 +91,14 @@ bool WindowHost::open()
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    // The screen is composed on the processor, straight into the window's own
+    // framebuffer (memory shared with the display server). A GL renderer in
+    // between would only copy the picture once more, and loading its driver
+    // costs a good part of a second and, with a software driver, some 60 MB.
+    // A user's SDL_FRAMEBUFFER_ACCELERATION still decides.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (!SDL_GetWindowSurface(window_)) {
         error_ = std::string("cannot draw into the window: ") + SDL_GetError();
-        return false;
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture_) {
-        error_ = std::string("cannot make the screen picture: ") + SDL_GetError();
         return false;
     }
     SDL_StartTextInput();
@@ -122,16 +118,45 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     application.setDelegate(std::move(delegate));
     application.finishLaunching();
     running_ = true;
+    // Work that other threads hand the main thread (a frame of the image
+    // preparation, its end) runs as soon as it comes, and a timer as soon as
+    // it falls due, rather than at the end of the frame: the start-up is a
+    // chain of such steps, and each would lose up to a frame.
+    Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != Uint32(-1)) {
+        loop.setWakeHandler([wakeEvent] {
+            SDL_Event wake {};
+            wake.type = wakeEvent;
+            SDL_PushEvent(&wake);
+        });
+    }
+    // The launch's screen (the splash) goes up before anything scheduled runs:
+    // the launch's first timer reads the content, and a slow first turn of
+    // the loop would otherwise find it due and keep the window blank for it.
+    drawFrame();
     // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
     // waited a whole frame after each drawing would deliver fewer touches.
     auto frameEnd = std::chrono::steady_clock::now() + kFrame;
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
         for (;;) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(frameEnd - std::chrono::steady_clock::now()).count();
-            if (!running_ || !SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0))))
+            auto now = std::chrono::steady_clock::now();
+            auto until = frameEnd;
+            if (auto due = loop.nextDueTime())
+                until = std::min(until, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, *due - loop.now()))));
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            if (!running_)
                 break;
-            handle(event);
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0)))) {
+                if (event.type == wakeEvent)
+                    loop.runUntilIdle();
+                else
+                    handle(event);
+            } else if (std::chrono::steady_clock::now() < frameEnd) {
+                loop.runUntilIdle();
+            } else {
+                break;
+            }
         }
         auto now = std::chrono::steady_clock::now();
         frameEnd = frameEnd + kFrame > now ? frameEnd + kFrame : now + kFrame;
@@ -142,6 +167,7 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
         if (turnObserver_)
             turnObserver_(*this);
     }
+    loop.setWakeHandler(nullptr);
     input_.cancelAll();
     application.terminate();
     return application.exitStatus();
@@ -185,13 +211,27 @@ void WindowHost::drawFrame()
     } else if (framesShown_ > 0) {
         return;
     }
-    int width = 0, height = 0;
-    SDL_QueryTexture(texture_, nullptr, nullptr, &width, &height);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
+    // The window's framebuffer is made again after the window system changed it.
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen)
         return;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, pitch);
+    // Cairo draws into 32-bit pixels with red, green and blue where the usual
+    // framebuffer keeps them; any other layout takes a converted copy.
+    bool direct = screen->format->BytesPerPixel == 4 && screen->format->Rmask == 0xFF0000 && screen->format->Gmask == 0xFF00
+        && screen->format->Bmask == 0xFF;
+    if (!direct && (!frame_ || frame_->w != screen->w || frame_->h != screen->h)) {
+        SDL_FreeSurface(frame_);
+        frame_ = SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!frame_)
+            return;
+        // Copied, not blended: the frame is the whole picture.
+        SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Surface* target = direct ? screen : frame_;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32,
+        target->w, target->h, target->pitch);
     if (window) {
         CACompositor::renderTreeIntoSurface(*window->layer(), surface, windowScale_);
         redrawGate_.drawn();
@@ -203,14 +243,16 @@ void WindowHost::drawFrame()
     }
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    SDL_UnlockTexture(texture_);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+    if (!direct)
+        SDL_BlitSurface(frame_, nullptr, screen, nullptr);
     framesShown_++;
-    // The observer sees the frame in the window's buffer, before it is swapped.
+    // The observer sees the frame in the window's buffer, before it is shown.
     if (frameObserver_)
         frameObserver_(*this);
-    SDL_RenderPresent(renderer_);
+    SDL_UpdateWindowSurface(window_);
+    StartupTimeline::frameShown();
 }
 
 void WindowHost::requestClose()
@@ -222,13 +264,13 @@ void WindowHost::requestClose()
 
 CGImageRef WindowHost::readWindowPixels() const
 {
-    if (!renderer_)
+    SDL_Surface* screen = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!screen)
         return nullptr;
-    int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+    std::vector<uint8_t> pixels(static_cast<size_t>(screen->w) * screen->h * 4);
+    if (SDL_ConvertPixels(screen->w, screen->h, screen->format->format, screen->pixels, screen->pitch, SDL_PIXELFORMAT_ARGB8888,
+            pixels.data(), screen->w * 4) != 0)
         return nullptr;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
-        return nullptr;
-    return CGImage::createWithARGB32(pixels.data(), width, height, width * 4, false);
+    // What the window shows has no transparency.
+    return CGImage::createWithARGB32(pixels.data(), screen->w, screen->h, screen->w * 4, false);
 }

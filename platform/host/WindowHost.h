@@ -10,8 +10,7 @@
 
 class UIApplicationDelegate;
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 // The program's screen: an SDL2 window showing the key window at scale 2 (or
@@ -69,8 +68,8 @@ private:
     double windowScale_ { 2 };
     std::string error_;
     SDL_Window* window_ { nullptr };
-    SDL_Renderer* renderer_ { nullptr };
-    SDL_Texture* texture_ { nullptr };
+    // The composed frame, when the window's framebuffer has another pixel layout.
+    SDL_Surface* frame_ { nullptr };
     WindowInput input_;
     RedrawGate redrawGate_;
     std::function<void(WindowHost&)> frameObserver_;

@@ -2,9 +2,9 @@
 // stderr and shows the nearest frame that loads instead of a black picture,
 // and a damaged frame does not shift the frames after it to other steps.
 
-#include "BundleCopy.h"
 #include "MainScreenSession.h"
 #include "SamePicture.h"
+#include "support/BundleCopy.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/GlobalIndex.h"
@@ -30,6 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kFirstView = "parts/Body/Anterior.png";
+
+UIImageRef picture(const BundleCopy& bundle, const std::string& relative)
+{
+    return UIImage::imageWithContentsOfFile(bundle.file(relative));
+}
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -85,12 +90,12 @@ TEST(DamagedPictures, ADamagedFirstViewShowsTheNearestFrameAndIsReportedOnce)
             ASSERT_EQ(globalIndex, 0);
 
             // Frame 1 of the first quarter turn stands next to the view.
-            auto nearest = bundle.picture("parts/Body/Anterior/Lateral_10.png");
+            auto nearest = picture(bundle, "parts/Body/Anterior/Lateral_10.png");
             ASSERT_EQ(main->layers()->size(), 1u);
             EXPECT_TRUE(samePicture(main->layers()->front()->image(), nearest)) << "the view as the user first sees it";
             EXPECT_TRUE(samePicture(main->getImageWithIndex(0), nearest)) << "the turntable's step 0";
             for (int step = 1; step <= 8; ++step) {
-                EXPECT_TRUE(samePicture(main->getImageWithIndex(step), bundle.picture("parts/Body/Anterior/Lateral_" + std::to_string(step) + "0.png")))
+                EXPECT_TRUE(samePicture(main->getImageWithIndex(step), picture(bundle, "parts/Body/Anterior/Lateral_" + std::to_string(step) + "0.png")))
                     << "step " << step << " keeps its own frame";
             }
             EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("damaged-first-view-") + c.name + ".png")));
@@ -112,9 +117,9 @@ TEST(DamagedPictures, ADamagedRotationFrameShowsItsNeighbourWhileTurning)
     EXPECT_EQ(occurrences(errors, "Lateral_30.png"), 1u) << errors;
 
     // Frames 2 and 4 are equally near; the one nearer the turn's start wins.
-    auto frame2 = bundle.picture("parts/Body/Anterior/Lateral_20.png");
+    auto frame2 = picture(bundle, "parts/Body/Anterior/Lateral_20.png");
     EXPECT_TRUE(samePicture(main->getImageWithIndex(3), frame2));
-    EXPECT_TRUE(samePicture(main->getImageWithIndex(4), bundle.picture("parts/Body/Anterior/Lateral_40.png")));
+    EXPECT_TRUE(samePicture(main->getImageWithIndex(4), picture(bundle, "parts/Body/Anterior/Lateral_40.png")));
 
     // Three steps of a slow drag to the left stop on step 3.
     session.host().drag({ 250, 350 }, { 235, 350 }, 0.3, 3);
@@ -125,7 +130,7 @@ TEST(DamagedPictures, ADamagedRotationFrameShowsItsNeighbourWhileTurning)
     // same neighbour.
     auto part = MainManager::center()->currentPart();
     EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 3, true), frame2));
-    EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 5, true), bundle.picture("parts/Body/Anterior/Lateral_50.png")));
+    EXPECT_TRUE(samePicture(FramePictures::loadNearestFrame(part, "Anterior", "Lateral", 5, true), picture(bundle, "parts/Body/Anterior/Lateral_50.png")));
 }
 
 TEST(DamagedPictures, FramesAreNearestByTheirPlaceOnScreen)

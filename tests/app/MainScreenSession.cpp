@@ -1,4 +1,5 @@
 #include "MainScreenSession.h"
+#include "MainScreenIdle.h"
 #include "AtlasTeardown.h"
 
 #include "support/TestPaths.h"
@@ -81,12 +82,7 @@ bool MainScreenSession::runUntil(const std::function<bool()>& done, double limit
 bool MainScreenSession::idle() const
 {
     auto main = controller();
-    if (!main || !main->mainView())
-        return false;
-    auto renderer = SystemAreaLoader::center();
-    return main->noNeed() && !main->busy() && !main->mainView()->busy() && !renderer->launched() && !renderer->isMainImages()
-        && !main->isCreatingImages() && main->view()->isUserInteractionEnabled() && !main->isTouchesOff()
-        && main->loadingProcess()->view()->alpha() == 0;
+    return main && mainScreenIsIdle(*main);
 }
 
 CGPoint MainScreenSession::windowPoint(const UIView& view, CGPoint point) const

@@ -24,7 +24,10 @@
 #include "panels/CNIndex.h"
 #include "panels/CNPenView.h"
 #include "pins/CNBubbleController.h"
+#include "pins/AVPlayerPlaybackViewController.h"
 #include "pins/CNBubbleView.h"
+#include "pins/CNMovieControlPanel.h"
+#include "pins/PinsViewTags.h"
 #include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/CGImage.h"
@@ -280,6 +283,46 @@ TEST(InfoBarPlace, TheBarSitsOnScreenClearOfTheOtherControlsOnEitherHeight)
         };
         for (auto& [name, other] : others)
             EXPECT_FALSE(CGRectIntersectsRect(frame, other)) << name << (tall ? " (tall)" : "");
+    }
+}
+
+// A movie takes the whole picture: the bar stands above its control panel
+// and comes and goes with it, so a playing movie at rest has nothing of the
+// bar over it.
+TEST(InfoBarPlace, OverAMovieTheBarShowsOnlyWithTheMoviesControls)
+{
+    for (bool tall : { false, true }) {
+        SCOPED_TRACE(tall ? "568" : "480");
+        MainScreenSession session { "main", 2, tall };
+        ASSERT_TRUE(session.started());
+        ToolMenuDriver driver(session);
+        auto main = session.controller();
+        auto bar = main->infoBar();
+        ASSERT_TRUE(bar);
+        CGRect home = bar->frame();
+        ASSERT_TRUE(driver.chooseMovie("Movie 2"));
+        ASSERT_TRUE(session.runUntil([&] { return main->moviePlayer() && main->moviePlayer()->isPlaying(); }, 10));
+        session.host().advance(1);
+        auto* panel = dynamic_cast<CNMovieControlPanel*>(main->mainView()->viewWithTag(kMovieControlPanelTag));
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(panel->alpha(), 0) << "the controls hide at once when the movie starts";
+        EXPECT_LT(bar->alpha(), 0.01) << "the bar's buttons lie over the playing movie";
+        EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("info-bar-movie-at-rest-") + (tall ? "568" : "480") + ".png")));
+
+        panel->show();
+        session.host().advance(0.6);
+        EXPECT_EQ(panel->alpha(), 1);
+        EXPECT_EQ(bar->alpha(), 1);
+        CGRect barOnScreen = bar->convertRectToView(bar->bounds(), nullptr);
+        CGRect panelOnScreen = panel->convertRectToView(panel->bounds(), nullptr);
+        EXPECT_LE(CGRectGetMaxY(barOnScreen), CGRectGetMinY(panelOnScreen));
+        EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("info-bar-movie-controls-") + (tall ? "568" : "480") + ".png")));
+
+        main->stopPlayMovie(nullptr);
+        ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer() && !main->isPlayingMovie(); }, 5));
+        session.host().advance(1);
+        EXPECT_EQ(bar->frame(), home);
+        EXPECT_EQ(bar->alpha(), 1) << "the bar is back in its place";
     }
 }
 

@@ -26,6 +26,8 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
@@ -38,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -63,10 +66,10 @@ protected:
         tearDownAtlas(m_host);
     }
 
-    void start(const std::string& bundleName)
+    void start(const std::string& bundleName, HeadlessHost::Options options = {})
     {
         NSBundle::setMainBundlePath(buildDirectory() + "/bundles/reduced/" + bundleName);
-        m_host = std::make_unique<HeadlessHost>();
+        m_host = std::make_unique<HeadlessHost>(options);
         m_endObserver = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,
             [this](const NSNotification&) { ++m_imagesEnded; });
         m_delegate = alloc_init<AppDelegate_Pad>();
@@ -109,6 +112,7 @@ protected:
     }
 
     void expectStartedOnAnterior(const std::string& bundleName);
+    void expectSpinnerClearOfTheSplashsDrawing(bool tall);
 
     TemporaryAppHome m_home;
     std::unique_ptr<HeadlessHost> m_host;
@@ -117,6 +121,42 @@ protected:
     std::atomic<int> m_imagesEnded { 0 };
     std::optional<int> m_exitCode;
 };
+
+// The splash picture shows only its background where the splash spins its
+// activity indicator and for half the spinner's size around it: the title
+// neither lies under it nor touches it.
+void StartUpTest::expectSpinnerClearOfTheSplashsDrawing(bool tall)
+{
+    start("main", { .tallScreen = tall, .scale = 2 });
+    auto splash = m_delegate->splashController();
+    ASSERT_TRUE(splash);
+    m_host->advance(0.05);
+    UIView* spinner = nullptr;
+    for (auto& subview : splash->view()->subviews())
+        if (dynamic_cast<UIActivityIndicatorView*>(subview.get()))
+            spinner = subview.get();
+    ASSERT_TRUE(spinner);
+    auto picture = splash->splashImage()->image();
+    ASSERT_TRUE(picture);
+    CGRect view = splash->splashImage()->frame();
+    const CGImage& pixels = *picture->CGImage();
+    const CGFloat perPoint = pixels.width() / view.size.width;
+    CGRect around = CGRectInset(spinner->frame(), -spinner->frame().size.width / 2, -spinner->frame().size.height / 2);
+    size_t drawn = 0;
+    for (CGFloat y = CGRectGetMinY(around); y < CGRectGetMaxY(around); y += 0.5) {
+        for (CGFloat x = CGRectGetMinX(around); x < CGRectGetMaxX(around); x += 0.5) {
+            auto p = pixels.pixelAt(static_cast<size_t>(x * perPoint), static_cast<size_t>(y * perPoint));
+            if (std::max({ p.red, p.green, p.blue }) > 100)
+                ++drawn;
+        }
+    }
+    EXPECT_EQ(drawn, 0u) << "the spinner lies over the splash's drawing";
+    EXPECT_TRUE(m_host->writePNG(outputFile(std::string("splash-") + (tall ? "568" : "480") + ".png")));
+    ASSERT_TRUE(runUntil([this] { return preparationClosed(); }, 20));
+}
+
+TEST_F(StartUpTest, TheSplashSpinnerLiesClearOfTheTitleOnTheShortScreen) { expectSpinnerClearOfTheSplashsDrawing(false); }
+TEST_F(StartUpTest, TheSplashSpinnerLiesClearOfTheTitleOnTheTallScreen) { expectSpinnerClearOfTheSplashsDrawing(true); }
 
 void StartUpTest::expectStartedOnAnterior(const std::string& bundleName)
 {

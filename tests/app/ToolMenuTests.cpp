@@ -10,10 +10,13 @@
 #include "app/MainViewController_Pad.h"
 #include "quiz/QuizView.h"
 #include "app/UIRollMenu.h"
+#include "app/UIRollMenuItem.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainTransitionView.h"
+#include "engine/TransitionCenter.h"
+#include "kit/categories/UIControlAdditional.h"
 #include "kit/popover/CNPopoverView.h"
 #include "platform/foundation/NSBundle.h"
 #include "kit/controls/UICustomSwitch.h"
@@ -22,11 +25,18 @@
 #include "platform/services/UIActivityViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
+#include "pins/AVPlayerPlaybackViewController.h"
 #include "pins/CustomPinView.h"
+#include "platform/foundation/PropertyList.h"
+#include "support/BundleCopy.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 
 namespace {
@@ -258,6 +268,81 @@ TEST_F(ToolMenuTest, AToggleKeepsItsTintAfterTheFingerLiftsAndAPlainItemDoesNot)
     EXPECT_FALSE(quiz->showsTint());
 }
 
+TEST_F(ToolMenuTest, ADisabledItemKeepsItsDimLookThroughATapAndAnEnabledOneDimsWhilePressed)
+{
+    auto& host = session.host();
+    openMenu();
+    auto press = [&](UIView& item) {
+        setLastTrackingBeginTime(0);
+        host.touchDown(session.windowPoint(item, { 19, 19 }));
+        host.advance(0.2);
+    };
+
+    // "Add Layer" is off on the whole organ.
+    auto disabled = menu->itemNamed(NSLocalizedString("Add Layer"));
+    ASSERT_FALSE(disabled->isEnabled());
+    ASSERT_FLOAT_EQ(disabled->alpha(), 0.2f);
+    press(*disabled);
+    EXPECT_FLOAT_EQ(disabled->alpha(), 0.2f);
+    EXPECT_FALSE(disabled->showsTint());
+    host.touchUp();
+    host.advance(0.6);
+    EXPECT_FLOAT_EQ(disabled->alpha(), 0.2f) << "a tapped disabled item must not look enabled";
+    EXPECT_FALSE(disabled->showsTint());
+
+    auto enabled = menu->itemNamed(NSLocalizedString("Quiz"));
+    press(*enabled);
+    EXPECT_FLOAT_EQ(enabled->alpha(), 0.8f);
+    host.touchCancel();
+    host.advance(0.2);
+    EXPECT_FLOAT_EQ(enabled->alpha(), 1.0f);
+}
+
+// The closed panel shows the ear's tab at the screen's right edge, where the
+// right neighbour button also stands: the drawn tab ends above the button
+// and holds the ear's arrow.
+TEST(ToolMenuEar, TheTabLiesClearOfTheRightNeighbourAndHoldsTheArrow)
+{
+    for (bool tall : { false, true }) {
+        SCOPED_TRACE(tall ? "568" : "480");
+        MainScreenSession session { "main", 2, tall };
+        ASSERT_TRUE(session.started());
+        ToolMenuDriver driver(session);
+        driver.goTo("Trunk");
+        auto main = session.controller();
+        auto& menu = *main->menu();
+        ASSERT_FALSE(menu.isOpen());
+
+        auto& back = *menu.background();
+        const CGImage& pixels = *back.image()->CGImage();
+        const CGFloat perPoint = pixels.width() / back.image()->size().width;
+        CGSize picture = back.image()->size();
+        CGPoint origin { (back.bounds().size.width - picture.width) / 2, (back.bounds().size.height - picture.height) / 2 };
+        // The tab is what the picture draws left of the panel's own edge.
+        const CGFloat tabWidth = -back.frame().origin.x;
+        std::optional<CGFloat> top, bottom;
+        for (size_t y = 0; y < pixels.height(); ++y)
+            for (size_t x = 0; x < static_cast<size_t>(tabWidth * perPoint); ++x)
+                if (pixels.pixelAt(x, y).alpha > 0) {
+                    top = std::min(top.value_or(y / perPoint), y / perPoint);
+                    bottom = std::max(bottom.value_or(0), (y + 1) / perPoint);
+                }
+        ASSERT_TRUE(top && bottom);
+        CGRect tab = back.convertRectToView(CGRectMake(origin.x, origin.y + *top, tabWidth, *bottom - *top), nullptr);
+        CGRect arrow = menu.arrow()->convertRectToView(menu.arrow()->bounds(), nullptr);
+        EXPECT_TRUE(CGRectContainsRect(tab, arrow));
+
+        UIView* right = nullptr;
+        for (auto& button : *TransitionCenter::instance()->neighboringParts())
+            if (button->tag() == 4)
+                right = button.get();
+        ASSERT_TRUE(right) << "Trunk has a neighbour on the right";
+        CGRect neighbour = right->convertRectToView(right->bounds(), nullptr);
+        EXPECT_FALSE(CGRectIntersectsRect(tab, neighbour)) << "the tab ends at " << CGRectGetMaxY(tab) << ", the button starts at " << CGRectGetMinY(neighbour);
+        EXPECT_TRUE(session.host().writePNG(session.outputFile(std::string("menu-ear-and-neighbour-") + (tall ? "568" : "480") + ".png")));
+    }
+}
+
 TEST_F(ToolMenuTest, TheUserPinPopoverStaysInFrontOfTheMenuAsItSlides)
 {
     main->displayCustomPinPopover();
@@ -326,4 +411,30 @@ TEST(ToolMenuScalpelItems, TheyFollowTheLayerStepsAndTradeRulesWhenTheContentRev
     driver->goTo("Head & Neck");
     driver->tapItem("Add Layer");
     EXPECT_TRUE(session->runUntil([&] { return currentHeader() == "Head & Neck - L2"; }, 10)) << "stopped at " << currentHeader();
+}
+
+// Items are found by their titles as the strings table gives them: with a
+// table that names the "Video" item otherwise, a movie marks that item while
+// it plays and unmarks it when it ends.
+TEST(ToolMenuLocalizedTitles, AMovieMarksTheVideoItemUnderItsLocalizedTitle)
+{
+    BundleCopy bundle;
+    auto strings = bundle.file("en.lproj/Localizable.strings");
+    auto table = PropertyList::dictionaryWithContentsOfFile(strings);
+    ASSERT_TRUE(table);
+    table->set("Video", "Films");
+    ASSERT_TRUE(PropertyList::write(*table, strings));
+
+    MainScreenSession session(bundle.path());
+    ASSERT_TRUE(session.started());
+    ToolMenuDriver driver(session);
+    auto main = session.controller();
+    auto item = main->menu()->itemNamed("Films");
+    ASSERT_TRUE(item) << "the item carries the table's title";
+    ASSERT_TRUE(driver.chooseMovie("Movie 2"));
+    ASSERT_TRUE(session.runUntil([&] { return main->moviePlayer() && main->moviePlayer()->isPlaying(); }, 10));
+    EXPECT_TRUE(item->isSelected());
+    main->stopPlayMovie(nullptr);
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer() && !main->isPlayingMovie(); }, 5));
+    EXPECT_FALSE(item->isSelected());
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // A tiny bundle: pictures at the top and in a folder, English and French
@@ -88,6 +90,18 @@ TEST_F(Bundle, MainBundleIsTheOneSet)
     NSBundle::setMainBundlePath(root_ + "/");
     EXPECT_EQ(NSBundle::mainBundle().resourcePath(), root_);
     EXPECT_EQ(NSLocalizedString("Mix Layers"), "Mélanger");
+}
+
+// A bundle named relative to the working folder (velmora --bundle bundles/x)
+// keeps naming the same files once paths made from it are used elsewhere.
+TEST_F(Bundle, ARelativePathIsTakenFromTheWorkingFolder)
+{
+    auto before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(root_).parent_path());
+    NSBundle bundle("./Test.bundle/");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(bundle.resourcePath(), root_);
+    EXPECT_EQ(bundle.pathForResource("Thigh", "png", "Body/Anterior"), root_ + "/Body/Anterior/Thigh.png");
 }
 
 } // namespace

@@ -205,6 +205,25 @@ TEST_F(RunLoop, DroppedWaitingPostReleasesItsWorker)
     EXPECT_FALSE(posted);
 }
 
+// A host that waits for its own events (the window's) is told when another
+// thread hands the loop work; what the main thread schedules it sees itself.
+TEST_F(RunLoop, AWaitingHostIsWokenByWorkFromOtherThreads)
+{
+    std::atomic<int> wakes { 0 };
+    loop().setWakeHandler([&] { ++wakes; });
+    loop().post([] { });
+    dispatch_after(0.1, [] { });
+    EXPECT_EQ(wakes, 0);
+    std::thread([&] {
+        loop().post([] { });
+        dispatch_after(0.2, [] { });
+    }).join();
+    EXPECT_EQ(wakes, 2);
+    loop().setWakeHandler(nullptr);
+    std::thread([&] { loop().post([] { }); }).join();
+    EXPECT_EQ(wakes, 2) << "a host that has gone is not called";
+}
+
 TEST_F(RunLoop, AbsoluteTimeReadsTheVirtualClock)
 {
     double start = CFAbsoluteTimeGetCurrent();

@@ -332,6 +332,63 @@ TEST(Drawing, PixelAlignedPicturesBlendExactly)
     EXPECT_TRUE(near(moved->pixelAt(10, 15), expectedOver(under->pixelAt(7, 13), 1, blue), 2)) << "blended over the fill, not copied";
 }
 
+// A bitmap cleared whole is cleared for good, whatever comes next: its first
+// picture may clear around itself in the same pass, but no pixel of the old
+// drawing may show through anywhere, in any road the pixels leave by.
+TEST(Drawing, AClearedFrameShowsNothingOfTheOldOne)
+{
+    CGImageRef picture = makeImage(8, 6, [](size_t x, size_t y) { return Pixel { 200, uint8_t(x * 30), 60, uint8_t(100 + y * 20) }; });
+    struct Case {
+        const char* name;
+        std::function<void(const CGContextRef&)> draw;
+        CGRect drawn; // in pixels from the top left; clear elsewhere
+    };
+    const Case cases[] = {
+        { "nothing drawn", [](const CGContextRef&) { }, CGRectZero },
+        { "a picture at an offset in a layer at alpha 0.6",
+            [&](const CGContextRef& c) {
+                CGContextSaveGState(c);
+                CGContextSetAlpha(c, 0.6);
+                CGContextBeginTransparencyLayer(c, nullptr);
+                CGContextDrawImage(c, CGRectMake(3, 4, 8, 6), picture);
+                CGContextEndTransparencyLayer(c);
+                CGContextRestoreGState(c);
+            },
+            CGRectMake(3, 6, 8, 6) },
+        { "a picture through a narrower clip",
+            [&](const CGContextRef& c) {
+                CGContextClipToRect(c, CGRectMake(5, 0, 3, 16));
+                CGContextDrawImage(c, CGRectMake(3, 4, 8, 6), picture);
+            },
+            CGRectMake(5, 6, 3, 6) },
+        { "a scaled picture", [&](const CGContextRef& c) { CGContextDrawImage(c, CGRectMake(2, 2, 5.5, 4), picture); },
+            CGRectMake(2, 10, 6, 4) },
+    };
+    for (const auto& test : cases) {
+        CGContextRef c = CGBitmapContextCreate(nullptr, 16, 16, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
+        CGContextSetRGBFillColor(c, 0, 1, 0, 1);
+        CGContextFillRect(c, CGRectMake(0, 0, 16, 16));
+        CGContextClearRect(c, CGRectMake(0, 0, 16, 16));
+        CGContextSaveGState(c);
+        test.draw(c);
+        CGContextRestoreGState(c);
+        CGImageRef out = CGBitmapContextCreateImage(c);
+        // The caller's own view of the memory (RGBA) says the same.
+        const auto* bytes = static_cast<const uint8_t*>(CGBitmapContextGetData(c));
+        for (size_t y = 0; y < 16; ++y) {
+            for (size_t x = 0; x < 16; ++x) {
+                bool inside = CGRectContainsPoint(test.drawn, CGPointMake(x + 0.5, y + 0.5));
+                Pixel p = out->pixelAt(x, y);
+                if (!inside)
+                    EXPECT_EQ(p, clear) << test.name << " at " << x << "," << y;
+                else
+                    EXPECT_NE(p.green, 255) << test.name << ": old green under the picture at " << x << "," << y;
+                EXPECT_EQ(bytes[(y * 16 + x) * 4 + 3], p.alpha) << test.name << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Drawing, ContextArcStepsMatchThePathOnes)
 {
     // A bubble body with arc-to-point corners, once through a path, once

@@ -1,6 +1,7 @@
 #include "SampleScreen.h"
 #include "support/TestPaths.h"
 
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/WindowHost.h"
@@ -12,12 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -39,6 +45,19 @@ public:
 
     std::shared_ptr<UIWindow> window;
     bool terminated { false };
+};
+
+// The sample screen, and something scheduled at the launch.
+class LaunchTimerDelegate : public SampleDelegate {
+public:
+    bool didFinishLaunchingWithOptions(UIApplication* application) override
+    {
+        SampleDelegate::didFinishLaunchingWithOptions(application);
+        if (launched)
+            launched();
+        return true;
+    }
+    std::function<void()> launched;
 };
 
 void stopActivityIndicators(UIView& view)
@@ -194,6 +213,87 @@ TEST(WindowHostSmoke, ATallWindowFitsADisplayOf1080Lines)
     if (access("/usr/bin/xvfb-run", X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     EXPECT_EQ(runChild("WindowHostTallChild.FitsTheDisplay", "tall", "1920x1080"), 0);
+}
+
+// Runs in a child: the launch's screen is drawn before what the launch
+// scheduled runs; work that another thread hands the main thread, and timers
+// that fall due, run as they come rather than once per frame (the start-up is
+// a chain of such steps). Counted in frames and turns of the loop, not seconds.
+TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs only inside its parent";
+    WindowHost host({});
+    ASSERT_TRUE(host.open()) << host.error();
+    constexpr int kSteps = 40;
+    std::atomic<int> handedOver { 0 };
+    int timersRun = 0;
+    // The most steps run between two turns' ends. A loop that ran such work
+    // only at the end of its frame runs one, now and then two, a turn: each
+    // step waits for the one before.
+    int mostHandOversInATurn = 0, mostTimersInATurn = 0, handOversBefore = 0, timersBefore = 0;
+    bool handingOver = false, timing = false;
+    std::thread worker;
+    // The launch's own timer, due at once, finds its screen drawn already.
+    auto delegate = std::make_shared<LaunchTimerDelegate>();
+    unsigned framesWhenLaunchTimerRan = 0;
+    delegate->launched = [&] {
+        NSRunLoop::mainRunLoop().dispatchAfter(0, [&] { framesWhenLaunchTimerRan = host.framesShown(); });
+    };
+    std::function<void()> chainTimer = [&] {
+        if (++timersRun < kSteps)
+            NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
+    };
+    host.setTurnObserver([&](WindowHost& h) {
+        if (handingOver) {
+            mostHandOversInATurn = std::max(mostHandOversInATurn, handedOver - handOversBefore);
+            handOversBefore = handedOver;
+        }
+        if (timing) {
+            mostTimersInATurn = std::max(mostTimersInATurn, timersRun - timersBefore);
+            timersBefore = timersRun;
+        }
+        if (h.turnsRun() == 5) {
+            handingOver = true;
+            // Paced as the image preparation hands over its frames, so the
+            // loop has gone back to waiting before each one.
+            worker = std::thread([&] {
+                for (int i = 0; i < kSteps; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    NSRunLoop::mainRunLoop().postAndWait([&] { ++handedOver; });
+                }
+            });
+        } else if (handingOver && handedOver == kSteps) {
+            handingOver = false;
+            timing = true;
+            NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
+        } else if (timing && timersRun == kSteps) {
+            timing = false;
+            h.requestClose();
+        }
+        if (h.turnsRun() > 1200)
+            h.requestClose();
+    });
+    host.run(delegate);
+    EXPECT_GE(framesWhenLaunchTimerRan, 1u) << "the launch's timer ran before its screen was drawn";
+    // A worker still handing over is let through before it is joined.
+    NSRunLoop::mainRunLoop().runUntil([&] { return handedOver == kSteps; }, 10);
+    if (worker.joinable())
+        worker.join();
+    EXPECT_EQ(handedOver, kSteps);
+    EXPECT_EQ(timersRun, kSteps);
+    EXPECT_GE(mostHandOversInATurn, 4) << "hand-overs from a worker waited for frames";
+    EXPECT_GE(mostTimersInATurn, 4) << "timers due waited for frames";
+    UIApplication::sharedApplication()->reset();
+}
+
+TEST(WindowHostSmoke, HandOversAndTimersRunWithinTheFrame)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP();
+    if (access("/usr/bin/xvfb-run", X_OK) != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_EQ(runChild("WindowHostWakeChild.HandOversAndTimersDoNotWaitForTheFrame", "wake", "800x1100"), 0);
 }
 
 // Runs in a child: closing the window ends the run with the status the

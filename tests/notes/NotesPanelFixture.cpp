@@ -22,7 +22,9 @@ void NotesPanelTest::SetUp()
 {
     NotesServerTest::SetUp();
     setenv("LANGUAGE", "en", 1);
-    NSBundle::setMainBundlePath(buildDirectory() + "/bundles/reduced/main");
+    // The build folder as the build names it: these tests run in their own
+    // folder, where the bundles are not.
+    NSBundle::setMainBundlePath(std::string(VELMORA_NOTES_BUILD_DIR) + "/bundles/reduced/main");
     NSBundle::mainBundle().resetLocalizationCache();
     host_.reset();
     host_ = std::make_unique<HeadlessHost>(HeadlessHost::Options { .tallScreen = false, .scale = 2 });

@@ -1,8 +1,11 @@
 #include "notes/NotesPanelFixture.h"
 
 #include "notes/DataManager.h"
+#include "notes/EditForm.h"
+#include "notes/FullMessageView.h"
 #include "notes/HintView.h"
 #include "notes/PinClient.h"
+#include "notes/PostForm.h"
 #include "notes/PublicationsView.h"
 #include "notes/RegView.h"
 #include "notes/StarsView.h"
@@ -10,11 +13,19 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
 #include "support/TestPaths.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <optional>
 
 class PublicationsViewTest : public NotesPanelTest { };
 
@@ -170,4 +181,42 @@ TEST_F(PublicationsViewTest, ANetworkChangeDuringARefreshLeavesNoSplashBehind)
     EXPECT_TRUE(panel->vwTableSplash()->isHidden());
     tapView(*panel->btnLogin());
     EXPECT_EQ(panel->vwRegistration()->alpha(), 1) << "Login works again";
+}
+
+// Every sub-screen's "   Back" button draws its arrow on the picture, which
+// the button stretches to its own size, and the title after three blanks:
+// the arrow ends left of the title's "B".
+TEST_F(PublicationsViewTest, TheBackButtonsArrowLiesLeftOfItsTitle)
+{
+    makePanel(300);
+    const std::pair<const char*, UIButton*> backs[] = {
+        { "post", panel_->vwPost()->btnBack().get() },
+        { "edit", panel_->vwEdit()->btnBack().get() },
+        { "registration", panel_->vwRegistration()->btnBack().get() },
+        { "full note", panel_->fullMessageView()->btnReturn().get() },
+    };
+    for (auto& [screen, button] : backs) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(button);
+        auto picture = button->backgroundImageForState(UIControlStateNormal);
+        ASSERT_TRUE(picture);
+        const CGImage& pixels = *picture->CGImage();
+        // The arrow is the picture's white ink.
+        std::optional<size_t> arrowRight;
+        for (size_t y = 0; y < pixels.height(); ++y)
+            for (size_t x = 0; x < pixels.width(); ++x)
+                if (auto p = pixels.pixelAt(x, y); p.alpha > 200 && p.red > 200 && p.green > 200 && p.blue > 200)
+                    arrowRight = std::max(arrowRight.value_or(0), x + 1);
+        ASSERT_TRUE(arrowRight);
+        CGFloat arrowEnd = *arrowRight * button->bounds().size.width / pixels.width();
+
+        button->layoutSubviews();
+        auto& label = button->titleLabel();
+        std::string title = label->text();
+        ASSERT_EQ(title, "   Back");
+        CGFloat textWidth = sizeWithFont(title, label->font()).width;
+        CGFloat textStart = label->frame().origin.x + (label->frame().size.width - textWidth) / 2;
+        CGFloat letterB = textStart + textWidth - sizeWithFont("Back", label->font()).width;
+        EXPECT_LT(arrowEnd, letterB - 1) << "the arrow lies over the title";
+    }
 }

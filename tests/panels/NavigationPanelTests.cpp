@@ -17,6 +17,7 @@
 #include "panels/MasterLeftView.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITableView.h"
 
@@ -63,6 +64,14 @@ protected:
     void tapView(UIView& view)
     {
         session.host().tap(session.windowPoint(view, CGPointMake(view.bounds().size.width / 2, view.bounds().size.height / 2)));
+    }
+    // Opens the navigation panel on its Map page; the map, once built.
+    std::shared_ptr<CNMap> openMap(OpenNavigation& open)
+    {
+        open = openNavigation(session);
+        tapView(*open.panel->mapButton());
+        session.host().advance(0.8);
+        return open.panel->mapView();
     }
     MainScreenSession session { "main" };
 };
@@ -182,10 +191,8 @@ TEST_F(NavigationPanel, MapFollowsTheCurrentPartAndGoesToATappedOne)
     main->mainView()->goToPart("Trunk");
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Trunk" && session.idle(); }, 15));
 
-    auto open = openNavigation(session);
-    tapView(*open.panel->mapButton());
-    host.advance(0.8);
-    auto map = open.panel->mapView();
+    OpenNavigation open;
+    auto map = openMap(open);
     ASSERT_TRUE(map);
     auto& table = *map->mapTableView();
     auto trunkRow = rowNamed(*map->treeNode(), "Trunk");
@@ -227,10 +234,8 @@ TEST_F(NavigationPanel, MapRefusesATapWhileThePictureMoves)
 {
     auto main = session.controller();
     auto& host = session.host();
-    auto open = openNavigation(session);
-    tapView(*open.panel->mapButton());
-    host.advance(0.8);
-    auto map = open.panel->mapView();
+    OpenNavigation open;
+    auto map = openMap(open);
     auto chest = rowNamed(*map->treeNode(), "Chest");
     ASSERT_TRUE(chest);
     main->mainView()->goToPart("Arm & Shoulder");
@@ -241,4 +246,41 @@ TEST_F(NavigationPanel, MapRefusesATapWhileThePictureMoves)
     EXPECT_FALSE(open.popover->willDismiss());
     EXPECT_TRUE(open.panel->isUserInteractionEnabled()) << "a refused tap gives the panel its touches back";
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Arm & Shoulder" && session.idle(); }, 15));
+}
+
+// A long title deep in the tree, out of view when the map opens: a flick
+// down the table brings it in, and once the table has stopped the table is
+// wide enough for every label it shows.
+TEST_F(NavigationPanel, MapWidensForLongLabelsAFlickBringsIntoView)
+{
+    auto& host = session.host();
+    OpenNavigation open;
+    auto map = openMap(open);
+    ASSERT_TRUE(map);
+    auto& table = *map->mapTableView();
+    auto& root = *map->treeNode();
+    auto* last = root.flattenElements().back();
+    auto longTitle = alloc_init<CNTreeNode>(&CNTreeNode::initWithValue, std::string("A part with a title far too long for the panel"));
+    last->addChild(longTitle);
+    root.flattenElementsWithCacheRefresh(true);
+    table.reloadData();
+    table.setContentOffset(CGPointZero);
+    map->updateScrollView();
+    host.advance(0.6);
+    long longRow = static_cast<long>(root.flattenElements().size()) - 2;
+    auto visibleRows = table.indexPathsForVisibleRows();
+    ASSERT_EQ(std::find(visibleRows.begin(), visibleRows.end(), NSIndexPath::indexPathForRow(longRow, 0)), visibleRows.end());
+
+    CGRect box = table.convertRectToView(table.bounds(), nullptr);
+    host.drag({ CGRectGetMidX(box), CGRectGetMaxY(box) - 20 }, { CGRectGetMidX(box), CGRectGetMinY(box) + 20 }, 0.1, 5);
+    ASSERT_TRUE(session.runUntil([&] { return !table.isDecelerating() && !table.isDragging(); }, 5));
+    host.advance(0.6);
+    visibleRows = table.indexPathsForVisibleRows();
+    ASSERT_NE(std::find(visibleRows.begin(), visibleRows.end(), NSIndexPath::indexPathForRow(longRow, 0)), visibleRows.end());
+    for (const auto& cell : table.visibleCells()) {
+        auto tree = std::dynamic_pointer_cast<MyTreeViewCell>(cell);
+        ASSERT_TRUE(tree);
+        EXPECT_LE(CGRectGetMaxX(tree->valueLabel()->frame()), table.frame().size.width) << tree->valueLabel()->text() << " is cut at the table's edge";
+    }
+    EXPECT_TRUE(host.writePNG(panelOutputFile("map-after-flick.png")));
 }

@@ -5,7 +5,7 @@
 // pin and a movie on the cut, at scale 2 on both screen heights, on the
 // virtual clock.
 
-#include "BundleCopy.h"
+#include "support/BundleCopy.h"
 #include "PinsSession.h"
 
 #include "app/MainViewController_Pad.h"

@@ -1,7 +1,7 @@
 // The built-in pins of the view on screen and their title bubble, on the main
 // screen of the reduced demo bundle, on the virtual clock.
 
-#include "BundleCopy.h"
+#include "support/BundleCopy.h"
 #include "PinsSession.h"
 #include "ToolMenuDriver.h"
 

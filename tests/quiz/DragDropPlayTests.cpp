@@ -2,8 +2,10 @@
 // reduced demo bundle, on the virtual clock with a seeded generator.
 
 #include "DragDropWorld.h"
+#include "support/BundleCopy.h"
 
 #include "app/MainViewController_Pad.h"
+#include "kit/controls/UICustomSwitch.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
@@ -15,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,44 @@ std::vector<std::shared_ptr<MultiPinQuizButton>> distractors(const MultiPinQuiz&
         if (std::none_of(quiz.pins().begin(), quiz.pins().end(), [&](const Entry& e) { return e.button == bubble; }))
             list.push_back(bubble);
     return list;
+}
+
+// Once revealed, every right bubble rests beside its pin and every target
+// lies on the screen, whole: the panel is out and the detail view at x 0.
+void expectRevealedOnScreen(DragDropWorld& world, const std::vector<Entry>& entries)
+{
+    auto main = world.controller();
+    const CGRect screen = main->view()->bounds();
+    ASSERT_EQ(main->rightDetailView()->frame().origin.x, 0);
+    for (auto& entry : entries) {
+        SCOPED_TRACE(entry.button->label()->text());
+        const CGRect target = main->rightDetailView()->convertRectToView(entry.bubble->frame(), main->view().get());
+        for (const CGRect& r : { entry.button->frame(), target }) {
+            EXPECT_GE(CGRectGetMinX(r), 0);
+            EXPECT_LE(CGRectGetMaxX(r), CGRectGetMaxX(screen)) << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
+            EXPECT_GE(CGRectGetMinY(r), 0);
+            EXPECT_LE(CGRectGetMaxY(r), CGRectGetMaxY(screen));
+        }
+    }
+}
+
+// Moves every pin of the bundle's content `dx` content points to the right.
+void movePinsRight(const std::string& content, int dx)
+{
+    std::ifstream in(content);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    const std::regex pointX(R"((<point [^>]*\bx=")(-?\d+)("))");
+    std::string out;
+    std::string line;
+    while (std::getline(text, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, pointX))
+            line = m.prefix().str() + m[1].str() + std::to_string(std::stoi(m[2].str()) + dx) + m[3].str() + m.suffix().str();
+        out += line + "\n";
+    }
+    std::ofstream(content, std::ios::trunc) << out;
 }
 
 // Waits out marking and reveal; answers whether the next question (or the
@@ -132,6 +175,7 @@ void playWholeQuiz(bool tallScreen, int storedBest)
         EXPECT_TRUE(world.runUntil([&] {
             return others[1]->frame().origin.x == -305 && std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.button->isInRightPosition(*e.pin) && !e.button->hasRunningAnimations(); });
         }, 8));
+        expectRevealedOnScreen(world, entries);
         ASSERT_TRUE(waitForNext(world));
     }
     ASSERT_TRUE(world.runUntil([&] { return !world.finishPages.empty(); }, 10));
@@ -154,6 +198,38 @@ void playWholeQuiz(bool tallScreen, int storedBest)
     EXPECT_TRUE(world.hostForgotQuiz);
     EXPECT_EQ(quiz->superview(), nullptr);
     EXPECT_EQ(world.controller()->rightDetailView()->frame().origin.x, 0);
+}
+
+// The tall screen's picture is wider than the screen and hangs past its
+// right edge: with the demo's pins moved right, a column of them stands
+// where a bubble beside it would leave the screen, and none is asked.
+TEST(DragDropPlay, OnTheTallScreenPinsPastTheScreensEdgeAreNeverAsked)
+{
+    BundleCopy bundle;
+    movePinsRight(bundle.file("Velmora.xml"), 60);
+    DragDropWorld world(true, 2, bundle.path());
+    ASSERT_TRUE(world.started());
+    // Without the gesture hints over the picture, for the picture below.
+    auto main = world.controller();
+    main->hintSwitcher()->setOn(false);
+    main->showHintView(main->hintSwitcher().get());
+    auto quiz = world.start(true);
+    ASSERT_NE(quiz, nullptr);
+    for (int q = 1; q <= 3; ++q) {
+        SCOPED_TRACE("question " + std::to_string(q));
+        ASSERT_TRUE(world.arrive());
+        const auto entries = quiz->pins();
+        // Time runs out: the reveal slides every right bubble onto its pin.
+        quiz->timerProgress()->setProgress(0.99f);
+        ASSERT_TRUE(world.runUntil([&] {
+            return quiz->isAnswered() && std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.button->isInRightPosition(*e.pin) && !e.button->hasRunningAnimations(); });
+        }, 10));
+        expectRevealedOnScreen(world, entries);
+        if (q == 1) {
+            EXPECT_TRUE(world.host().writePNG(world.outputFile("quiz-dragdrop-revealed-tall@2x.png")));
+        }
+        ASSERT_TRUE(waitForNext(world));
+    }
 }
 
 TEST(DragDropPlay, WholeQuizOnTheShortScreenSetsTheFirstBestScore) { playWholeQuiz(false, 0); }

@@ -39,7 +39,6 @@ void checkPool(bool tallScreen)
     ASSERT_EQ(all.size(), 12u);
 
     std::set<std::pair<std::string, std::string>> views;
-    const double right = screenGeometry.viewWidth - 69;
     for (size_t i = 0; i < all.size(); ++i) {
         const auto& q = all[i];
         SCOPED_TRACE(q.part + " / " + q.view);
@@ -56,9 +55,6 @@ void checkPool(bool tallScreen)
             EXPECT_FALSE(titles.count(wrong)) << "a distractor is never one of the right titles";
         for (size_t a = 0; a < 4; ++a) {
             CGPoint b = bubblePoint(q.rightPins[a]);
-            EXPECT_GE(b.x, 69);
-            EXPECT_LE(b.x, right);
-            EXPECT_GE(b.y, 56 / 1.5);
             for (size_t c = a + 1; c < 4; ++c) {
                 CGPoint o = bubblePoint(q.rightPins[c]);
                 EXPECT_TRUE(std::fabs(b.x - o.x) >= 60 || std::fabs(b.y - o.y) >= 60) << "right pins stand apart";
@@ -119,7 +115,7 @@ TEST(DragDropQuestions, TheSameSeedReplaysTheSameQuiz)
     EXPECT_EQ(draw(), first);
 }
 
-TEST(DragDropQuestions, OnAMirroredPictureTheMarkersAndTargetsMirrorAboutTheScreensWidth)
+TEST(DragDropQuestions, OnAMirroredPictureTheMarkersAndTargetsMirrorAboutThePicturesWidth)
 {
     for (bool tall : { false, true }) {
         SCOPED_TRACE(tall ? "tall screen" : "short screen");

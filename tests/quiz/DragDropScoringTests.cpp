@@ -58,6 +58,32 @@ TEST_F(DragDropScoring, TimeUpMarksTheBubblesPlacedSoFarWithoutTheTimeBonus)
     EXPECT_NE(quiz->timerLabel()->text(), "Time: 0:00") << "the elapsed time counts";
 }
 
+TEST_F(DragDropScoring, TimeRunningOutWhileTheFourthDropWaitsForItsMarkingCountsTheQuestionOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(begin(true));
+    dropAndSettle(0, 0);
+    dropAndSettle(1, 1);
+    dropAndSettle(2, 2);
+    // The fourth bubble let go on its target; its marking follows 0.2 s
+    // later, and the next tick, within that wait, fills the time bar.
+    auto main = world->controller();
+    auto& last = *entries[3].button;
+    const CGPoint target = world->rootPoint(*main->rightDetailView(), entries[3].bubble->center());
+    const CGSize size = last.frame().size;
+    last.setFrame(CGRectMake(target.x - size.width / 2, target.y - size.height / 2, size.width, size.height));
+    quiz->timerProgress()->setProgress(1 - 0.5f / 300);
+    quiz->userDidDropButton(last);
+    ASSERT_TRUE(last.isCorrect());
+    world->host().advance(1);
+    EXPECT_TRUE(quiz->isAnswered());
+    EXPECT_EQ(quiz->scorePoints(), 400) << "four right bubbles at progress 1, once";
+    EXPECT_EQ(quiz->qNumber(), 2);
+    const auto marked = quiz->currentQuestion();
+    ASSERT_TRUE(world->runUntil([&] { return quiz->currentQuestion() != marked; }, 10));
+    ASSERT_TRUE(world->arrive());
+    EXPECT_EQ(quiz->question()->text(), "2 of 12");
+}
+
 TEST_F(DragDropScoring, PassKeepsThePlacedRightBubblesWithTheTimeFactor)
 {
     ASSERT_NO_FATAL_FAILURE(begin(true));

@@ -141,10 +141,9 @@ TEST(MultichoicePlay, AWholeGameScoresRightAnswersAndKeepsTheBestScoreAcrossARes
 {
     QuizSession session("main");
     ASSERT_TRUE(session.started());
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     ASSERT_TRUE(quiz);
+    auto page = session.controller()->quizView();
     EXPECT_TRUE(quiz->isTimerEnabled());
 
     // The first answer, before the first tick, earns the whole bonus.
@@ -236,4 +235,36 @@ TEST(MultichoicePlay, AFirstGameScoringNothingStoresNothing)
     ASSERT_TRUE(quiz->quizFinishPage());
     EXPECT_EQ(quiz->quizFinishPage()->text2()->text(), "Your highest score\nis: 0");
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().objectForKey(MultichoiseQuizView::kHighScoresKey).isNull());
+}
+
+// The score stands over the picture: white where the picture is seen on
+// black, as on the atlas's own screen, blue only where it is seen on another
+// background. Pictures at scale 2 of the scored answer on both heights.
+TEST(MultichoicePlay, TheScoreIsReadableOnThePicturesBackground)
+{
+    struct Case {
+        const char* name;
+        bool tallScreen;
+        UIColorRef screen;
+        UIColorRef score;
+    };
+    for (const auto& c : { Case { "quiz-score@2x.png", false, nullptr, UIColor::whiteColor() },
+             Case { "quiz-score-tall@2x.png", true, nullptr, UIColor::whiteColor() },
+             Case { "light screen", false, UIColor::whiteColor(), UIColor::blueColor() } }) {
+        SCOPED_TRACE(c.name);
+        QuizSession session("main", 2, c.tallScreen);
+        ASSERT_TRUE(session.started());
+        if (c.screen)
+            session.controller()->view()->setBackgroundColor(c.screen);
+        auto quiz = session.startMultichoiceQuiz();
+        ASSERT_TRUE(quiz);
+        EXPECT_TRUE(sameColour(quiz->score()->textColor(), c.score));
+        if (c.screen)
+            continue;
+        ASSERT_TRUE(session.untilQuestionShown());
+        session.tapNow(*rowWhere(*quiz, true)->button());
+        // The score shows once the panel has slid out, 2 s after the answer.
+        ASSERT_TRUE(session.runUntil([&] { return quiz->frame().origin.x == -quiz->frame().size.width && !quiz->hasRunningAnimations(); }, 3));
+        EXPECT_TRUE(session.host().writePNG(session.outputFile(c.name)));
+    }
 }

@@ -48,9 +48,7 @@ Titles probeTitles()
     Titles titles;
     if (!session.started())
         return titles;
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     if (!quiz)
         return titles;
     auto pool = poolTitles(*quiz);
@@ -164,8 +162,9 @@ void checkWrongRows(const MultichoiseQuizView& quiz)
             asked.pop_back();
         }
         EXPECT_TRUE(within(candidates));
-        if (candidates.size() == 5)
+        if (candidates.size() == 5) {
             EXPECT_EQ(shown, candidates);
+        }
     }
 }
 
@@ -236,9 +235,7 @@ TEST(MultichoiceQuestions, APinNearTheRightEdgeIsAskedOnlyWhereTheScreenIsWideEn
         QuizSession session("main", 1, c.tall);
         ASSERT_TRUE(session.started());
         movePin("Deltoid", "460");
-        auto page = session.openSetUp();
-        session.startMultichoice(*page);
-        auto quiz = session.multichoice();
+        auto quiz = session.startMultichoiceQuiz();
         ASSERT_TRUE(quiz);
         EXPECT_EQ(poolTitles(*quiz).count("Deltoid"), c.asked ? 1u : 0u);
         for (auto* list : { &quiz->allQuestions(), &quiz->passedQuestionAnswers() }) {
@@ -257,9 +254,7 @@ TEST(MultichoiceQuestions, ATitleShownByManyLevelsIsAskedFromTheDeepest)
 {
     QuizSession session("area");
     ASSERT_TRUE(session.started());
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     ASSERT_TRUE(quiz);
     // A title shown by several levels comes from the deepest of them.
     for (auto& q : quiz->allQuestions()) {

@@ -13,12 +13,14 @@
 #include "engine/MainTransitionView.h"
 #include "kit/controls/UICustomSwitch.h"
 #include "panels/CNHintsView.h"
+#include "pins/Pins.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIProgressView.h"
 #include "quiz/MultiPinQuiz.h"
 #include "quiz/MultichoiseQuizView.h"
@@ -50,14 +52,16 @@ void expectNormalScreen(QuizSession& session)
     EXPECT_TRUE(session.idle());
 }
 
-void chooseQuizCommand(QuizSession& session)
+void chooseCommand(QuizSession& session, const std::string& title)
 {
     auto main = session.controller();
-    auto item = main->menu()->itemNamed(NSLocalizedString("Quiz"));
+    auto item = main->menu()->itemNamed(NSLocalizedString(title));
     ASSERT_TRUE(item);
     main->rollMenuDidSelectItem(main->menu().get(), item.get());
     session.advance(1);
 }
+
+void chooseQuizCommand(QuizSession& session) { chooseCommand(session, "Quiz"); }
 
 } // namespace
 
@@ -106,12 +110,11 @@ TEST(QuizMode, QuittingARunningQuizAsksFirstAndNoResumesIt)
 {
     QuizSession session("main");
     ASSERT_TRUE(session.started());
-    auto page = session.openSetUp();
-    session.startMultichoice(*page);
-    auto quiz = session.multichoice();
+    auto quiz = session.startMultichoiceQuiz();
     ASSERT_TRUE(quiz);
     ASSERT_TRUE(session.untilQuestionShown());
     auto main = session.controller();
+    auto page = main->quizView();
     EXPECT_TRUE(main->menu()->isHidden()) << "the menu stays away while a quiz runs";
     EXPECT_DOUBLE_EQ(main->rightDetailView()->frame().origin.x, quiz->frame().size.width) << "the right-hand view follows the panel";
 
@@ -134,6 +137,37 @@ TEST(QuizMode, QuittingARunningQuizAsksFirstAndNoResumesIt)
     EXPECT_TRUE(page->isUserInteractionEnabled());
     EXPECT_GT(quiz->timerProgress()->progress(), progress);
     EXPECT_EQ(main->inQuiz(), 1);
+}
+
+TEST(QuizMode, NoJustAfterAnAnswerLeavesTheAnsweredQuestionStopped)
+{
+    QuizSession session("main");
+    ASSERT_TRUE(session.started());
+    auto quiz = session.startMultichoiceQuiz();
+    ASSERT_TRUE(quiz);
+    ASSERT_TRUE(session.untilQuestionShown());
+    // Past the first tick, which lets Pass take touches.
+    session.advance(0.5);
+    ASSERT_TRUE(quiz->passButton()->isEnabled());
+    for (auto& row : quiz->currentQuestionAnswers())
+        if (row->isCorrect())
+            session.tapView(*row->button());
+    ASSERT_TRUE(quiz->answered());
+    const int score = quiz->scorePoints();
+
+    // Quit and "No" within the 2 s the answer stays on screen.
+    session.tapView(*quiz->quitButton());
+    auto alert = QuizSession::visibleAlert();
+    ASSERT_TRUE(alert);
+    alert->tapButtonAtIndex(0);
+    session.advance(0.1);
+    EXPECT_FALSE(quiz->isTimerRunning()) << "the answered question's clock runs again";
+    session.tapNow(*quiz->passButton());
+    EXPECT_EQ(quiz->scorePoints(), score);
+
+    ASSERT_TRUE(session.untilQuestionShown());
+    EXPECT_EQ(quiz->question()->text(), "2 of 12") << "the answered question ended twice";
+    EXPECT_LE(quiz->timerProgress()->progress(), 0.011f) << "the next question starts with its time gone";
 }
 
 TEST(QuizMode, YesEndsTheQuizAndTheMainScreenIsItselfAgain)
@@ -210,4 +244,55 @@ TEST(QuizMode, TheDragAndDropQuizStartsFromTheSetUpPageAndQuits)
     session.advance(5);
     expectNormalScreen(session);
     EXPECT_TRUE(session.host().writePNG(session.outputFile("quiz-dragdrop-quit.png")));
+}
+
+// Quiz mode takes the pins away; leaving it brings back the pins that were on
+// screen when it began, on the part it began on, and no others.
+TEST(QuizMode, ThePinsShownBeforeQuizModeComeBackAfterIt)
+{
+    struct Case {
+        const char* name;
+        bool pinsBefore;
+        bool runQuiz;
+    };
+    for (const auto& c : { Case { "set-up page closed again", true, false }, Case { "quiz quit on another part", true, true },
+             Case { "no pins before", false, true } }) {
+        SCOPED_TRACE(c.name);
+        QuizSession session("main");
+        ASSERT_TRUE(session.started());
+        auto main = session.controller();
+        const auto partBefore = MainManager::center()->currentPart();
+        if (c.pinsBefore) {
+            main->setMenuHidden(false);
+            chooseCommand(session, "Pins");
+        }
+        ASSERT_EQ(main->isDisplayPins(), c.pinsBefore);
+
+        auto page = session.openSetUp();
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(main->isDisplayPins()) << "quiz mode takes the pins away";
+        if (c.runQuiz) {
+            session.tapView(*page->startButton());
+            std::weak_ptr<MultiPinQuiz> quiz = page->multiPinQuiz();
+            ASSERT_TRUE(session.runUntil([&] { return quiz.lock() && quiz.lock()->isTransferOver(); }, 30));
+            ASSERT_NE(MainManager::center()->currentPart(), partBefore);
+            main->displayQuiz();
+            session.advance(0.2);
+            auto alert = QuizSession::visibleAlert();
+            ASSERT_TRUE(alert);
+            alert->tapButtonAtIndex(1);
+        } else {
+            main->setMenuHidden(false);
+            chooseQuizCommand(session);
+        }
+        ASSERT_TRUE(session.runUntil([&] { return MainManager::center()->currentPart() == partBefore && session.idle(); }, 30));
+        session.advance(2);
+        EXPECT_EQ(main->inQuiz(), 0);
+        EXPECT_EQ(main->isDisplayPins(), c.pinsBefore);
+        auto& layers = Pins::center()->flagsLayers();
+        EXPECT_EQ(!layers.empty() && !layers[0].empty(), c.pinsBefore) << "pins on the picture";
+        if (c.pinsBefore && c.runQuiz) {
+            EXPECT_TRUE(session.host().writePNG(session.outputFile("quiz-pins-after-quit.png")));
+        }
+    }
 }

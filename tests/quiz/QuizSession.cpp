@@ -63,6 +63,13 @@ void QuizSession::startMultichoice(QuizView& page)
     advance(0.5);
 }
 
+std::shared_ptr<MultichoiseQuizView> QuizSession::startMultichoiceQuiz()
+{
+    if (auto page = openSetUp())
+        startMultichoice(*page);
+    return multichoice();
+}
+
 std::shared_ptr<MultichoiseQuizView> QuizSession::multichoice() const
 {
     auto page = controller()->quizView();

@@ -25,6 +25,9 @@ public:
     void startMultichoice(QuizView& page);
     // The running multiple-choice panel, if any.
     std::shared_ptr<MultichoiseQuizView> multichoice() const;
+    // Opens the set-up page, starts a multiple-choice quiz as it is set up
+    // and answers the running panel, if any.
+    std::shared_ptr<MultichoiseQuizView> startMultichoiceQuiz();
     // Runs until the panel waits for an answer (its timer runs), or `limit` seconds.
     bool untilQuestionShown(double limit = 30);
     // Taps the middle of a view, as a finger would, then lets 0.6 s pass

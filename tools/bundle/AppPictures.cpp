@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -29,8 +30,9 @@ void roundedRect(cairo_t* cairo, double x, double y, double w, double h, double 
     cairo_close_path(cairo);
 }
 
-// A glossy rounded box: the look of every plain button picture.
-Draw box(Rgba top, Rgba bottom, double radius, Rgba border, std::string caption = "")
+// A glossy rounded box: the look of every plain button picture. The caption
+// stands at `captionX` (a share of the width) across the middle.
+Draw box(Rgba top, Rgba bottom, double radius, Rgba border, std::string caption = "", double captionX = 0.5)
 {
     return [=](cairo_t* cairo, double w, double h) {
         cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
@@ -45,7 +47,7 @@ Draw box(Rgba top, Rgba bottom, double radius, Rgba border, std::string caption 
         cairo_stroke(cairo);
         if (!caption.empty()) {
             cairo_set_source_rgb(cairo, 1, 1, 1);
-            drawCentredText(cairo, caption, w / 2, h / 2, h * 0.4, true);
+            drawCentredText(cairo, caption, w * captionX, h / 2, h * 0.4, true);
         }
     };
 }
@@ -136,10 +138,13 @@ Draw hint(std::string word, double angleDegrees, bool twoFingers)
 Draw menuPanel(bool body)
 {
     return [=](cairo_t* cairo, double w, double h) {
-        constexpr double ear = 24, earTop = 15, earHeight = 90, earRadius = 8, bodyRadius = 10;
+        // The tab is drawn round the ear's arrow (the middle of the ear button,
+        // 60 points down) and shorter than the button: on the short screen the
+        // right neighbour button starts 96 points below the panel's top.
+        constexpr double ear = 24, arrowY = 60, tabHalfHeight = 34, earRadius = 8, bodyRadius = 10;
         double pi = std::numbers::pi;
         double top = 0.5, bottom = h - 0.5, left = 0.5;
-        double tabTop = earTop + 0.5, tabBottom = earTop + earHeight - 0.5;
+        double tabTop = arrowY - tabHalfHeight + 0.5, tabBottom = arrowY + tabHalfHeight - 0.5;
         cairo_new_path(cairo);
         if (body) {
             // Clockwise from the body's top left; its right edge lies past
@@ -268,9 +273,17 @@ void splash(cairo_t* cairo, double w, double h)
     cairo_restore(cairo);
     cairo_fill(cairo);
     cairo_restore(cairo);
+    // The splash spins its activity indicator at (240, 320) points, 20
+    // points across: the title starts below it, which on the short screen
+    // is lower than its place by the picture's proportions.
+    constexpr double spinnerBottom = 330, gap = 6;
+    double points = w / 320;
+    double titleSize = w / 9;
+    double titleHeight = measureText(cairo, "Velmora", titleSize, true).height;
+    double titleY = std::max(h * 0.72, (spinnerBottom + gap) * points + titleHeight / 2);
     cairo_set_source_rgb(cairo, 1, 1, 1);
-    drawCentredText(cairo, "Velmora", w / 2, h * 0.72, w / 9, true);
-    drawCentredText(cairo, "Anatomy atlas", w / 2, h * 0.78, w / 20, false);
+    drawCentredText(cairo, "Velmora", w / 2, titleY, titleSize, true);
+    drawCentredText(cairo, "Anatomy atlas", w / 2, titleY + h * 0.06, w / 20, false);
 }
 
 void house(cairo_t* cairo, double w, double h)
@@ -362,8 +375,11 @@ std::vector<AppPicture> appPictures()
         { "picker_icon.png", 24, 24, glyph("P", grey) },
         { "BrownButton_n.png", 100, 30, box({ 0.55, 0.38, 0.26, 1 }, brown, 6, { 0.25, 0.15, 0.1, 1 }) },
         { "BrownButton_h.png", 100, 30, box({ 0.7, 0.5, 0.34, 1 }, { 0.55, 0.38, 0.26, 1 }, 6, { 0.25, 0.15, 0.1, 1 }) },
-        { "BrownButton_arrow_n.png", 70, 30, box({ 0.55, 0.38, 0.26, 1 }, brown, 6, { 0.25, 0.15, 0.1, 1 }, "<") },
-        { "BrownButton_arrow_h.png", 70, 30, box({ 0.7, 0.5, 0.34, 1 }, { 0.55, 0.38, 0.26, 1 }, 6, { 0.25, 0.15, 0.1, 1 }, "<") },
+        // The notes' "   Back" buttons: the title's three leading blanks make
+        // room for the arrow at the left end (the picture is stretched to
+        // buttons 65 to 75 points wide).
+        { "BrownButton_arrow_n.png", 70, 30, box({ 0.55, 0.38, 0.26, 1 }, brown, 6, { 0.25, 0.15, 0.1, 1 }, "<", 0.17) },
+        { "BrownButton_arrow_h.png", 70, 30, box({ 0.7, 0.5, 0.34, 1 }, { 0.55, 0.38, 0.26, 1 }, 6, { 0.25, 0.15, 0.1, 1 }, "<", 0.17) },
         { "Stars.png", 112, 23, stars() },
         { "StarsSmall.png", 77, 16, stars() },
         // Info bar and tool menu.

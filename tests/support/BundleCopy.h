@@ -1,8 +1,6 @@
 #pragma once
 
-#include "support/TemporaryFolder.h"
-
-#include "platform/graphics/UIImage.h"
+#include "TemporaryFolder.h"
 
 #include <string>
 
@@ -13,9 +11,8 @@ class BundleCopy {
 public:
     BundleCopy();
 
-    std::string path() const { return m_folder.path(); }
+    const std::string& path() const { return m_folder.path(); }
     std::string file(const std::string& relative) const { return m_folder.file(relative); }
-    UIImageRef picture(const std::string& relative) const { return UIImage::imageWithContentsOfFile(file(relative)); }
     // Replaces the first `from` in the content file by `to`; false when the
     // content has no such text.
     bool rewriteContent(const std::string& from, const std::string& to) const;

@@ -1,6 +1,6 @@
 #include "BundleCopy.h"
 
-#include "support/TestPaths.h"
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>

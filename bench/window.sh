@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The program in its window, as a user waits for it, from the exec: the
+# window's first frame, the organ picture shown in full (the end of the
+# splash's cross-dissolve) and the organ ready to turn (the first frame after
+# the first image preparation), on a very first start (fresh home) and on a
+# later one; the idle CPU once started; the peak resident memory of each start
+# and of a scripted session in the window (window_session). Each figure is
+# printed beside its floor or target. Runs under Xvfb when no display is set.
+# The program reports its moments through $VELMORA_TIMELINE (nothing is
+# recorded without it).
+#   bash bench/window.sh [optimized build folder with the benchmarks, default build-bench] [starts of each kind, default 3]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build-bench}")
+runs=${2:-3}
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" "$runs"
+fi
+program="$build/velmora"
+session="$build/bench/window/window_session"
+for need in "$program" "$build/bundles/full/main/Velmora.xml"; do
+    [ -e "$need" ] || { echo "missing $need: build the optimized program and its bundles (see docs/ARCHITECTURE.md, Benchmarks)" >&2; exit 1; }
+done
+export SDL_AUDIODRIVER=dummy LANGUAGE=en
+
+work=$(mktemp -d /tmp/velmora-window-XXXXXX)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The start-up's own timed waits, in seconds: the launch's delayed start, the
+# very first start's longer splash, the splash's wait before it hands over
+# and the cross-dissolve put the organ picture on screen in full (its floor);
+# then the wait before the image preparation and its 36 frames' pauses make
+# the organ ready to turn.
+shown_floor_later=$(awk 'BEGIN { print 0.1 + 0.7 + 0.4 }')
+shown_floor_first=$(awk 'BEGIN { print 0.1 + 2.5 + 0.7 + 0.4 }')
+ready_after_shown=$(awk 'BEGIN { print 0.7 + 36 * 0.007 }')
+
+# The moment of an event in a timeline file, in seconds after the exec.
+at() { awk -v e="$2" '$1 == "exec" { t0 = $2 } $1 == e { printf "%.3f", $2 - t0; found = 1 } END { if (!found) print "nan" }' "$1"; }
+# The CPU seconds the main thread ($3 = 3) or the process ($3 = 4) had spent by then.
+cpu_at() { awk -v e="$2" -v c="$3" '$1 == e { printf "%.3f", $c; found = 1 } END { if (!found) print "nan" }' "$1"; }
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# "<value> s (floor <floor>, <+over>)"
+beside() { awk -v v="$1" -v f="$2" 'BEGIN { printf "%6.3f s (floor %.3f, over %+.3f)", v, f, v - f }'; }
+
+# One start in the home $1 ($2: first or later): prints its figures.
+start_once() {
+    local home=$1 kind=$2 timeline="$work/timeline" ticks0 ticks1 hwm
+    rm -f "$timeline"
+    ( echo "exec $EPOCHREALTIME" > "$timeline"; VELMORA_HOME="$home" VELMORA_TIMELINE="$timeline" exec "$program" 2> "$work/stderr" ) &
+    pid=$!
+    for _ in $(seq 600); do
+        grep -q "^organ-ready " "$timeline" 2> /dev/null && break
+        kill -0 "$pid" 2> /dev/null || { echo "the program ended early:" >&2; cat "$work/stderr" >&2; exit 1; }
+        sleep 0.1
+    done
+    grep -q "^organ-ready " "$timeline" || { echo "the organ was not ready within a minute" >&2; exit 1; }
+    hwm=$(awk '/^VmHWM/ { print $2 / 1024 }' "/proc/$pid/status")
+    # Idle: what the program takes of a core over 5 s, once the start has settled.
+    sleep 2
+    ticks0=$(cpu_ticks "$pid"); sleep 5; ticks1=$(cpu_ticks "$pid")
+    kill -TERM "$pid"; wait "$pid" || true; pid=
+    local shown_floor=$shown_floor_later
+    [ "$kind" = first ] && shown_floor=$shown_floor_first
+    local ready_floor; ready_floor=$(awk -v a="$shown_floor" -v b="$ready_after_shown" 'BEGIN { print a + b }')
+    printf "%-6s first frame %6.3f s (target 0.300) | organ shown %s | ready to turn %s | preparation %5.3f s | idle %4.1f %% of a core | peak %5.1f MB\n" \
+        "$kind" "$(at "$timeline" first-frame)" "$(beside "$(at "$timeline" main-screen)" "$shown_floor")" \
+        "$(beside "$(at "$timeline" organ-ready)" "$ready_floor")" \
+        "$(awk -v s="$(at "$timeline" preparation-start)" -v e="$(at "$timeline" preparation-end)" 'BEGIN { print e - s }')" \
+        "$(awk -v a="$ticks0" -v b="$ticks1" -v hz="$(getconf CLK_TCK)" 'BEGIN { print (b - a) / hz / 5 * 100 }')" "$hwm"
+    # On a busy machine the wall clock mostly shows waiting for a processor:
+    # what the program itself spent tells the two apart.
+    printf "        CPU spent by then, main thread / process: first frame %s / %s s | organ shown %s / %s s | ready %s / %s s\n" \
+        "$(cpu_at "$timeline" first-frame 3)" "$(cpu_at "$timeline" first-frame 4)" "$(cpu_at "$timeline" main-screen 3)" \
+        "$(cpu_at "$timeline" main-screen 4)" "$(cpu_at "$timeline" organ-ready 3)" "$(cpu_at "$timeline" organ-ready 4)"
+}
+
+echo "velmora in its window ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)); times from the exec"
+echo "targets: first frame within 0.3 s of the exec; the organ shown and ready to turn within 0.3 s over their floors (the start-up's timed waits); idle within 1 % of a core (the loop's 60 Hz beat); peak below 200 MB"
+for run in $(seq "$runs"); do
+    home="$work/home-$run"; mkdir -p "$home"
+    start_once "$home" first
+    start_once "$home" later
+done
+if [ -x "$session" ]; then
+    echo "scripted session in the window (target: peak below 200 MB):"
+    home="$work/home-session"; mkdir -p "$home"
+    # A step that fails leaves window_session-failed.png in the build folder.
+    (cd "$build" && VELMORA_HOME="$home" /usr/bin/time -f "%M" -o "$work/peak" "$session" --bundle "$build/bundles/full/main" > "$work/session.log" 2>&1) \
+        || { echo "the session failed:"; grep -v "^\[" "$work/session.log" | tail -20; }
+    grep -E "^step" "$work/session.log" || true
+    printf "session peak %.1f MB\n" "$(awk '{ print $1 / 1024 }' "$work/peak")"
+fi

@@ -1,0 +1,195 @@
+// A user's session in the real window, for its peak memory: the start, a few
+// hundred turns of the organ, the index searched for a pin, the pin's
+// information bubble and its public notes, a movie played for a while and
+// left, a part entered and left, with more turns between. The same set-up as
+// the program (the same allocator policy, bundle and window at scale 2); every
+// step prints its time and the memory so far. bench/window.sh runs it.
+//   window_session [--bundle DIR] [--turns N]
+
+#include "WindowSessionScript.h"
+
+#include "app/MainScreenIdle.h"
+
+#include "app/AppDelegate_Pad.h"
+#include "app/CNNavigationBar.h"
+#include "app/MainViewController_Pad.h"
+#include "app/ProgramSetup.h"
+#include "app/UIRollMenu.h"
+#include "app/UIRollMenuItem.h"
+#include "content/MainManager.h"
+#include "content/XMLNode.h"
+#include "engine/MainTransitionView.h"
+#include "engine/TransitionCenter.h"
+#include "kit/popover/CNPopoverView.h"
+#include "panels/CNIndex.h"
+#include "pins/AVPlayerPlaybackViewController.h"
+#include "pins/CNAnimationsView.h"
+#include "pins/CNBubbleController.h"
+#include "pins/CNMovieControlPanel.h"
+#include "pins/Pins.h"
+#include "pins/PinsViewTags.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/host/WindowHost.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UISearchBar.h"
+#include "platform/uikit/UITableView.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::shared_ptr<MainViewController_Pad> mainScreen() { return MainViewController_Pad::fromStore(); }
+
+std::string currentHeader()
+{
+    auto part = MainManager::center()->currentPart();
+    return part ? part->header().value_or("") : std::string();
+}
+
+// The screen at rest, the breadcrumb bar included.
+bool idle()
+{
+    auto main = mainScreen();
+    return main && mainScreenIsIdle(*main) && !main->cNavigationBar()->isBusy();
+}
+
+CGPoint middleOf(const UIView& view)
+{
+    auto size = view.bounds().size;
+    return view.convertPointToView(CGPointMake(size.width / 2, size.height / 2), nullptr);
+}
+
+std::shared_ptr<UIButton> movieButton(const std::string& title)
+{
+    auto main = mainScreen();
+    auto list = main->popoverView() ? std::dynamic_pointer_cast<CNAnimationsView>(main->popoverView()->contentView()) : nullptr;
+    for (const auto& button : list ? list->titleButtons() : std::vector<std::shared_ptr<UIButton>> {})
+        if (button->currentTitle() == title)
+            return button;
+    return nullptr;
+}
+
+// Slow drags across the picture, one way and back: a step of the organ for
+// each move.
+void turns(WindowSessionScript& script, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        CGPoint right = CGPointMake(250, 350), left = CGPointMake(170, 350);
+        script.step(i + 1 == count ? "turns of the organ" : "", [&script, i, right, left] {
+            script.drag(i % 2 ? left : right, i % 2 ? right : left, 8);
+        }, idle, 10);
+    }
+}
+
+void menuItem(WindowSessionScript& script, const char* title, WindowSessionScript::Condition opened)
+{
+    script.step("", [&script] {
+        if (!mainScreen()->menu()->isOpen())
+            script.tap(middleOf(*mainScreen()->menu()->openControll()));
+    }, [] { return mainScreen()->menu()->isOpen(); });
+    script.pause(0.7);
+    script.step(std::string("menu: ") + title, [&script, title] {
+        script.tap(middleOf(*mainScreen()->menu()->itemNamed(NSLocalizedString(title))));
+    }, std::move(opened));
+    script.pause(0.7);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::string bundle = defaultProgramBundle();
+    int turnCount = 200;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--bundle" && i + 1 < argc)
+            bundle = argv[++i];
+        else if (argument == "--turns" && i + 1 < argc)
+            turnCount = std::stoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: %s [--bundle DIR] [--turns N]\n", argv[0]);
+            return 2;
+        }
+    }
+    prepareProgramProcess(bundle);
+    WindowHost host({});
+    if (!host.open()) {
+        std::fprintf(stderr, "window_session: cannot open the window: %s\n", host.error().c_str());
+        return 1;
+    }
+    int prepared = 0;
+    auto observer = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,
+        [&prepared](const NSNotification&) { ++prepared; });
+
+    WindowSessionScript script(host);
+    script.step("first organ picture", nullptr, [&] { return prepared > 0 && idle(); }, 60);
+    turns(script, turnCount);
+
+    menuItem(script, "Index", [] { return mainScreen()->indexView() != nullptr; });
+    script.step("index searched", [&script] {
+        script.tap(mainScreen()->indexView()->indexSearchBar()->convertPointToView(CGPointMake(60, 15), nullptr));
+        script.type("bice\n");
+    }, [] { return !mainScreen()->indexView()->filteredListContent().empty(); });
+    script.pause(1);
+    script.step("pin from the index", [&script] {
+        auto& table = *mainScreen()->indexView()->indexTableView();
+        CGRect row = table.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+        script.tap(table.convertPointToView(CGPointMake(CGRectGetMidX(row), CGRectGetMidY(row)), nullptr));
+    }, [] { return Pins::center()->infoButtonOfHint() && idle(); }, 40);
+    script.pause(1);
+    script.step("information bubble", [&script] { script.tap(middleOf(*Pins::center()->infoButtonOfHint())); },
+        [] { return Pins::center()->pinInfoBubble() && Pins::center()->isInfoBubbleShown(); });
+    script.pause(1);
+    script.step("public notes", [&script] {
+        script.tap(middleOf(*Pins::center()->pinInfoBubble()->tabButton(CNBubbleController::kPublicNotesTab)));
+    }, [] { return Pins::center()->pinInfoBubble()->pubView() != nullptr; });
+    script.pause(3);
+    // No notes server runs here: the panel says so, and the user agrees.
+    script.step("", [] {
+        for (auto& alert : UIAlertView::visibleAlerts())
+            alert->tapButtonAtIndex(alert->cancelButtonIndex());
+    }, [] { return UIAlertView::visibleAlerts().empty(); });
+    script.pause(1);
+    script.step("bubble closed", [&script] { script.tap(CGPointMake(250, 200)); },
+        [] { return !Pins::center()->isInfoBubbleShown() && idle(); });
+    script.pause(1);
+    turns(script, turnCount / 4);
+
+    menuItem(script, "Video", [] { return movieButton("Movie 2") != nullptr; });
+    script.step("movie playing", [&script] { script.tap(middleOf(*movieButton("Movie 2"))); },
+        [] { return mainScreen()->moviePlayer() && mainScreen()->moviePlayer()->isPlaying(); });
+    script.pause(20);
+    script.step("", [] {
+        if (auto* panel = dynamic_cast<CNMovieControlPanel*>(mainScreen()->mainView()->viewWithTag(kMovieControlPanelTag)))
+            panel->show();
+    }, nullptr);
+    script.pause(0.7);
+    script.step("movie left", [&script] {
+        auto* panel = dynamic_cast<CNMovieControlPanel*>(mainScreen()->mainView()->viewWithTag(kMovieControlPanelTag));
+        script.tap(middleOf(*panel->stopButton()));
+    }, [] { return !mainScreen()->moviePlayer() && !mainScreen()->isPlayingMovie() && idle(); });
+    script.pause(1);
+    turns(script, turnCount / 4);
+
+    script.step("pelvis entered", [&script] {
+        auto button = TransitionCenter::instance()->partButton("Pelvis");
+        script.doubleTap(button->superview()->convertPointToView(button->center(), nullptr));
+    }, [] { return currentHeader() == "Pelvis" && idle(); }, 60);
+    script.pause(1);
+    turns(script, turnCount / 4);
+    script.step("back to the body", [&script] { script.tap(mainScreen()->cNavigationBar()->items().front()->convertPointToView(CGPointMake(15, 18), nullptr)); },
+        [] { return currentHeader() == "Body" && idle(); }, 60);
+    script.pause(1);
+    turns(script, turnCount / 4);
+
+    host.setTurnObserver([&script](WindowHost& window) {
+        if (!script.turn())
+            window.requestClose();
+    });
+    host.run(alloc_init<AppDelegate_Pad>());
+    return script.failed() ? 1 : 0;
+}
