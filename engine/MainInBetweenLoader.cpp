@@ -96,7 +96,7 @@ void MainInBetweenLoader::buildTurn(const std::string& from, const std::string& 
 
 void MainInBetweenLoader::prefetchMasterTurns()
 {
-    auto controller = mainController();
+    auto controller = MainScreenLink::fromStore();
     if (!controller || !controller->isMasterLayer())
         return;
     auto snapshot = RenderSnapshot::ofScreen();
