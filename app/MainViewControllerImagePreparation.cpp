@@ -205,8 +205,7 @@ void MainViewController_Pad::afterLoadingOfMainViewsIfItSystem(bool isSystem)
     if (isMasterLayer() || isSystem) {
         if (m_loadingProcess->progress() < 1)
             return;
-        m_loadingProcess->setAllLoaded();
-        m_loadingProcess->hideLoadingProcess();
+        finishLoadingDisplay();
         view()->setUserInteractionEnabled(true);
         touchesOn();
         SystemAreaLoader::center()->createMain(false);

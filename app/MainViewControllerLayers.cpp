@@ -249,8 +249,7 @@ void MainViewController_Pad::exitFromMergedState()
     renderer->waitForWorker();
 
     setDisplayMaster(true);
-    if (m_menu)
-        m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
+    disableLayerMixing();
     cancelAlphaLayerTransparency();
     if (m_activitiView) {
         auto bounds = m_mainViewInScrollView->bounds();

@@ -284,10 +284,8 @@ void MainViewController_Pad::alertViewDidDismissWithButtonIndex(NSObject* alert,
                 m_menu->setItemNamed(NSLocalizedString("Mix Layers"), true);
         } else {
             setDisplayMaster(true);
-            if (m_menu)
-                m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
-            m_loadingProcess->setAllLoaded();
-            m_loadingProcess->hideLoadingProcess();
+            disableLayerMixing();
+            finishLoadingDisplay();
             cancelAlphaLayerTransparency();
         }
         m_lastAlertView.reset();
@@ -331,8 +329,7 @@ void MainViewController_Pad::updateMenu()
 
 void MainViewController_Pad::bringMenuToFront()
 {
-    if (m_menu && m_menu->superview())
-        m_menu->superview()->bringSubviewToFront(m_menu.get());
+    raiseToolMenu();
     bringCustomPinPopoverToFront();
 }
 

@@ -16,7 +16,6 @@
 #include "kit/categories/UIImageAdditional.h"
 #include "panels/CNHintsView.h"
 #include "panels/MasterLeftView.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIImageView.h"
 
 namespace {
@@ -134,8 +133,7 @@ bool MainViewController_Pad::mainTransitionViewShouldGoToPart(MainTransitionView
             return false;
         return holdForScanPictures() == ScanHold::RetryNow;
     }
-    if (m_menu)
-        m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
+    disableLayerMixing();
     return true;
 }
 

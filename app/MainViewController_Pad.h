@@ -2,9 +2,9 @@
 
 #include "app/CNNavigationBar.h"
 #include "app/UIRollMenu.h"
+#include "engine/MainScreenLink.h"
 #include "engine/MainTransitionViewDelegate.h"
 #include "kit/popover/CNPopoverViewDelegate.h"
-#include "content/MainControllerLink.h"
 #include "kit/controls/CustomAlert.h"
 #include "panels/ScansControll.h"
 #include "pins/AVPlayerPlaybackViewController.h"
@@ -72,7 +72,7 @@ class MainViewController_Pad
     : public UIViewController
     , public UIScrollViewDelegate
     , public CustomAlertDelegate
-    , public MainControllerLink
+    , public MainScreenLink
     , public AVPlayerPlaybackDelegate
     , public CNNavigationBarDelegate
     , public UIRollMenuDelegate
@@ -81,10 +81,9 @@ class MainViewController_Pad
     , public MainTransitionViewDelegate
     , public ScansControllDelegate {
 public:
-    using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
-    // Part buttons by header, in the order they were made (hit tests walk it).
-    using PartButtonList = std::vector<std::pair<std::string, std::shared_ptr<UIButton>>>;
-    using ButtonList = std::vector<std::shared_ptr<UIButton>>;
+    using MainScreenLink::ButtonList;
+    using MainScreenLink::LayerList;
+    using MainScreenLink::PartButtonList;
 
     // The question "Choose views to be loaded" before a layer mix.
     static constexpr long kMergeChoiceAlertTag = 100500;
@@ -106,49 +105,49 @@ public:
     void setAlphaForPortraiUI(float alpha);
 
     // Image preparation and the loading display.
-    bool loaderIndicatiorVisible() const;
-    void addprogress();
-    void preloadCreateImages();
+    bool loaderIndicatiorVisible() const override;
+    void addprogress() override;
+    void preloadCreateImages() override;
     void updateProgressView();
-    void addLoadingProcessView();
+    void addLoadingProcessView() override;
     void removeLoadingProcessView();
-    void launcherCreateImages();
+    void launcherCreateImages() override;
     void launchCreateImagesForDilay();
     void customAlertView(CustomAlert* alert, int64_t buttonIndex) override;
     void createImages();
-    void afterLoadingOfMainViewsIfItSystem(bool isSystem);
+    void afterLoadingOfMainViewsIfItSystem(bool isSystem) override;
     void createImagesDidEnd(const NSNotification& notification);
     void afterImageLoading();
     bool allowToDisplayLegends() const { return false; }
-    void cleanMovingToPart();
-    bool isInverse() const { return m_inInverse; }
-    void setInverse(bool inverse) { m_inInverse = inverse; }
+    void cleanMovingToPart() override;
+    bool isInverse() const override { return m_inInverse; }
+    void setInverse(bool inverse) override { m_inInverse = inverse; }
     // The image-preparation thread has ended or was stopped (any thread).
-    void clearCreateImages() { m_createImages.store(std::thread::id()); }
+    void clearCreateImages() override { m_createImages.store(std::thread::id()); }
     bool isCreatingImages() const { return m_createImages.load() != std::thread::id(); }
 
     // End of a part change and the layer views.
-    void updateLayersAndCustomizeBubbles();
+    void updateLayersAndCustomizeBubbles() override;
     void clearAllBeforeUpdate();
-    void endAnimationOfChangePart();
+    void endAnimationOfChangePart() override;
     bool plusLevel() const;
-    bool layersTransitionsFromDelegator(const std::shared_ptr<XMLNode>& part);
+    bool layersTransitionsFromDelegator(const std::shared_ptr<XMLNode>& part) override;
     void removeAllLigaments();
     void removeFastAllLigaments();
-    void updateNeighboringParts();
-    void pressColoredOnVTBar();
+    void updateNeighboringParts() override;
+    void pressColoredOnVTBar() override;
 
     // The turntable's frames and the idle state, as far as start-up and the
     // end of a part change need them.
     UIImageRef getImageWithIndex(int step) const;
-    UIImageRef getImageWithGlobalAndSrc(const std::string& src) const;
+    UIImageRef getImageWithGlobalAndSrc(const std::string& src) const override;
     bool inMainView() override;
-    bool noNeed() const;
+    bool noNeed() const override;
     void touchesOn();
     void enableInteraction();
     void retryAnimationRotetion();
     void displayMainLayers();
-    void changeViewAndTitleAtGlobalIndexAndTitle(bool updateTitle);
+    void changeViewAndTitleAtGlobalIndexAndTitle(bool updateTitle) override;
     void makeRotateAnimationFrom(const std::string& from, const std::string& to) override;
 
     // View change and spin (MainViewControllerSpin.cpp).
@@ -162,14 +161,14 @@ public:
     // Stops a free spin at its next frame; does nothing when none runs.
     void stopSpinningOrgan();
     void veryExtraStoping();
-    bool busy() const;
+    bool busy() const override;
     bool getBoolForDirectionSpin() const;
     bool getBoolToAnimation(const std::string& name) const;
     bool onlyCheckOnExistingImagesfromView(const std::string& mainView, const std::string& additionalView) const;
     bool checkOnExistImagesfromView(const std::string& from, const std::string& to);
     bool exitMethod() const { return m_helpView != nullptr; }
     void imageAnimationToAdditionalViews();
-    void updateNameViewForPositions();
+    void updateNameViewForPositions() override;
     void prepairAnimationView();
     void sendNotificationOfEndAnimationRotation();
     void additionalToMakeRotateAnimation();
@@ -211,9 +210,9 @@ public:
 
     // The breadcrumb bar in step with the part on screen (MainViewControllerBreadcrumb.cpp).
     std::string getTitleByPart(const std::shared_ptr<XMLNode>& part) const;
-    void insertItemWithName(const std::shared_ptr<XMLNode>& part);
-    void moveToItemWithName(const std::shared_ptr<XMLNode>& part);
-    void removeIOMapFromTitleOfNavigetionItem();
+    void insertItemWithName(const std::shared_ptr<XMLNode>& part) override;
+    void moveToItemWithName(const std::shared_ptr<XMLNode>& part) override;
+    void removeIOMapFromTitleOfNavigetionItem() override;
     void changeTitleWithNode(const std::shared_ptr<XMLNode>& part);
     void selectItem(const std::shared_ptr<CNItem>& item) override;
     void backToStart();
@@ -228,7 +227,7 @@ public:
     bool roolMenuItemShouldIgnoreUnselect(UIRollMenuItem* item) override;
     void willDismissPopoverView(CNPopoverView* popoverView) override;
     void didDismissPopoverView(CNPopoverView* popoverView) override;
-    void hideMenu();
+    void hideMenu() override;
     void setMenuHidden(bool hidden);
     void updateMenu();
     void bringMenuToFront();
@@ -242,7 +241,7 @@ public:
     void hideHelpPanel();
     const std::shared_ptr<CNInfoBar>& infoBar() const { return m_infoBar; }
     // YES unless the tool menu wholly covers the view (each frame as it is).
-    bool dragButtonCanReact(const UIView& view) const;
+    bool dragButtonCanReact(const UIView& view) const override;
     // The share sheet with the captioned picture, pointing at the source;
     // `done` runs when the user has shared or cancelled.
     void presentShareSheet(const std::shared_ptr<UIView>& source, std::function<void()> done);
@@ -269,10 +268,10 @@ public:
 
     // Neighbours of later work, kept to the least that start-up needs.
     void showVerticalToolBar();
-    void changeTitle();
+    void changeTitle() override;
     bool checkForSelectedPin();
     void checkPinsInfo();
-    void hidePins();
+    void hidePins() override;
     // The built-in pins of the view on screen (MainViewControllerPins.cpp).
     void createPins();
     void displayPins();
@@ -293,7 +292,7 @@ public:
     std::shared_ptr<CNQuickNavigation> quickNavigation() const;
     void selectedFlagWithLabel(const std::string& label);
     void customPinSelectedFromIndex(const Value& record);
-    bool selectedPin() const { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
+    bool selectedPin() const override { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
     // A pin chosen in the index that waits for its view; the time of the
     // choice bounds how long it may hold the touches.
     void setSelectedPinFromIndex(std::optional<std::string> label);
@@ -329,54 +328,71 @@ public:
     bool isLoadingMerdgeLayers() override;
     void cancelScalpe() override;
 
+    // What the view engine asks beyond the accessors below
+    // (MainViewControllerScreenLink.cpp).
+    int64_t interfaceOrientation() const override { return m_orientation; }
+    void removeAdditionalLayerView() override;
+    bool neighbourMoveFollows() override;
+    void neighbourMoveStarts() override;
+    void resumeAfterTurn(MoveAfterTurn move) override;
+    bool strippingLayers() const override { return m_removeAllLigaments; }
+    void trimBreadcrumbToHome() override;
+    bool isLoadingDisplayShown() const override;
+    void advanceLoadingDisplayByTurn() override;
+    void fillLoadingDisplay() override;
+    void finishLoadingDisplay() override;
+    void raiseToolMenu() override;
+    void disableLayerMixing() override;
+    void closeMediaPopUpAndKeyboard() override;
+
     // Accessors other parts of the atlas use.
-    const std::shared_ptr<UIImageView>& animationView() const { return m_animationView; }
-    const std::shared_ptr<MainTransitionView>& mainView() const { return m_mainView; }
-    const std::shared_ptr<UIView>& mainViewInScrollView() const { return m_mainViewInScrollView; }
+    const std::shared_ptr<UIImageView>& animationView() const override { return m_animationView; }
+    const std::shared_ptr<MainTransitionView>& mainView() const override { return m_mainView; }
+    const std::shared_ptr<UIView>& mainViewInScrollView() const override { return m_mainViewInScrollView; }
     const std::shared_ptr<PinchScrollView>& scrollViewForMain() const { return m_scrollViewForMain; }
-    const std::shared_ptr<UIView>& rightDetailView() const { return m_rightDetailView; }
+    const std::shared_ptr<UIView>& rightDetailView() const override { return m_rightDetailView; }
     void setRightDetailView(std::shared_ptr<UIView> view) { m_rightDetailView = std::move(view); }
     const std::shared_ptr<CNHintsView>& hintView() const { return m_hintView; }
     const std::shared_ptr<UICustomSwitch>& hintSwitcher() const { return m_hintSwitcher; }
     const std::shared_ptr<CustomPinPopover>& customPinPopover() const { return m_customPinPopover; }
     const std::shared_ptr<CustomPinView>& customPin() const { return m_customPin; }
     const std::shared_ptr<LoadingProcess>& loadingProcess() const { return m_loadingProcess; }
-    const std::shared_ptr<LayerList>& layers() const { return m_layers; }
+    const std::shared_ptr<LayerList>& layers() const override { return m_layers; }
     const std::shared_ptr<std::vector<std::shared_ptr<UISlider>>>& sliders() const { return m_sliders; }
     const std::shared_ptr<std::vector<std::shared_ptr<UISwitch>>>& switchers() const { return m_switchers; }
-    const std::shared_ptr<PartButtonList>& partButtons() const { return m_partButtons; }
-    const std::shared_ptr<ButtonList>& neighboringParts() const { return m_neighboringParts; }
+    const std::shared_ptr<PartButtonList>& partButtons() const override { return m_partButtons; }
+    const std::shared_ptr<ButtonList>& neighboringParts() const override { return m_neighboringParts; }
     const std::optional<std::string>& selectedPinFromIndex() const { return m_selectedPinFromIndex; }
     const std::optional<Value>& customPinFromIndex() const { return m_customPinFromIndex; }
-    CGPoint center() const { return m_center; }
-    CGPoint pointBegan() const { return m_pointBegan; }
+    CGPoint center() const override { return m_center; }
+    CGPoint pointBegan() const override { return m_pointBegan; }
     void setPointBegan(CGPoint point) { m_pointBegan = point; }
     bool isLoaded() const { return m_loaded; }
-    bool isScalpel() const { return m_clickOnScalpel; }
-    void setClickOnScalpel(bool scalpel) { m_clickOnScalpel = scalpel; }
-    bool isPlay() const { return m_play; }
-    bool isMasterLayer() const { return m_displayMaster.load(); }
-    void setDisplayMaster(bool master) { m_displayMaster.store(master); }
+    bool isScalpel() const override { return m_clickOnScalpel; }
+    void setClickOnScalpel(bool scalpel) override { m_clickOnScalpel = scalpel; }
+    bool isPlay() const override { return m_play; }
+    bool isMasterLayer() const override { return m_displayMaster.load(); }
+    void setDisplayMaster(bool master) override { m_displayMaster.store(master); }
     bool directionAnimation() const { return m_directionAnimation; }
     void setNoSendNotifi(bool noSend) { m_noSendNotifi = noSend; }
     bool isDisplayPins() const { return m_isDisplayPins; }
     const std::shared_ptr<QuizView>& quizView() const { return m_quizView; }
-    int32_t inQuiz() const { return m_inQuiz; }
+    int32_t inQuiz() const override { return m_inQuiz; }
     void setInQuiz(int32_t inQuiz) { m_inQuiz = inQuiz; }
     void setInMultiPinQuiz(bool multi) { m_inMultiPinQuiz = multi; }
     bool inInverse() const { return m_inInverse; }
     void setInInverse(bool inverse) { m_inInverse = inverse; }
-    const std::shared_ptr<XMLNode>& needPart() const { return m_needPart; }
+    const std::shared_ptr<XMLNode>& needPart() const override { return m_needPart; }
     // Drag-and-drop quiz: the coloured layer its question waits for, so the
     // coloured display that follows shows that layer (MainViewControllerQuiz.cpp).
-    void setNeedPart(std::shared_ptr<XMLNode> part);
-    const std::string& nameViewForPositions() const { return m_nameViewForPositions; }
-    const std::shared_ptr<UIImageView>& loadingImageView() const { return m_loadingImageView; }
+    void setNeedPart(std::shared_ptr<XMLNode> part) override;
+    const std::string& nameViewForPositions() const override { return m_nameViewForPositions; }
+    const std::shared_ptr<UIImageView>& loadingImageView() const override { return m_loadingImageView; }
     const std::shared_ptr<AnimationPopUp>& animaitonPopUp() const { return m_animaitonPopUp; }
     void setAnimaitonPopUp(std::shared_ptr<AnimationPopUp> popUp) { m_animaitonPopUp = std::move(popUp); }
-    const std::optional<std::string>& needShowAnimationPopUpID() const { return m_needShowAnimationPopUpID; }
+    const std::optional<std::string>& needShowAnimationPopUpID() const override { return m_needShowAnimationPopUpID; }
     // Read by the frame renderer's threads as well.
-    std::shared_ptr<CUIImageView> additionalLayer() const { return m_additionalLayer.load(); }
+    std::shared_ptr<CUIImageView> additionalLayer() const override { return m_additionalLayer.load(); }
     void setAdditionalLayer(std::shared_ptr<CUIImageView> layer) { m_additionalLayer.store(std::move(layer)); }
     const std::shared_ptr<CNPopoverView>& popoverView() const { return m_popoverView; }
     std::shared_ptr<MasterLeftView> masterLeftSide() const { return m_masterLeftSide.lock(); }
@@ -390,7 +406,7 @@ public:
     const std::shared_ptr<CNNavigationBar>& cNavigationBar() const { return m_cNavigationBar; }
     bool enableRotateAnimation() const { return m_enableRotateAnimation; }
     void setEnableRotateAnimation(bool enable) { m_enableRotateAnimation = enable; }
-    void setVeryExtraStop(bool stop) { m_veryExtraStop = stop; }
+    void setVeryExtraStop(bool stop) override { m_veryExtraStop = stop; }
     bool continuePlayMovie() const { return m_continuePlayMovie; }
     void setContinuePlayMovie(bool waiting) { m_continuePlayMovie = waiting; }
     const std::shared_ptr<AVPlayerPlaybackViewController>& moviePlayer() const { return m_moviePlayer; }
@@ -424,7 +440,7 @@ public:
     void setIndexView(const std::shared_ptr<CNIndex>& index) { m_indexView = index; }
     std::shared_ptr<CNLayersView> layerView() const { return m_layerView.lock(); }
     void setLayerView(const std::shared_ptr<CNLayersView>& panel) { m_layerView = panel; }
-    const std::shared_ptr<XMLNode>& animation() const { return m_animation; }
+    const std::shared_ptr<XMLNode>& animation() const override { return m_animation; }
     int16_t betweenIndex() const { return m_betweenIndex; }
     void setDirectionAnimation(bool direction) { m_directionAnimation = direction; }
 
@@ -466,10 +482,6 @@ private:
     void selectPinOfIndex(std::weak_ptr<UIButton> pin);
     // The user pins of the view on screen, or only the one chosen in the index.
     void displayCustomPins();
-
-    // The view engine reads and writes the controller's state directly.
-    friend class MainTransitionView;
-    friend class TransitionCenter;
 
     void layOutInterface();
     // Steps of a turn that run later on the run loop.

@@ -1,6 +1,6 @@
 #include "engine/CUIDragButton.h"
 
-#include "app/MainViewController_Pad.h"
+#include "engine/MainScreenLink.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIFont.h"
@@ -24,7 +24,7 @@ constexpr CGFloat kTitleFloorForWideFonts = 8;
 
 bool pictureMirrored()
 {
-    auto main = MainViewController_Pad::fromStore();
+    auto main = MainScreenLink::fromStore();
     return main && main->isInverse();
 }
 

@@ -1,10 +1,10 @@
 #include "engine/CUIImageView.h"
 
-#include "app/MainViewController_Pad.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
 #include "engine/FramePictures.h"
+#include "engine/MainScreenLink.h"
 
 void CUIImageView::initWithFrame(CGRect frame)
 {
@@ -37,7 +37,7 @@ void CUIImageView::setCurrentImageOf(const std::shared_ptr<XMLNode>& node)
     }
     int position = Logic::center()->getIndex();
     if (position >= 0 && position <= 3) {
-        auto controller = MainViewController_Pad::fromStore();
+        auto controller = MainScreenLink::fromStore();
         setImage(controller ? controller->getImageWithGlobalAndSrc(*src) : nullptr);
     } else {
         setImage(FramePictures::loadPicture(FramePictures::resourcesDirectory() + "/" + *src));

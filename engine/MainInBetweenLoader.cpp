@@ -1,7 +1,6 @@
 #include "engine/MainInBetweenLoader.h"
 
-#include "app/LoadingProcess.h"
-#include "app/MainViewController_Pad.h"
+#include "engine/MainScreenLink.h"
 #include "engine/RenderSnapshot.h"
 #include "engine/SystemAreaLoader.h"
 #include "platform/foundation/Dispatch.h"
@@ -14,11 +13,6 @@
 #include <array>
 
 namespace {
-
-std::shared_ptr<MainViewController_Pad> mainController()
-{
-    return MainViewController_Pad::fromStore();
-}
 
 struct ExtraSet {
     const char* key;
@@ -55,8 +49,7 @@ void MainInBetweenLoader::init()
     m_lat2pos.clear();
     m_ant2med.clear();
     m_med2pos.clear();
-    if (auto controller = mainController())
-        m_loadingProcess = controller->loadingProcess();
+    m_loadingScreen = MainScreenLink::fromStore();
 }
 
 MainInBetweenLoader::ImageList MainInBetweenLoader::sequence(const ImageList& list) const
@@ -103,7 +96,7 @@ void MainInBetweenLoader::buildTurn(const std::string& from, const std::string& 
 
 void MainInBetweenLoader::prefetchMasterTurns()
 {
-    auto controller = mainController();
+    auto controller = MainScreenLink::fromStore();
     if (!controller || !controller->isMasterLayer())
         return;
     auto snapshot = RenderSnapshot::ofScreen();
@@ -116,7 +109,7 @@ void MainInBetweenLoader::prefetchMasterTurns()
 void MainInBetweenLoader::createImagesOfArea()
 {
     auto renderer = SystemAreaLoader::center();
-    auto controller = mainController();
+    auto controller = MainScreenLink::fromStore();
     if (!controller)
         return;
 
@@ -181,7 +174,7 @@ void MainInBetweenLoader::loadJustLastRotateAndMakeCallback(std::function<void()
 {
     NSThread::setThreadPriority(0.8);
     auto renderer = SystemAreaLoader::center();
-    auto controller = mainController();
+    auto controller = MainScreenLink::fromStore();
     std::shared_ptr<const RenderSnapshot> snapshot;
     bool master = false;
     NSRunLoop::mainRunLoop().postAndWait([controller, &snapshot, &master] {
@@ -213,8 +206,8 @@ void MainInBetweenLoader::createExtraTurns(int set, std::function<void()> next)
     if (NSUserDefaults::standardUserDefaults().boolForKey(extra.key)) {
         for (size_t i = 0; i < kMainViews.size(); ++i) {
             if (renderer->checkOnInBetweenImagesFromView(kMainViews[i], extra.targets[i], true)) {
-                if (auto loading = loadingDisplay())
-                    loading->loadedProgressBar();
+                if (auto screen = loadingScreen())
+                    screen->advanceLoadingDisplayByTurn();
             }
         }
         // Attached under the renderer's lock: a task that is still queued or
@@ -240,27 +233,22 @@ void MainInBetweenLoader::createImagesInferior() { createExtraTurns(1, step(&Mai
 void MainInBetweenLoader::createImagesCross() { createExtraTurns(2, step(&MainInBetweenLoader::createImagesTrans)); }
 void MainInBetweenLoader::createImagesTrans() { createExtraTurns(3, step(&MainInBetweenLoader::endOfExtraTurns)); }
 
-std::shared_ptr<LoadingProcess> MainInBetweenLoader::loadingDisplay()
+std::shared_ptr<MainScreenLink> MainInBetweenLoader::loadingScreen()
 {
-    // Taken from the main screen when first needed; a new main screen (a new
-    // run of the start-up in the same process) brings its own display.
-    auto loading = m_loadingProcess.lock();
-    if (!loading) {
-        if (auto controller = mainController())
-            m_loadingProcess = loading = controller->loadingProcess();
-    }
-    return loading;
+    // Taken from the store when first needed; a new main screen (a new run
+    // of the start-up in the same process) brings its own display.
+    auto screen = m_loadingScreen.lock();
+    if (!screen)
+        m_loadingScreen = screen = MainScreenLink::fromStore();
+    return screen;
 }
 
 void MainInBetweenLoader::endOfExtraTurns()
 {
-    auto loading = loadingDisplay();
-    if (!loading)
-        return;
     // A cached turn advances the bar by less than the frames it stands for, so
     // the sum can stop short of 1; the end of the chain is the real end.
-    loading->setAllLoaded();
-    loading->hideLoadingProcess();
+    if (auto screen = loadingScreen())
+        screen->finishLoadingDisplay();
 }
 
 void MainInBetweenLoader::clearCachedImages()

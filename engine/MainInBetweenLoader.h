@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class LoadingProcess;
+class MainScreenLink;
 class UIImage;
 struct RenderSnapshot;
 
@@ -53,9 +53,9 @@ public:
     // not built that far.
     std::shared_ptr<UIImage> imageForStep(int step) const;
 
-    std::shared_ptr<LoadingProcess> loadingDisplay();
-
 private:
+    // The main screen whose loading display counts the extra turns.
+    std::shared_ptr<MainScreenLink> loadingScreen();
     ImageList sequence(const ImageList& list) const;
     void setSequence(ImageList& list, ImageList value);
     void buildTurn(const std::string& from, const std::string& to, ImageList& into, const RenderSnapshot& snapshot, bool master);
@@ -68,5 +68,5 @@ private:
     ImageList m_lat2pos;
     ImageList m_ant2med;
     ImageList m_med2pos;
-    std::weak_ptr<LoadingProcess> m_loadingProcess;
+    std::weak_ptr<MainScreenLink> m_loadingScreen;
 };

@@ -1,10 +1,8 @@
 #include "engine/MainTransitionView.h"
 
-#include "app/LoadingProcess.h"
-#include "app/MainViewController_Pad.h"
-#include "app/UIRollMenu.h"
 #include "engine/CUIButton.h"
 #include "engine/CUIImageView.h"
+#include "engine/MainScreenLink.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -83,19 +81,13 @@ float mirroredX(float x, bool mirrored)
     return mirrored ? screenGeometry.viewWidth - x : x;
 }
 
-void setAnimationEnd(const std::shared_ptr<MainViewController_Pad>& main, void (MainViewController_Pad::*end)())
-{
-    UIView::setAnimationDelegate(main);
-    UIView::setAnimationDidStopSelector(end);
 }
 
-}
-
-std::shared_ptr<MainViewController_Pad> MainTransitionView::delegate() const
+std::shared_ptr<MainScreenLink> MainTransitionView::delegate() const
 {
     if (auto main = m_delegate.lock())
         return main;
-    return MainViewController_Pad::fromStore();
+    return MainScreenLink::fromStore();
 }
 
 std::shared_ptr<MainTransitionViewDelegate> MainTransitionView::transitionDelegate() const
@@ -111,10 +103,10 @@ bool MainTransitionView::atMainView() const
     return index >= 0 && index <= 3;
 }
 
-void MainTransitionView::rotateToMainViewFirst(bool MainViewController_Pad::*flag)
+void MainTransitionView::rotateToMainViewFirst(MoveAfterTurn move)
 {
     if (auto main = delegate())
-        (*main).*flag = true;
+        main->resumeAfterTurn(move);
     backToMainView();
 }
 
@@ -129,22 +121,17 @@ void MainTransitionView::backToMainView()
 
 void MainTransitionView::removeAdditionalLayer()
 {
-    auto main = delegate();
-    auto extra = main ? main->additionalLayer() : nullptr;
-    if (!extra)
-        return;
-    auto& layers = *main->m_layers;
-    std::erase(layers, extra);
-    extra->removeFromSuperview();
+    if (auto main = delegate())
+        main->removeAdditionalLayerView();
 }
 
 void MainTransitionView::keepTransitionPicture(bool mirrored)
 {
     auto main = delegate();
-    if (!main || !main->m_animationView->image() || main->m_layers->empty())
+    if (!main || !main->animationView()->image() || main->layers()->empty())
         return;
-    auto picture = main->m_animationView->image();
-    main->m_layers->back()->setImage(mirrored ? Utils::inverseImageByY(picture) : picture);
+    auto picture = main->animationView()->image();
+    main->layers()->back()->setImage(mirrored ? Utils::inverseImageByY(picture) : picture);
 }
 
 bool MainTransitionView::enterEnter()
@@ -161,7 +148,7 @@ bool MainTransitionView::enterEnter()
     int level = Store::getLevelOfPart(manager->currentPart());
     auto center = TransitionCenter::instance();
     center->updateButtonsForEnterToPart(false);
-    auto point = main->m_pointBegan;
+    auto point = main->pointBegan();
     if (point.x == 0) {
         m_timeEnter = now;
         return false;
@@ -187,7 +174,7 @@ bool MainTransitionView::enterEnter()
     }
     auto partButton = std::dynamic_pointer_cast<CUIButton>(hit);
     main->cancelScalpe();
-    m_inInversePre = main->m_inInverse;
+    m_inInversePre = main->isInverse();
     auto current = manager->currentPart();
     auto named = partButton ? partButton->nodeObject() : nullptr;
     if (globalIndex >= 23 && globalIndex <= 31 && named && named->isInverse() && current && !current->isInverse() && key.find(kTwinSuffix) == std::string::npos)
@@ -221,7 +208,7 @@ std::shared_ptr<XMLNode> MainTransitionView::changesBeforeEntering(const std::sh
     auto center = TransitionCenter::instance();
     auto startPart = manager->currentPart();
     int startLevel = Store::getLevelOfPart(startPart);
-    if (!main->m_clickOnScalpel)
+    if (!main->isScalpel())
         center->hideDragButtons();
     if (m_coloredLoaded)
         setColored(false);
@@ -229,8 +216,7 @@ std::shared_ptr<XMLNode> MainTransitionView::changesBeforeEntering(const std::sh
     main->preloadCreateImages();
     main->hidePins();
     main->setDisplayMaster(true);
-    if (main->m_menu)
-        main->m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
+    main->disableLayerMixing();
     if (main->isPlay())
         main->setVeryExtraStop(true);
     SystemAreaLoader::center()->exitCreater(true);
@@ -248,7 +234,7 @@ std::shared_ptr<XMLNode> MainTransitionView::changesBeforeEntering(const std::sh
     }
     if (startLevel == 0 && !Store::isLayer(node))
         manager->enterToPart(parentPart(node));
-    if (main->m_clickOnScalpel && !m_colored && !Store::isColored(main->m_needPart) && Store::isColored(node)) {
+    if (main->isScalpel() && !m_colored && !Store::isColored(main->needPart()) && Store::isColored(node)) {
         if (auto parts = node->findChild("parts"); parts && parts->lastChild()) {
             node = parts->lastChild();
             button->setNodeObject(node);
@@ -259,22 +245,22 @@ std::shared_ptr<XMLNode> MainTransitionView::changesBeforeEntering(const std::sh
         main->changeTitle();
 
     auto startPlain = Store::getPartNotLayer(startPart);
-    keepTransitionPicture(main->m_inInverse && startPlain && startPlain->isInverse());
+    keepTransitionPicture(main->isInverse() && startPlain && startPlain->isInverse());
     if (auto conforming = transitionDelegate())
         conforming->mainTransitionViewWillEnterToPart(*this, manager->currentPart());
 
-    for (auto& layer : *main->m_layers) {
-        main->m_mainViewInScrollView->addSubview(layer);
+    for (auto& layer : *main->layers()) {
+        main->mainViewInScrollView()->addSubview(layer);
         layer->setHidden(false);
         layer->setAlpha(1);
     }
-    main->m_animationView->removeFromSuperview();
-    main->m_animationView->setImage(nullptr);
+    main->animationView()->removeFromSuperview();
+    main->animationView()->setImage(nullptr);
     if (auto queue = Store::instance()->queue())
         queue->cancelAllOperations();
-    m_oldLayers = std::make_shared<LayerList>(*main->m_layers);
-    bool scalpel = main->m_clickOnScalpel;
-    if ((main->m_inInverse && !m_inInversePre && !scalpel && !m_colored && !m_coloredLoaded) || (m_inverseFromFast && !scalpel))
+    m_oldLayers = std::make_shared<LayerList>(*main->layers());
+    bool scalpel = main->isScalpel();
+    if ((main->isInverse() && !m_inInversePre && !scalpel && !m_colored && !m_coloredLoaded) || (m_inverseFromFast && !scalpel))
         center->inversePositionForImages();
     main->updateLayersAndCustomizeBubbles();
     return replaced;
@@ -323,7 +309,7 @@ void MainTransitionView::enterToPart(const std::shared_ptr<UIButton>& plainButto
     // itself: stamping the time here as well would make it refuse itself.
     bool zoomOut = button->tag() != 0;
     double lastZoom = m_lastZoom;
-    if (!acceptZoom(m_colored || main->m_clickOnScalpel))
+    if (!acceptZoom(m_colored || main->isScalpel()))
         return;
     if (zoomOut)
         m_lastZoom = lastZoom;
@@ -332,21 +318,21 @@ void MainTransitionView::enterToPart(const std::shared_ptr<UIButton>& plainButto
     removeAdditionalLayer();
 
     auto logic = Logic::center();
-    if (!atMainView() && (main->m_clickOnScalpel || ioEntry)) {
+    if (!atMainView() && (main->isScalpel() || ioEntry)) {
         auto node = button->nodeObject();
         auto views = node ? node->findChild("views") : nullptr;
         auto view = views ? views->findChild("view", logic->currentExactView(), "header") : nullptr;
         auto on = view ? view->stringForKey("on") : std::nullopt;
         if (!view || (on && intValue(*on) == 0) || Store::isColored(node)) {
             if (!ioEntry)
-                rotateToMainViewFirst(&MainViewController_Pad::m_continueScalpelPlus);
+                rotateToMainViewFirst(MoveAfterTurn::AddLayer);
             else
                 backToMainView();
             return;
         }
     }
     if (button->tag() != 0) {
-        if (main->busy() || (main->m_loadingProcess && !main->m_loadingProcess->hidden()))
+        if (main->busy() || main->isLoadingDisplayShown())
             return;
         TransitionCenter::instance()->hideDragButtons();
         if (!atMainView()) {
@@ -354,7 +340,7 @@ void MainTransitionView::enterToPart(const std::shared_ptr<UIButton>& plainButto
                 main->makeRotateAnimationFrom(logic->selectedView(), *mainName);
             return;
         }
-        auto top = main->m_layers->empty() ? nullptr : partOfLayerView(main->m_layers->back());
+        auto top = main->layers()->empty() ? nullptr : partOfLayerView(main->layers()->back());
         auto plain = Store::isLayer(top) ? Store::getPartNotLayer(top) : top;
         if (Store::getLevelOfPart(parentPart(plain)) == 1)
             m_doubleBack = false;
@@ -368,7 +354,7 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
 {
     auto main = delegate();
     auto manager = MainManager::center();
-    auto leaving = main->m_layers->empty() ? nullptr : partOfLayerView(main->m_layers->back());
+    auto leaving = main->layers()->empty() ? nullptr : partOfLayerView(main->layers()->back());
     auto target = button->nodeObject();
     bool viaParent = leaving && !Store::isLayer(leaving) && Store::getLevelOfPart(leaving) != 1 && !ioEntry && target
         && Store::getLevelOfPart(target) == 2 && !Store::isLayer(target);
@@ -379,16 +365,16 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
     main->insertItemWithName(manager->currentPart());
     main->updateNeighboringParts();
 
-    bool scalpel = main->m_clickOnScalpel;
+    bool scalpel = main->isScalpel();
     size_t pathSize = m_gotoArray ? m_gotoArray->size() : 0;
     auto current = manager->currentPart();
     UIView::beginAnimations("an7");
     UIView::setAnimationDuration(scalpel ? 0.2 : 0.6);
     UIView::setAnimationCurve(scalpel ? UIViewAnimationCurveLinear : UIViewAnimationCurveEaseInOut);
-    bool stepOfLongerWay = (pathSize > 1 || scalpel) && main->m_needPart != current;
-    if (!stepOfLongerWay && !main->m_removeAllLigaments) {
-        if (!m_needIOMap && (!m_exitFromColored || main->m_needPart == current))
-            setAnimationEnd(main, &MainViewController_Pad::launcherCreateImages);
+    bool stepOfLongerWay = (pathSize > 1 || scalpel) && main->needPart() != current;
+    if (!stepOfLongerWay && !main->strippingLayers()) {
+        if (!m_needIOMap && (!m_exitFromColored || main->needPart() == current))
+            MainScreenLink::endAnimationsWith(main, &MainScreenLink::launcherCreateImages);
         m_exitFromColored = false;
     }
 
@@ -396,15 +382,15 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
     long k = 1;
     for (auto it = old.rbegin(); it != old.rend(); ++it, k += 2) {
         auto& oldView = *it;
-        main->m_mainViewInScrollView->insertSubview(oldView, k);
-        auto top = main->m_layers->empty() ? nullptr : main->m_layers->back();
+        main->mainViewInScrollView()->insertSubview(oldView, k);
+        auto top = main->layers()->empty() ? nullptr : main->layers()->back();
         if (!top) {
             UIView::beginAnimations("an8");
             UIView::setAnimationDuration(scalpel ? 0.1 : 0.3);
         } else {
             auto views = res ? res->findChild("views") : viewsOfLayerView(top);
             main->updateNameViewForPositions();
-            const auto& viewName = main->m_nameViewForPositions;
+            const auto& viewName = main->nameViewForPositions();
             auto zoom = zoomRectangle(views, viewName);
             std::optional<ZoomRectangle> parentZoom;
             if (viaParent && views) {
@@ -425,7 +411,7 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
                 z = *zoom;
             }
 
-            bool mirrored = main->m_inInverse;
+            bool mirrored = main->isInverse();
             CGSize size = top->bounds().size;
             // The starting values are set without animation: the block
             // animates from the value each property has just before it changes.
@@ -439,7 +425,7 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
             oldView->setTransform(CGAffineTransformMakeScale(1 / z.s, 1 / z.s));
             top->setTransform(CGAffineTransformIdentity);
             if (z.x != 0) {
-                top->setCenter(main->m_center);
+                top->setCenter(main->center());
                 auto oldCenter = oldView->center();
                 float x = oldCenter.x - (start.x - size.width / 2) / z.s;
                 float y = oldCenter.y - (start.y - size.height / 2) / z.s;
@@ -454,22 +440,22 @@ void MainTransitionView::enterWithButton(const std::shared_ptr<CUIButton>& butto
                 UIView::setAnimationDuration(pathSize == 0 ? 1.0 : 0.9);
             }
         }
-        setAnimationEnd(main, &MainViewController_Pad::endAnimationOfChangePart);
+        MainScreenLink::endAnimationsWith(main, &MainScreenLink::endAnimationOfChangePart);
         oldView->setAlpha(0);
         UIView::commitAnimations();
     }
     UIView::commitAnimations();
-    main->m_mainViewInScrollView->addSubview(main->m_animationView);
+    main->mainViewInScrollView()->addSubview(main->animationView());
 }
 
 void MainTransitionView::followBackInBreadcrumb()
 {
     auto main = delegate();
     auto current = MainManager::center()->currentPart();
-    if (main->m_inQuiz)
+    if (main->inQuiz())
         main->moveToItemWithName(current);
     else if (Store::getLevelOfPart(current) == 0)
-        main->cNavigationBar()->removeItemsToFirst();
+        main->trimBreadcrumbToHome();
     else if (!m_clickOnNavItem)
         main->moveToItemWithName(current);
 }
@@ -480,16 +466,15 @@ void MainTransitionView::changesBeforeBack()
     auto manager = MainManager::center();
     if (m_coloredLoaded)
         setColored(false);
-    if (main->m_inInverse)
+    if (main->isInverse())
         m_inInverseBack = true;
     main->setDisplayMaster(true);
-    if (main->m_menu)
-        main->m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
+    main->disableLayerMixing();
     main->setVeryExtraStop(main->isPlay());
     SystemAreaLoader::center()->exitCreater(true);
     main->hidePins();
 
-    m_oldLayers = std::make_shared<LayerList>(*main->m_layers);
+    m_oldLayers = std::make_shared<LayerList>(*main->layers());
     keepTransitionPicture(m_inInverseBack);
     if (auto queue = Store::instance()->queue())
         queue->cancelAllOperations();
@@ -500,7 +485,7 @@ void MainTransitionView::changesBeforeBack()
     if (!o || !o->isPart())
         o = manager->currentPart();
     auto u = Store::isLayer(o) ? Store::getPartNotLayer(o) : nullptr;
-    bool scalpel = main->m_clickOnScalpel;
+    bool scalpel = main->isScalpel();
     if (u && Store::getLevelOfPart(u) == 2 && !scalpel && !m_clickOnNavItem) {
         if (lastOld)
             lastOld->setSystem(manager->getSystemForPart(u));
@@ -513,9 +498,9 @@ void MainTransitionView::changesBeforeBack()
     } else if (!u || scalpel) {
         if (Store::getLevelOfPart(o) == 2 && !scalpel && m_doubleBack)
             manager->back();
-        auto needPlain = Store::getPartNotLayer(main->m_needPart);
+        auto needPlain = Store::getPartNotLayer(main->needPart());
         if (needPlain && needPlain == manager->currentPart())
-            manager->setInPart(headerOf(main->m_needPart));
+            manager->setInPart(headerOf(main->needPart()));
         else
             manager->back();
         if (Store::isColored(manager->currentPart()))
@@ -533,12 +518,12 @@ void MainTransitionView::changesBeforeBack()
     if (auto conforming = transitionDelegate())
         conforming->mainTransitionViewWillBackToPart(*this, manager->currentPart());
     for (auto& layer : *m_oldLayers) {
-        main->m_mainViewInScrollView->addSubview(layer);
+        main->mainViewInScrollView()->addSubview(layer);
         layer->setHidden(false);
         layer->setAlpha(1);
     }
-    main->m_animationView->removeFromSuperview();
-    main->m_animationView->setImage(nullptr);
+    main->animationView()->removeFromSuperview();
+    main->animationView()->setImage(nullptr);
     main->updateLayersAndCustomizeBubbles();
 }
 
@@ -550,10 +535,10 @@ void MainTransitionView::backToPreviousPart()
     auto manager = MainManager::center();
     removeAdditionalLayer();
     size_t pathSize = m_gotoArray ? m_gotoArray->size() : 0;
-    bool scalpel = main->m_clickOnScalpel;
+    bool scalpel = main->isScalpel();
     if (!atMainView() && !scalpel
-        && (pathSize > 1 || Store::getLevelOfPart(Store::getPartNotLayer(manager->currentPart())) == 2 || main->m_needPart)) {
-        rotateToMainViewFirst(&MainViewController_Pad::m_continueBack);
+        && (pathSize > 1 || Store::getLevelOfPart(Store::getPartNotLayer(manager->currentPart())) == 2 || main->needPart())) {
+        rotateToMainViewFirst(MoveAfterTurn::BackToPreviousPart);
         return;
     }
     if (!acceptZoom(false))
@@ -567,7 +552,7 @@ void MainTransitionView::backToPreviousPart()
 
     auto current = manager->currentPart();
     bool firstZoom = manager->hasArea() && Store::getLevelOfPart(current) == 0 && Store::instance()->setting("firstZoominAnimated") == "true";
-    bool neighbourAfter = main->view()->tag() != 0;
+    bool neighbourAfter = main->neighbourMoveFollows();
     bool outerEnds = false;
     UIView::beginAnimations("an10");
     if (scalpel) {
@@ -579,10 +564,10 @@ void MainTransitionView::backToPreviousPart()
     if (neighbourAfter) {
         // The part change must still end (and the neighbour move follow) when
         // the first zoom's end call would otherwise take its place.
-        setAnimationEnd(main, &MainViewController_Pad::endAnimationOfChangePart);
+        MainScreenLink::endAnimationsWith(main, &MainScreenLink::endAnimationOfChangePart);
         outerEnds = true;
-    } else if (((pathSize <= 1 && !main->m_needPart) || main->m_needPart == current) && !main->m_removeAllLigaments && !firstZoom) {
-        setAnimationEnd(main, &MainViewController_Pad::launcherCreateImages);
+    } else if (((pathSize <= 1 && !main->needPart()) || main->needPart() == current) && !main->strippingLayers() && !firstZoom) {
+        MainScreenLink::endAnimationsWith(main, &MainScreenLink::launcherCreateImages);
     }
 
     auto old = m_oldLayers ? *m_oldLayers : LayerList {};
@@ -590,19 +575,19 @@ void MainTransitionView::backToPreviousPart()
     bool outerLauncherByFirstZoom = false;
     for (auto it = old.rbegin(); it != old.rend(); ++it) {
         auto& oldView = *it;
-        auto top = main->m_layers->empty() ? nullptr : main->m_layers->back();
+        auto top = main->layers()->empty() ? nullptr : main->layers()->back();
         auto lastOldPart = partOfLayerView(old.back());
         std::shared_ptr<CUIImageView> s;
         if (!(Store::isLayer(lastOldPart) && top && parentPart(lastOldPart) == partOfLayerView(top)))
-            s = main->m_layers->empty() ? nullptr : main->m_layers->front();
+            s = main->layers()->empty() ? nullptr : main->layers()->front();
         if (s) {
-            main->m_mainViewInScrollView->insertSubview(oldView, 0);
+            main->mainViewInScrollView()->insertSubview(oldView, 0);
             if (scalpel && top)
-                main->m_mainViewInScrollView->bringSubviewToFront(top.get());
+                main->mainViewInScrollView()->bringSubviewToFront(top.get());
         } else {
             if (top)
                 top->setAlpha(1);
-            main->m_mainViewInScrollView->addSubview(oldView);
+            main->mainViewInScrollView()->addSubview(oldView);
         }
 
         if (!s && !firstZoom) {
@@ -631,13 +616,13 @@ void MainTransitionView::backToPreviousPart()
 
             auto oPart = partOfLayerView(oldView);
             auto leaving = firstZoom ? oPart : Store::getPartNotLayer(oPart);
-            auto b = zoomRectangle(leaving ? leaving->findChild("views") : nullptr, main->m_nameViewForPositions);
+            auto b = zoomRectangle(leaving ? leaving->findChild("views") : nullptr, main->nameViewForPositions());
             auto m = parentPart(leaving);
             if (m && m == Store::getPartNotLayer(current))
                 m = nullptr;
             float a = 1, xm = 0, ym = 0;
             if (m && Store::getLevelOfPart(Store::getPartNotLayer(lastOldPart)) == 2 && m_doubleBack) {
-                if (auto zm = zoomRectangle(m->findChild("views"), main->m_nameViewForPositions)) {
+                if (auto zm = zoomRectangle(m->findChild("views"), main->nameViewForPositions())) {
                     a = 1 / zm->s;
                     xm = zm->x;
                     ym = zm->y;
@@ -649,7 +634,7 @@ void MainTransitionView::backToPreviousPart()
                 x = xm + b->x / a;
                 y = ym + b->y / a;
             }
-            bool mirrored = main->m_inInverse;
+            bool mirrored = main->isInverse();
             oldView->setTransform(CGAffineTransformMakeScale(scale / a, scale / a));
             CGSize oSize = oldView->frame().size;
             CGPoint oCenter { x + oSize.width / 2, y + oSize.height / 2 };
@@ -663,14 +648,14 @@ void MainTransitionView::backToPreviousPart()
                 s->setTransform(CGAffineTransformMakeScale(a / scale, a / scale));
                 UIView::setAnimationsEnabled(true);
                 s->setTransform(CGAffineTransformIdentity);
-                s->setCenter(main->m_center);
+                s->setCenter(main->center());
             }
             oldView->setCenter({ mirroredX(oCenter.x, mirrored), oCenter.y });
 
             auto owner = manager->getSystemsForDisplay().empty() ? nullptr : manager->getSystemsForDisplay().back()->parent();
             auto ownerPlain = Store::getPartNotLayer(owner);
-            main->setInInverse(m_inInverseBack && ownerPlain && ownerPlain->isInverse());
-            if (!main->m_inInverse && m_inInverseBack && !scalpel)
+            main->setInverse(m_inInverseBack && ownerPlain && ownerPlain->isInverse());
+            if (!main->isInverse() && m_inInverseBack && !scalpel)
                 TransitionCenter::instance()->inversePositionForImages();
             if (s)
                 s->setAlpha(1);
@@ -685,14 +670,14 @@ void MainTransitionView::backToPreviousPart()
             }
         }
         if (!endGiven) {
-            setAnimationEnd(main, &MainViewController_Pad::endAnimationOfChangePart);
+            MainScreenLink::endAnimationsWith(main, &MainScreenLink::endAnimationOfChangePart);
             endGiven = true;
         }
         oldView->setAlpha(0);
         UIView::commitAnimations();
     }
     if (outerLauncherByFirstZoom && !neighbourAfter)
-        setAnimationEnd(main, &MainViewController_Pad::launcherCreateImages);
+        MainScreenLink::endAnimationsWith(main, &MainScreenLink::launcherCreateImages);
     UIView::commitAnimations();
     m_inInverseBack = false;
     m_doubleBack = true;
@@ -707,24 +692,23 @@ bool MainTransitionView::preGoToNeighboringPart(const std::shared_ptr<UIButton>&
     main->hidePins();
     SystemAreaLoader::center()->exitCreater(true);
     main->setDisplayMaster(true);
-    if (main->m_menu)
-        main->m_menu->setItemNamed(NSLocalizedString("Mix Layers"), false);
+    main->disableLayerMixing();
     bool mirror = button->title().find(kTwinSuffix) != std::string::npos;
     if (mirror)
-        main->setInInverse(true);
+        main->setInverse(true);
     main->setVeryExtraStop(main->isPlay());
     if (auto queue = Store::instance()->queue())
         queue->cancelAllOperations();
     auto plain = Store::getPartNotLayer(MainManager::center()->currentPart());
-    keepTransitionPicture(main->m_inInverse && plain && plain->isInverse());
-    for (auto& layer : *main->m_layers) {
-        main->m_mainViewInScrollView->addSubview(layer);
+    keepTransitionPicture(main->isInverse() && plain && plain->isInverse());
+    for (auto& layer : *main->layers()) {
+        main->mainViewInScrollView()->addSubview(layer);
         layer->setHidden(false);
         layer->setAlpha(1);
     }
-    main->m_animationView->removeFromSuperview();
-    main->m_animationView->setImage(nullptr);
-    m_oldLayers = std::make_shared<LayerList>(*main->m_layers);
+    main->animationView()->removeFromSuperview();
+    main->animationView()->setImage(nullptr);
+    m_oldLayers = std::make_shared<LayerList>(*main->layers());
     main->preloadCreateImages();
     return mirror;
 }
@@ -740,12 +724,12 @@ void MainTransitionView::goToNeighboringPart(const std::shared_ptr<UIButton>& pl
     if (Logic::center()->getIndex() > 3)
         return;
     main->hideMenu();
-    if (!main->m_inQuiz && main->selectedPin() && (gotoPathEmpty() || m_gotoArray->front() != button->nodeObject())
-        && Store::getPartNotLayer(button->nodeObject()) != Store::getPartNotLayer(main->m_needPart))
+    if (!main->inQuiz() && main->selectedPin() && (gotoPathEmpty() || m_gotoArray->front() != button->nodeObject())
+        && Store::getPartNotLayer(button->nodeObject()) != Store::getPartNotLayer(main->needPart()))
         main->cleanMovingToPart();
     auto center = TransitionCenter::instance();
     center->hideDragButtons();
-    main->view()->setTag(0);
+    main->neighbourMoveStarts();
     center->goToNeighboringPart(button);
     main->updateNeighboringParts();
 }
@@ -765,17 +749,17 @@ void MainTransitionView::setColored(bool colored, const std::shared_ptr<XMLNode>
 bool MainTransitionView::inAnimations() const
 {
     auto main = delegate();
-    if (!main || !main->m_layers || main->m_layers->empty())
+    if (!main || !main->layers() || main->layers()->empty())
         return true;
     if (m_oldLayers && !m_oldLayers->empty() && m_oldLayers->back()->hasRunningAnimations())
         return true;
-    return main->m_layers->back()->hasRunningAnimations();
+    return main->layers()->back()->hasRunningAnimations();
 }
 
 bool MainTransitionView::busy() const
 {
     auto main = delegate();
-    return inAnimations() || CFAbsoluteTimeGetCurrent() - m_lastZoom < 1 || !gotoPathEmpty() || (main && main->m_needPart);
+    return inAnimations() || CFAbsoluteTimeGetCurrent() - m_lastZoom < 1 || !gotoPathEmpty() || (main && main->needPart());
 }
 
 void MainTransitionView::updateButtonsForEnterToPart(bool withNeighbours)

@@ -10,7 +10,8 @@
 class CUIButton;
 class CUIImageView;
 class MainTransitionViewDelegate;
-class MainViewController_Pad;
+enum class MoveAfterTurn;
+class MainScreenLink;
 class UIButton;
 class XMLNode;
 
@@ -28,8 +29,8 @@ public:
     using LayerList = std::vector<std::shared_ptr<CUIImageView>>;
 
     // The main controller: the one set, else the store's.
-    std::shared_ptr<MainViewController_Pad> delegate() const;
-    void setDelegate(const std::shared_ptr<MainViewController_Pad>& delegate) { m_delegate = delegate; }
+    std::shared_ptr<MainScreenLink> delegate() const;
+    void setDelegate(const std::shared_ptr<MainScreenLink>& delegate) { m_delegate = delegate; }
 
     // Who may veto a navigation and hears of entries and zoom-outs: the one
     // set, else the main controller when it takes that role on.
@@ -103,9 +104,9 @@ private:
     // followed or the caller is `exempt`; an accepted zoom restarts the second.
     bool acceptZoom(bool exempt);
     // Rotates to the main view first; the end of the turn resumes the move.
-    void rotateToMainViewFirst(bool MainViewController_Pad::*flag);
+    void rotateToMainViewFirst(MoveAfterTurn move);
 
-    std::weak_ptr<MainViewController_Pad> m_delegate;
+    std::weak_ptr<MainScreenLink> m_delegate;
     std::weak_ptr<MainTransitionViewDelegate> m_transitionDelegate;
     bool m_inInversePre { false };
     bool m_inInverseBack { false };

@@ -3,10 +3,9 @@
 
 #include "engine/MainTransitionView.h"
 
-#include "app/LoadingProcess.h"
-#include "app/MainViewController_Pad.h"
 #include "engine/CUIButton.h"
 #include "engine/CUIImageView.h"
+#include "engine/MainScreenLink.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "engine/MainTransitionViewDelegate.h"
@@ -39,14 +38,14 @@ std::string headerOf(const std::shared_ptr<XMLNode>& node)
 void MainTransitionView::goToPart(const std::string& header)
 {
     auto main = delegate();
-    goToPart(header, main && main->m_inInverse);
+    goToPart(header, main && main->isInverse());
 }
 
 void MainTransitionView::retryGoToPart()
 {
     auto main = delegate();
-    if (main && main->m_needPart)
-        goToPart(headerOf(main->m_needPart), m_inverseFromFast);
+    if (main && main->needPart())
+        goToPart(headerOf(main->needPart()), m_inverseFromFast);
 }
 
 void MainTransitionView::createGoToPartArray(const std::shared_ptr<XMLNode>& part)
@@ -56,7 +55,7 @@ void MainTransitionView::createGoToPartArray(const std::shared_ptr<XMLNode>& par
         return;
     auto& path = *m_gotoArray;
     auto last = path.empty() ? nullptr : path.back();
-    bool keepLevelOne = Store::isLayer(last) || Store::getLevelOfPart(main->m_needPart) == 1;
+    bool keepLevelOne = Store::isLayer(last) || Store::getLevelOfPart(main->needPart()) == 1;
     if (part != last && (Store::getLevelOfPart(part) != 1 || keepLevelOne))
         path.push_back(part);
     if (Store::getLevelOfPart(part) != 0)
@@ -75,7 +74,7 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
                 // or the screen would count as busy for good.
                 m_vetoedRetries = 0;
                 main->cleanMovingToPart();
-                main->m_needPart.reset();
+                main->setNeedPart(nullptr);
                 return;
             }
             auto self = this->self<MainTransitionView>();
@@ -91,40 +90,43 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
     auto m = manager->currentPart();
     auto o = parentPart(m);
     m_inverseFromFast = inVerse;
-    main->m_needPart = manager->getPartWithName(header, nullptr);
-    if (!main->m_needPart)
+    // The part sought lives on the main screen: each step below reads it
+    // there, since the calls in between may change it.
+    auto need = [&main] { return main->needPart(); };
+    auto seek = [&main](std::shared_ptr<XMLNode> part) { main->setNeedPart(std::move(part)); };
+    seek(manager->getPartWithName(header, nullptr));
+    if (!need())
         return;
     m_inInversePre = m && m->isInverse();
-    bool sameMirror = main->m_inInverse == m_inverseFromFast;
-    auto& need = main->m_needPart;
+    bool sameMirror = main->isInverse() == m_inverseFromFast;
 
-    if ((Store::isLayer(need) || Store::isLayer(m)) && Store::getPartNotLayer(need) == Store::getPartNotLayer(m) && sameMirror)
+    if ((Store::isLayer(need()) || Store::isLayer(m)) && Store::getPartNotLayer(need()) == Store::getPartNotLayer(m) && sameMirror)
         main->setClickOnScalpel(true);
-    if (m_needIOMap && need->notLayer() == Store::getPartNotLayer(m)) {
-        need = Store::IOMapLayerForPart(need);
+    if (m_needIOMap && need()->notLayer() == Store::getPartNotLayer(m)) {
+        seek(Store::IOMapLayerForPart(need()));
         m_needIOMap = false;
-        if (!need)
+        if (!need())
             return;
     }
-    if (Store::isColored(need) || Store::isIOMap(need)) {
-        auto named = need;
+    if (Store::isColored(need()) || Store::isIOMap(need())) {
+        auto named = need();
         auto q = parentPart(named);
-        if (Store::isIOMap(need)) {
-            need = Store::getPartNotLayer(q);
-            if (Store::getPartNotLayer(m) == need)
-                need = m;
+        if (Store::isIOMap(need())) {
+            seek(Store::getPartNotLayer(q));
+            if (Store::getPartNotLayer(m) == need())
+                seek(m);
             m_needIOMap = true;
         } else {
-            need = q;
+            seek(q);
         }
-        if (need == m) {
+        if (need() == m) {
             m_gotoArray->clear();
             if (!m_needIOMap) {
-                main->m_loadingProcess->setAllLoaded();
+                main->fillLoadingDisplay();
                 main->setClickOnScalpel(false);
             }
-            need = named;
-            auto weak = std::weak_ptr<MainViewController_Pad>(main);
+            seek(named);
+            auto weak = std::weak_ptr<MainScreenLink>(main);
             dispatch_after(0.2, [weak] {
                 if (auto controller = weak.lock())
                     controller->pressColoredOnVTBar();
@@ -135,18 +137,18 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
         setColored(false);
     }
 
-    if (need == o && Store::getLevelOfPart(o) == 1) {
+    if (need() == o && Store::getLevelOfPart(o) == 1) {
         m_doubleBack = false;
-        need.reset();
+        seek(nullptr);
         backToPreviousPart();
         return;
     }
-    if (!atMainView() && !(main->m_clickOnScalpel && !m_colored)) {
-        rotateToMainViewFirst(&MainViewController_Pad::m_continueGoToPartBool);
+    if (!atMainView() && !(main->isScalpel() && !m_colored)) {
+        rotateToMainViewFirst(MoveAfterTurn::GoToPart);
         return;
     }
 
-    createGoToPartArray(need);
+    createGoToPartArray(need());
     bool noArea = !manager->hasArea();
     if (noArea && main->layersTransitionsFromDelegator(m))
         return;
@@ -158,13 +160,13 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
         if (entry == m && sameMirror)
             break;
     }
-    if (need == o)
-        *m_gotoArray = { need };
+    if (need() == o)
+        *m_gotoArray = { need() };
 
     auto& path = *m_gotoArray;
     if (sameMirror && noArea && !path.empty()) {
         auto first = path.front();
-        for (auto& neighbour : *main->m_neighboringParts) {
+        for (auto& neighbour : *main->neighboringParts()) {
             auto button = std::dynamic_pointer_cast<CUIButton>(neighbour);
             if (button && button->nodeObject() && button->nodeObject() == Store::getPartNotLayer(first)) {
                 if (!m_needIOMap)
@@ -190,7 +192,7 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
         }
     }
     if (m_colored) {
-        main->m_loadingProcess->setAllLoaded();
+        main->fillLoadingDisplay();
         main->setClickOnScalpel(false);
         m_exitFromColored = true;
         main->pressColoredOnVTBar();
@@ -198,7 +200,7 @@ void MainTransitionView::goToPart(const std::string& header, bool inVerse)
     }
     auto current = manager->currentPart();
     auto self = this->self<MainTransitionView>();
-    if (parentPart(need->notLayer()) == Store::getPartNotLayer(current) || (!path.empty() && (path.back() == m || path.back() == current))) {
+    if (parentPart(need()->notLayer()) == Store::getPartNotLayer(current) || (!path.empty() && (path.back() == m || path.back() == current))) {
         if (!path.empty())
             path.pop_back();
         dispatch_async_main([self] { self->goToPartDelegator(); });
@@ -213,10 +215,10 @@ bool MainTransitionView::goToPartDelegator()
     if (!main || !m_gotoArray || m_gotoArray->empty())
         return false;
     auto current = Store::getPartNotLayer(MainManager::center()->currentPart());
-    auto needPlain = main->m_needPart ? main->m_needPart->notLayer() : nullptr;
+    auto needPlain = main->needPart() ? main->needPart()->notLayer() : nullptr;
     auto target = (needPlain && parentPart(needPlain) == current) ? needPlain : m_gotoArray->back();
     if (target->isInverse() && m_inverseFromFast)
-        main->setInInverse(true);
+        main->setInverse(true);
     if (Store::isLayer(target))
         main->setClickOnScalpel(true);
     enterToPart(target);

@@ -1,9 +1,9 @@
 #include "engine/RenderSnapshot.h"
 
-#include "app/MainViewController_Pad.h"
 #include "content/MainManager.h"
 #include "content/XMLNode.h"
 #include "engine/CUIImageView.h"
+#include "engine/MainScreenLink.h"
 
 #include <set>
 
@@ -44,7 +44,7 @@ std::shared_ptr<const RenderSnapshot> RenderSnapshot::ofScreen()
     snapshot->part = current ? current->header().value_or("") : std::string();
     if (current)
         snapshot->layers.push_back(LayerSnapshot::of(current));
-    auto controller = MainViewController_Pad::fromStore();
+    auto controller = MainScreenLink::fromStore();
     if (controller) {
         if (auto additional = controller->additionalLayer(); additional && additional->system())
             snapshot->layers.push_back(LayerSnapshot::of(additional->system()));

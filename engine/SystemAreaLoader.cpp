@@ -1,7 +1,7 @@
 #include "engine/SystemAreaLoader.h"
 
-#include "app/MainViewController_Pad.h"
 #include "engine/FramePictures.h"
+#include "engine/MainScreenLink.h"
 #include "content/MainManager.h"
 #include "engine/TaskObject.h"
 #include "content/UserFiles.h"
@@ -26,11 +26,6 @@ namespace {
 
 constexpr int kFrameWidth = 600;
 constexpr int kFrameHeight = 788;
-
-std::shared_ptr<MainViewController_Pad> mainController()
-{
-    return MainViewController_Pad::fromStore();
-}
 
 // One frame's drawing surface: a 600 x 788 bitmap on the worker, an image
 // context on the preparation thread (the picture stands upright in both).
@@ -85,7 +80,7 @@ private:
 void addProgressOnMainThread()
 {
     NSRunLoop::mainRunLoop().post([] {
-        if (auto controller = mainController())
+        if (auto controller = MainScreenLink::fromStore())
             controller->addprogress();
     });
 }
@@ -302,7 +297,7 @@ bool SystemAreaLoader::setCallbackOnLastTask(const std::weak_ptr<NSObject>& targ
 void SystemAreaLoader::abortRendering()
 {
     removeAllTasks();
-    if (auto controller = mainController())
+    if (auto controller = MainScreenLink::fromStore())
         controller->clearCreateImages();
 }
 
@@ -414,7 +409,7 @@ void SystemAreaLoader::loadRotateFrom(const std::string& from, const std::string
     for (int k = 1; k <= 9 && !m_exitFromCreate.load(); ++k) {
         auto picture = frames.take(k);
         NSRunLoop::mainRunLoop().postAndWait([picture] {
-            if (auto controller = mainController(); controller && controller->loadingImageView())
+            if (auto controller = MainScreenLink::fromStore(); controller && controller->loadingImageView())
                 controller->loadingImageView()->setImage(picture);
         });
         NSThread::sleepForTimeInterval(0.007);

@@ -1,9 +1,8 @@
 #include "engine/TransitionCenter.h"
 
-#include "app/MainViewController_Pad.h"
-#include "app/UIRollMenu.h"
 #include "engine/CUIButton.h"
 #include "engine/CUIImageView.h"
+#include "engine/MainScreenLink.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -64,7 +63,7 @@ std::shared_ptr<TransitionCenter> TransitionCenter::instance()
     static std::mutex lock;
     static std::shared_ptr<TransitionCenter> center;
     std::lock_guard guard(lock);
-    auto controller = MainViewController_Pad::fromStore();
+    auto controller = MainScreenLink::fromStore();
     if (!center || center->controller() != controller) {
         center = alloc_init<TransitionCenter>();
         center->bind(controller);
@@ -72,7 +71,7 @@ std::shared_ptr<TransitionCenter> TransitionCenter::instance()
     return center;
 }
 
-void TransitionCenter::bind(const std::shared_ptr<MainViewController_Pad>& controller)
+void TransitionCenter::bind(const std::shared_ptr<MainScreenLink>& controller)
 {
     m_mainController = controller;
     m_isAllowAnimation = true;
@@ -185,11 +184,8 @@ void TransitionCenter::storePartButton(const std::string& title, const std::shar
 
 void TransitionCenter::bringMenuToFront() const
 {
-    auto main = controller();
-    if (!main || !main->menu())
-        return;
-    if (auto* parent = main->menu()->superview())
-        parent->bringSubviewToFront(main->menu().get());
+    if (auto main = controller())
+        main->raiseToolMenu();
 }
 
 std::shared_ptr<CUIButton> TransitionCenter::createButtonForPart(const std::shared_ptr<XMLNode>& part)
@@ -261,7 +257,7 @@ std::shared_ptr<CUIButton> TransitionCenter::createButtonForPart(const std::shar
             twinButton->setCenter({ screenGeometry.viewWidth - mainCenter.x, mainCenter.y });
         }
     }
-    if (main->inInverse() && armAndShoulder) {
+    if (main->isInverse() && armAndShoulder) {
         auto own = button->center();
         button->setCenter({ screenGeometry.viewWidth - own.x, own.y });
     }
@@ -311,7 +307,7 @@ void TransitionCenter::updateButtonForArea(const std::shared_ptr<XMLNode>& parts
 void TransitionCenter::updateButtonsForEnterToPart(bool withNeighbours)
 {
     auto main = controller();
-    if (!main || main->isPlay() || main->m_animation)
+    if (!main || main->isPlay() || main->animation())
         return;
     cleanEnterButtons();
     auto logic = Logic::center();
@@ -363,16 +359,14 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
     auto mainView = main->mainView();
     auto manager = MainManager::center();
     auto logic = Logic::center();
-    if (auto extra = main->additionalLayer()) {
-        std::erase(*main->m_layers, extra);
-        extra->removeFromSuperview();
-    }
+    main->removeAdditionalLayerView();
     bool needMirror = mainView->preGoToNeighboringPart(button);
     bool upperLeg = button->title() == NSLocalizedString("Upper Leg") + kTwinSuffix;
 
     m_animationView = main->animationView();
     auto target = button->nodeObject();
-    auto leaving = main->m_layers->empty() ? nullptr : main->m_layers->back()->system();
+    auto& layers = *main->layers();
+    auto leaving = layers.empty() ? nullptr : layers.back()->system();
     auto current = leaving ? leaving->parent() : manager->currentPart();
     bool sameDepth = false;
     if (Store::isLayer(current)) {
@@ -406,15 +400,14 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
     UIView::beginAnimations("");
     UIView::setAnimationDuration(0.6);
     if (mainView->needIOMap() && mainView->isColored()) {
-        main->m_needPart.reset();
+        main->setNeedPart(nullptr);
         mainView->setColored(true);
     }
-    if (!main->m_needPart || main->m_needPart == manager->currentPart()) {
-        UIView::setAnimationDelegate(main);
-        UIView::setAnimationDidStopSelector(&MainViewController_Pad::launcherCreateImages);
+    if (!main->needPart() || main->needPart() == manager->currentPart()) {
+        MainScreenLink::endAnimationsWith(main, &MainScreenLink::launcherCreateImages);
         mainView->setNeedIOMap(false);
     } else if (mainView->gotoArray() && mainView->gotoArray()->empty()) {
-        mainView->gotoArray()->push_back(main->m_needPart);
+        mainView->gotoArray()->push_back(main->needPart());
     }
 
     // Where a part lies in the root part's picture, on the view shown.
@@ -429,7 +422,7 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
     for (auto it = old.rbegin(); it != old.rend(); ++it, k += 2) {
         auto& gone = *it;
         m_mainViewInScrollView->insertSubview(gone, k);
-        auto fresh = main->m_layers->empty() ? nullptr : main->m_layers->front();
+        auto fresh = layers.empty() ? nullptr : layers.front();
         logic->updateCurrentView(globalIndex);
         auto to = placement(target);
         auto from = placement(current);
@@ -470,13 +463,12 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
         auto last = parts.empty() ? nullptr : Store::getPartNotLayer(parts.back());
         if (main->isInverse() && last && !last->isInverse()) {
             inversePositionForImages();
-            main->setInInverse(false);
+            main->setInverse(false);
         }
         main->changeViewAndTitleAtGlobalIndexAndTitle(false);
         UIView::beginAnimations("");
         UIView::setAnimationDuration(0.8);
-        UIView::setAnimationDelegate(main);
-        UIView::setAnimationDidStopSelector(&MainViewController_Pad::endAnimationOfChangePart);
+        MainScreenLink::endAnimationsWith(main, &MainScreenLink::endAnimationOfChangePart);
         gone->setAlpha(0);
         UIView::commitAnimations();
     }

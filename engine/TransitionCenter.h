@@ -13,7 +13,7 @@
 
 class CUIButton;
 class CUIImageView;
-class MainViewController_Pad;
+class MainScreenLink;
 class UIButton;
 class UIImageView;
 class UIView;
@@ -84,15 +84,15 @@ public:
     void goToNeighboringPart(const std::shared_ptr<UIButton>& button);
 
 private:
-    std::shared_ptr<MainViewController_Pad> controller() const { return m_mainController.lock(); }
-    void bind(const std::shared_ptr<MainViewController_Pad>& controller);
+    std::shared_ptr<MainScreenLink> controller() const { return m_mainController.lock(); }
+    void bind(const std::shared_ptr<MainScreenLink>& controller);
     void bringMenuToFront() const;
     void storePartButton(const std::string& title, const std::shared_ptr<UIButton>& button);
     void updateNeighbourButton(long tag, int buttonType, CGSize size, bool side, const std::shared_ptr<XMLNode>& part, float distance);
     // Edge buttons in the right-detail view that the list no longer holds.
     void removeStrayDragButtons();
 
-    std::weak_ptr<MainViewController_Pad> m_mainController;
+    std::weak_ptr<MainScreenLink> m_mainController;
     std::shared_ptr<PartButtonList> m_partButtons;
     std::shared_ptr<ButtonList> m_neighboringParts;
     std::shared_ptr<LayerList> m_layers;

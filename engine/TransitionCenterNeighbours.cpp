@@ -4,8 +4,6 @@
 
 #include "engine/TransitionCenter.h"
 
-#include "app/MainViewController_Pad.h"
-#include "app/UIRollMenu.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -14,10 +12,9 @@
 #include "content/XMLNode.h"
 #include "content/ZoomComposition.h"
 #include "engine/CUIDragButton.h"
+#include "engine/MainScreenLink.h"
 #include "engine/MainTransitionView.h"
 #include "engine/NeighbourSlots.h"
-#include "panels/CNIndex.h"
-#include "pins/AnimationPopUp.h"
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
@@ -69,7 +66,7 @@ CGRect hitRectangle(const std::shared_ptr<XMLNode>& part)
 void TransitionCenter::updateNeighboringParts()
 {
     auto main = controller();
-    if (!main || main->inQuiz() != 0 || !main->noNeed() || main->m_animation)
+    if (!main || main->inQuiz() != 0 || !main->noNeed() || main->animation())
         return;
     auto logic = Logic::center();
     logic->updateCurrentView(globalIndex);
@@ -169,7 +166,7 @@ void TransitionCenter::updateNeighboringParts()
     }
     removeStrayDragButtons();
 
-    updateNeighboringPartsOrientation(main->m_orientation);
+    updateNeighboringPartsOrientation(main->interfaceOrientation());
     bringMenuToFront();
     auto path = mainView->gotoArray();
     if (!m_animationNParts && (!path || path->size() <= 1))
@@ -361,10 +358,7 @@ void TransitionCenter::dragButtonDidPres(UIButton* sender)
     }
     if (!button)
         return;
-    if (auto popUp = main->animaitonPopUp())
-        popUp->closeViewWithAnimation(false);
-    if (auto index = main->indexView())
-        index->hideKeyboard();
+    main->closeMediaPopUpAndKeyboard();
     main->cancelScalpe();
     mainView->setColored(false);
     if (auto path = mainView->gotoArray())
