@@ -69,8 +69,9 @@ TEST_F(ClearingTheWay, APinsTitleBubbleClosesTheToolMenuAndLeavesItOnTop)
     ASSERT_EQ(bubble->superview(), holder);
     EXPECT_LT(order(bubble), order(main->menu().get())) << "the bubble stays under the menu";
     for (auto& view : subviews) {
-        if (order(view.get()) > order(main->menu().get()))
+        if (order(view.get()) > order(main->menu().get())) {
             EXPECT_TRUE(view == main->customPinPopover() || view == main->customPin());
+        }
     }
 }
 
