@@ -14,11 +14,15 @@ build=${1:-build-release}
 
 user="velmora-check-$$"
 work=$(mktemp -d /tmp/velmora-normal-user-XXXXXX)
-processes_of() { # user: pids of its processes
-  local uid pid
+processes_of() { # user: pids of its processes still running
+  local uid pid state
   uid=$(id -u "$1")
   for pid in /proc/[0-9]*; do
-    [ "$(stat -c %u "$pid" 2>/dev/null)" = "$uid" ] && echo "${pid#/proc/}"
+    [ "$(stat -c %u "$pid" 2>/dev/null)" = "$uid" ] || continue
+    # An ended process whose parent went first waits, as a zombie, for init to
+    # collect it; that may come later than the stop, and it holds nothing.
+    state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "$pid/status" 2>/dev/null)
+    [ -n "$state" ] && [ "$state" != Z ] && echo "${pid#/proc/}"
   done
   return 0
 }
