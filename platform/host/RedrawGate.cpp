@@ -30,7 +30,12 @@ bool animatesInSight(const CALayer& root, double time)
 
 bool RedrawGate::needsRedraw(const CALayer& root) const
 {
-    return CALayer::modelChanges() != drawnChanges_ || (!root.isHidden() && animatesInSight(root, CACurrentMediaTime()));
+    return layerModelChanged() || (!root.isHidden() && animatesInSight(root, CACurrentMediaTime()));
+}
+
+bool RedrawGate::layerModelChanged() const
+{
+    return CALayer::modelChanges() != drawnChanges_;
 }
 
 void RedrawGate::drawn()

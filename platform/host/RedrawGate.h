@@ -19,6 +19,9 @@ public:
     // transparent as it shows now (a kept animation may hold a transparent
     // model in sight). The layer's own, not its superlayers'.
     static bool hidesItsTree(CALayer& layer);
+    // Some layer's model changed since the last picture (or the picture was
+    // lost): all of it must be composed again, not only where animations draw.
+    bool layerModelChanged() const;
     // The picture now shows the model as it is.
     void drawn();
     // The window lost its picture (shown again, resized): draw the next frame.

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 WindowHost::WindowHost(Options options)
     : options_(std::move(options))
@@ -221,9 +222,25 @@ void WindowHost::drawFrame()
         return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32,
         target->w, target->h, target->pitch);
+    std::optional<CACompositor::Pixels> part;
     if (window) {
-        CACompositor::renderTreeIntoSurface(*window->layer(), surface, windowScale_);
+        auto& root = *window->layer();
+        CGRect animated = CACompositor::animatedArea(root);
+        // While the layer model stays as it is, only what animates changes:
+        // a pulsing hint line or a spinner is composed alone, not the window.
+        if (!redrawGate_.layerModelChanged()) {
+            part = CACompositor::pixelsOf(CGRectUnion(animatedInLastFrame_, animated), windowScale_, target->w, target->h);
+            if (part && part->width * part->height > target->w * target->h / 2)
+                part.reset();
+        }
+        if (part)
+            CACompositor::renderTreeIntoSurface(root, surface, windowScale_, *part);
+        else
+            CACompositor::renderTreeIntoSurface(root, surface, windowScale_);
         redrawGate_.drawn();
+        // What the animations drew lies between where they were before the
+        // drawing and where they are after it.
+        animatedInLastFrame_ = CGRectUnion(animated, CACompositor::animatedArea(root));
     } else {
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -234,13 +251,19 @@ void WindowHost::drawFrame()
     cairo_surface_destroy(surface);
     if (SDL_MUSTLOCK(target))
         SDL_UnlockSurface(target);
-    if (!direct)
-        SDL_BlitSurface(frame_, nullptr, screen, nullptr);
+    SDL_Rect changed { 0, 0, target->w, target->h };
+    if (part)
+        changed = { part->x, part->y, part->width, part->height };
+    if (!direct) {
+        SDL_Rect to = changed;
+        SDL_BlitSurface(frame_, &changed, screen, &to);
+    }
     framesShown_++;
+    pixelsOfLastFrame_ = long(changed.w) * changed.h;
     // The observer sees the frame in the window's buffer, before it is shown.
     if (frameObserver_)
         frameObserver_(*this);
-    SDL_UpdateWindowSurface(window_);
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     StartupTimeline::frameShown();
 }
 

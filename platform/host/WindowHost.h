@@ -54,6 +54,9 @@ public:
     // when the screen changed or an animation runs.
     void setFrameObserver(std::function<void(WindowHost&)> observer) { frameObserver_ = std::move(observer); }
     unsigned framesShown() const { return framesShown_; }
+    // Pixels composed for the last frame: the whole window, or where only
+    // animations changed it.
+    long pixelsOfLastFrame() const { return pixelsOfLastFrame_; }
     // Called after each turn of the loop (about sixty a second), drawn or not.
     void setTurnObserver(std::function<void(WindowHost&)> observer) { turnObserver_ = std::move(observer); }
     unsigned turnsRun() const { return turnsRun_; }
@@ -72,10 +75,13 @@ private:
     SDL_Surface* frame_ { nullptr };
     WindowInput input_;
     RedrawGate redrawGate_;
+    // Where the animations drew in the last picture (points; null for none).
+    CGRect animatedInLastFrame_ { CGRectNull };
     std::function<void(WindowHost&)> frameObserver_;
     std::function<void(WindowHost&)> turnObserver_;
     bool running_ { false };
     bool sdlStarted_ { false };
     unsigned framesShown_ { 0 };
+    long pixelsOfLastFrame_ { 0 };
     unsigned turnsRun_ { 0 };
 };

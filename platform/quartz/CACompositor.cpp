@@ -342,11 +342,50 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer)
     cairo_restore(cr);
 }
 
+// Where the layer's own shadow reaches, in its bounds coordinates, around
+// what it draws.
+CGRect withOwnShadow(const CALayer& layer, CGRect drawn)
+{
+    if (layer.shadowOpacity() <= 0 || !isVisibleColor(layer.shadowColor()))
+        return drawn;
+    CGRect caster = drawn;
+    if (layer.shadowPath())
+        caster = CGRectUnion(caster, CGPathGetBoundingBox(layer.shadowPath()));
+    if (CGRectIsNull(caster))
+        return drawn;
+    double spread = 3 * layer.shadowRadius() + 1;
+    CGRect cast = CGRectOffset(CGRectInset(caster, -spread, -spread), layer.shadowOffset().width, layer.shadowOffset().height);
+    return CGRectUnion(drawn, cast);
 }
 
-void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale)
+// Walks what drawTree draws, with each layer's place in the root's
+// superlayer; a shown layer that animates counts with all it draws, and its
+// sublayers are not looked at again.
+void addAnimatedArea(CALayer& model, const CGAffineTransform& superlayerPlace, CGRect& area)
+{
+    if (model.isHidden())
+        return;
+    Shown shown(model);
+    if (!shown.isVisible())
+        return;
+    CGAffineTransform place = CGAffineTransformConcat(shown->transformToSuperlayer(), superlayerPlace);
+    if (model.hasAnimations()) {
+        CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
+        if (!CGRectIsNull(drawn))
+            area = CGRectUnion(area, CGRectApplyAffineTransform(drawn, place));
+        return;
+    }
+    for (auto& sublayer : model.sublayers())
+        addAnimatedArea(*sublayer, place, area);
+}
+
+void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const CACompositor::Pixels* pixels)
 {
     cairo_t* cr = cairo_create(surface);
+    if (pixels) {
+        cairo_rectangle(cr, pixels->x, pixels->y, pixels->width, pixels->height);
+        cairo_clip(cr);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -354,6 +393,41 @@ void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface
     drawTree(cr, root, true);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+}
+
+}
+
+void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale)
+{
+    drawTreeInto(root, surface, scale, nullptr);
+}
+
+void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, const Pixels& pixels)
+{
+    drawTreeInto(root, surface, scale, &pixels);
+}
+
+CGRect CACompositor::animatedArea(CALayer& root)
+{
+    CGRect area = CGRectNull;
+    addAnimatedArea(root, CGAffineTransformIdentity, area);
+    return area;
+}
+
+std::optional<CACompositor::Pixels> CACompositor::pixelsOf(CGRect area, double scale, int width, int height)
+{
+    if (CGRectIsNull(area) || CGRectIsEmpty(area))
+        return std::nullopt;
+    // A pixel or two more on each side for the edges that antialiasing and
+    // picture filtering soften.
+    constexpr int margin = 2;
+    int x1 = std::max(0, int(std::floor(CGRectGetMinX(area) * scale)) - margin);
+    int y1 = std::max(0, int(std::floor(CGRectGetMinY(area) * scale)) - margin);
+    int x2 = std::min(width, int(std::ceil(CGRectGetMaxX(area) * scale)) + margin);
+    int y2 = std::min(height, int(std::ceil(CGRectGetMaxY(area) * scale)) + margin);
+    if (x2 <= x1 || y2 <= y1)
+        return std::nullopt;
+    return Pixels { x1, y1, x2 - x1, y2 - y1 };
 }
 
 CGImageRef CACompositor::snapshot(CALayer& root, CGSize size, double scale)

@@ -4,6 +4,7 @@
 #include "platform/graphics/CGImage.h"
 
 #include <memory>
+#include <optional>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -17,10 +18,27 @@ class CALayer;
 // with setNeedsDisplay are drawn through their delegates first.
 class CACompositor {
 public:
+    // Whole device pixels of a surface.
+    struct Pixels {
+        int x, y, width, height;
+    };
+
     // Clears an ARGB32 image surface and draws the tree into it, one point
     // being `scale` pixels; the root's frame is placed in the surface's
     // coordinates as if the surface were its superlayer.
     static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale);
+    // The same inside `pixels` only; the rest of the surface keeps what it
+    // shows. Within them the picture is the one the whole tree gives.
+    static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, const Pixels& pixels);
+    // What the running animations draw now, in the root's superlayer's points:
+    // each shown layer that animates with its sublayers and shadows (null when
+    // none). While the layer model stays as it is, only this part of the
+    // picture changes from one moment to the next.
+    static CGRect animatedArea(CALayer& root);
+    // The whole pixels of a surface of width x height that cover `area`
+    // (points, `scale` pixels each), with a margin for softened edges; none
+    // when nothing of it lies on the surface.
+    static std::optional<Pixels> pixelsOf(CGRect area, double scale, int width, int height);
     // The tree as a new picture of size points x scale pixels.
     static CGImageRef snapshot(CALayer& root, CGSize size, double scale);
     // Draws the layer (its bounds origin at the user-space origin) and its

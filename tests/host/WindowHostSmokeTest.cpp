@@ -60,6 +60,8 @@ public:
     std::function<void()> launched;
 };
 
+std::string laterFramePath(const std::string& firstFramePath) { return firstFramePath + ".later.png"; }
+
 void stopActivityIndicators(UIView& view)
 {
     if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view))
@@ -77,14 +79,17 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
         GTEST_SKIP() << "runs only inside the Xvfb smoke test";
     WindowHost host({});
     ASSERT_TRUE(host.open()) << host.error();
-    bool saved = false;
+    // The first frame, and one while the spinner turns (composed where it
+    // turns only).
+    unsigned saved = 0;
     host.setFrameObserver([&](WindowHost& h) {
-        if (h.framesShown() != 1)
+        if (h.framesShown() != 1 && h.framesShown() != 4)
             return;
+        std::string path = h.framesShown() == 1 ? output : laterFramePath(output);
         if (auto image = h.readWindowPixels()) {
             auto bytes = ImageCodec::encodePNG(*image);
-            if (FILE* file = std::fopen(output, "wb")) {
-                saved = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            if (FILE* file = std::fopen(path.c_str(), "wb")) {
+                saved += std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
                 std::fclose(file);
             }
         }
@@ -96,6 +101,7 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
     host.setTurnObserver([&](WindowHost& h) {
         if (h.turnsRun() == 5) {
             EXPECT_GE(h.framesShown(), 4u) << "the spinner turns";
+            EXPECT_LT(h.pixelsOfLastFrame(), 640 * 960 / 20) << "the turning spinner is composed alone, not the window";
             stopActivityIndicators(*UIApplication::sharedApplication()->keyWindow());
         }
         // Turns keep a beat of a sixtieth of a second or longer: by turn 40
@@ -111,7 +117,7 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
     });
     auto delegate = std::make_shared<SampleDelegate>();
     EXPECT_EQ(host.run(delegate), 0);
-    EXPECT_TRUE(saved);
+    EXPECT_EQ(saved, 2u);
     EXPECT_GE(framesWhenIdle, 1u);
     EXPECT_TRUE(delegate->terminated) << "closing the window terminates the application";
     UIApplication::sharedApplication()->reset();
@@ -178,6 +184,28 @@ TEST(WindowHostSmoke, OpensAWindowUnderXvfbAndShowsTheScreen)
     EXPECT_NEAR(button.red, 41, 3);
     EXPECT_NEAR(button.green, 115, 3);
     EXPECT_NEAR(button.blue, 191, 3);
+
+    // Frames composed where only the spinner turns leave the rest of the
+    // window as the first frame showed it.
+    auto later = UIImage::imageWithContentsOfFile(laterFramePath(output));
+    ASSERT_TRUE(later) << "the child saved no later picture of its window";
+    auto& again = *later->CGImage();
+    ASSERT_EQ(again.width(), pixels.width());
+    ASSERT_EQ(again.height(), pixels.height());
+    size_t left = pixels.width(), top = pixels.height(), right = 0, bottom = 0;
+    for (size_t y = 0; y < pixels.height(); ++y)
+        for (size_t x = 0; x < pixels.width(); ++x) {
+            auto a = pixels.pixelAt(x, y), b = again.pixelAt(x, y);
+            if (std::abs(int(a.red) - int(b.red)) + std::abs(int(a.green) - int(b.green)) + std::abs(int(a.blue) - int(b.blue)) > 6) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    ASSERT_LT(left, right) << "the spinner turned between the two pictures";
+    EXPECT_LT((right - left) * (bottom - top), pixels.width() * pixels.height() / 20)
+        << "changed between " << left << "," << top << " and " << right << "," << bottom;
 }
 
 // Runs in a child with a display of 1080 lines: the tall screen, 1136 pixels

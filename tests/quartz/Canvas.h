@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,24 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     void render(CALayer& root) { CACompositor::renderTreeIntoSurface(root, surface_, scale_); }
+    void render(CALayer& root, const CACompositor::Pixels& pixels) { CACompositor::renderTreeIntoSurface(root, surface_, scale_, pixels); }
+
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    double scale() const { return scale_; }
+
+    // How many pixels differ from the other canvas's (of the same size) by
+    // more than `tolerance` in a channel.
+    int differingPixels(const Canvas& other, int tolerance = 0) const
+    {
+        int count = 0;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) {
+                Pixel a = at(x, y), b = other.at(x, y);
+                count += std::max({ std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue), std::abs(a.alpha - b.alpha) }) > tolerance;
+            }
+        return count;
+    }
 
     // In device pixels.
     Pixel at(int x, int y) const
