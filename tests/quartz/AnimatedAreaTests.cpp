@@ -3,6 +3,7 @@
 #include "platform/quartz/CALayer.h"
 
 #include "Canvas.h"
+#include "SolidLayers.h"
 #include "support/VirtualClockTest.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@
 // whole at each frame; the two must show the same picture.
 
 namespace {
-
-CGColorRef rgb(double r, double g, double b, double a = 1) { return CGColorCreateGenericRGB(r, g, b, a); }
-
-std::shared_ptr<CALayer> solid(CGRect frame, const CGColorRef& color)
-{
-    auto layer = CALayer::layer();
-    layer->setFrame(frame);
-    layer->setBackgroundColor(color);
-    return layer;
-}
 
 // A 7 x 5 picture with sharp colour steps, so that filtering when scaled
 // shows at the edges.

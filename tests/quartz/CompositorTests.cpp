@@ -5,6 +5,7 @@
 #include "platform/quartz/CAShapeLayer.h"
 
 #include "Canvas.h"
+#include "SolidLayers.h"
 #include "support/VirtualClockTest.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-CGColorRef rgb(double r, double g, double b, double a = 1) { return CGColorCreateGenericRGB(r, g, b, a); }
-
-std::shared_ptr<CALayer> solid(CGRect frame, const CGColorRef& color)
-{
-    auto layer = CALayer::layer();
-    layer->setFrame(frame);
-    layer->setBackgroundColor(color);
-    return layer;
-}
 
 // A picture of w x h pixels, each given as 0xAARRGGBB (opaque colours only).
 CGImageRef picture(int width, int height, std::vector<uint32_t> pixels)
