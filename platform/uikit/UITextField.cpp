@@ -4,6 +4,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/uikit/TextEditLooks.h"
 #include "platform/uikit/UIKeyboard.h"
 #include "platform/uikit/UITextFieldDelegate.h"
 #include "platform/uikit/UITouch.h"
@@ -305,7 +306,8 @@ void UITextField::drawRect(CGRect)
     else if (textAlignment_ == NSTextAlignmentRight)
         x += textRect.size.width - size.width;
     if (!placeholder && buffer_.isAllSelected()) {
-        CGContextSetRGBFillColor(context, 0.7, 0.82, 1, 1);
+        constexpr auto selection = TextEditLooks::kSelectionColor;
+        CGContextSetRGBFillColor(context, selection.red, selection.green, selection.blue, 1);
         CGContextFillRect(context, CGRectMake(x, y, size.width, lineHeight));
     }
     if (placeholder)
@@ -315,7 +317,9 @@ void UITextField::drawRect(CGRect)
     drawAtPoint(drawn, CGPointMake(x, y), textRect.size.width, font_, NSLineBreakByClipping);
     if (editing_ && !buffer_.isAllSelected()) {
         CGFloat caret = placeholder ? x : x + size.width;
-        CGContextSetRGBFillColor(context, 0.26, 0.42, 0.95, 1);
-        CGContextFillRect(context, CGRectMake(std::min(caret + 1, CGRectGetMaxX(textRect) - 2), y, 2, lineHeight));
+        constexpr auto color = TextEditLooks::kCaretColor;
+        constexpr double width = TextEditLooks::kCaretWidth;
+        CGContextSetRGBFillColor(context, color.red, color.green, color.blue, 1);
+        CGContextFillRect(context, CGRectMake(std::min(caret + 1, CGRectGetMaxX(textRect) - width), y, width, lineHeight));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/NSStringDrawing.h"
+#include "platform/uikit/TextEditLooks.h"
 #include "platform/uikit/UIKeyboard.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITextViewDelegate.h"
@@ -25,9 +26,9 @@ void UITextView::initWithFrame(CGRect frame)
     content_->setBackgroundColor(UIColor::clearColor());
     content_->setUserInteractionEnabled(false);
     addSubview(content_);
-    // The text field's caret colour.
     caret_ = alloc_init<UIView>(&UIView::initWithFrame, CGRectZero);
-    caret_->setBackgroundColor(UIColor::colorWithRed(0.26, 0.42, 0.95, 1));
+    constexpr auto caret = TextEditLooks::kCaretColor;
+    caret_->setBackgroundColor(UIColor::colorWithRed(caret.red, caret.green, caret.blue, 1));
     caret_->setUserInteractionEnabled(false);
     caret_->setHidden(true);
     addSubview(caret_);
@@ -82,7 +83,8 @@ void UITextView::updateContent()
     CGFloat width = std::max<CGFloat>(0, bounds().size.width - 2 * kTextInset);
     CGSize size = sizeWithFont(buffer_.text().empty() ? std::string(" ") : buffer_.text(), font_, CGSizeMake(width, 1e6), NSLineBreakByWordWrapping);
     content_->setFrame(CGRectMake(kTextInset, kTextInset, width, size.height));
-    content_->setBackgroundColor(buffer_.isAllSelected() ? UIColor::colorWithRed(0.7, 0.82, 1, 1) : UIColor::clearColor());
+    constexpr auto selection = TextEditLooks::kSelectionColor;
+    content_->setBackgroundColor(buffer_.isAllSelected() ? UIColor::colorWithRed(selection.red, selection.green, selection.blue, 1) : UIColor::clearColor());
     setContentSize(CGSizeMake(bounds().size.width, size.height + 2 * kTextInset));
     updateCaret();
 }
@@ -97,7 +99,7 @@ void UITextView::updateCaret()
     CGRect text = content_->frame();
     CGRect end = TextLayout(buffer_.text(), font_, text.size.width, NSLineBreakByWordWrapping, 0).caretRectAtEnd(text.size.width, textAlignment_);
     CGFloat x = std::min(text.origin.x + end.origin.x, CGRectGetMaxX(text) - 1);
-    caret_->setFrame(CGRectMake(x, text.origin.y + end.origin.y, 2, end.size.height));
+    caret_->setFrame(CGRectMake(x, text.origin.y + end.origin.y, TextEditLooks::kCaretWidth, end.size.height));
 }
 
 void UITextView::layoutSubviews()
