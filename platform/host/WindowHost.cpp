@@ -225,10 +225,11 @@ void WindowHost::drawFrame()
     std::optional<CACompositor::Pixels> part;
     if (window) {
         auto& root = *window->layer();
-        CGRect animated = CACompositor::animatedArea(root);
+        CGRect animated = CGRectNull;
         // While the layer model stays as it is, only what animates changes:
         // a pulsing hint line or a spinner is composed alone, not the window.
         if (!redrawGate_.layerModelChanged()) {
+            animated = CACompositor::animatedArea(root);
             part = CACompositor::pixelsOf(CGRectUnion(animatedInLastFrame_, animated), windowScale_, target->w, target->h);
             if (part && part->width * part->height > target->w * target->h / 2)
                 part.reset();
@@ -239,7 +240,7 @@ void WindowHost::drawFrame()
             CACompositor::renderTreeIntoSurface(root, surface, windowScale_);
         redrawGate_.drawn();
         // What the animations drew lies between where they were before the
-        // drawing and where they are after it.
+        // drawing (looked at only for a part) and where they are after it.
         animatedInLastFrame_ = CGRectUnion(animated, CACompositor::animatedArea(root));
     } else {
         cairo_t* cr = cairo_create(surface);
