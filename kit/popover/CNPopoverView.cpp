@@ -326,7 +326,7 @@ void CNPopoverView::addActivityIndicator(CGSize frameSize)
     indicator->startAnimating();
 }
 
-void CNPopoverView::revealContentAfterSlide(bool reenableBackdrop)
+void CNPopoverView::revealContentAfterSlide(const UIViewRef& content, bool reenableBackdrop)
 {
     UIView* found = viewWithTag(kActivityIndicatorTag);
     if (!found) {
@@ -337,14 +337,14 @@ void CNPopoverView::revealContentAfterSlide(bool reenableBackdrop)
     auto me = self<CNPopoverView>();
     // Hold the indicator: it may leave the tree before the fade ends.
     UIViewRef indicator = found->self<UIView>();
-    if (contentView_)
-        contentView_->setHidden(false);
+    if (content)
+        content->setHidden(false);
     UIView::animateWithDuration(0.1, 0, 0,
-        [me, indicator] {
+        [indicator, content] {
             if (indicator)
                 indicator->setAlpha(0);
-            if (me->contentView_)
-                me->contentView_->setAlpha(1);
+            if (content)
+                content->setAlpha(1);
         },
         [me, indicator, reenableBackdrop](bool) {
             if (indicator)
@@ -354,7 +354,7 @@ void CNPopoverView::revealContentAfterSlide(bool reenableBackdrop)
         });
 }
 
-CGRect CNPopoverView::placeForSlideIn(CGRect frame)
+CGRect CNPopoverView::placeForSlideIn(CGRect frame, const UIViewRef& content)
 {
     if (auto backdrop = backgroundView())
         backdrop->setUserInteractionEnabled(false);
@@ -368,9 +368,9 @@ CGRect CNPopoverView::placeForSlideIn(CGRect frame)
         y = screenHeight - frame.size.height - 5;
     } else {
         y = (screenHeight - frame.size.height) / 2;
-        if (contentView_) {
-            contentView_->setAlpha(0);
-            contentView_->setHidden(true);
+        if (content) {
+            content->setAlpha(0);
+            content->setHidden(true);
         }
         addActivityIndicator(frame.size);
     }
@@ -391,9 +391,11 @@ void CNPopoverView::presentPointingAtView(const UIViewRef& targetView, const UIV
     auto me = self<CNPopoverView>();
     if (noPointer_) {
         double duration = tag() == kBottomSheetTag ? 0.4 : 0.5;
-        CGRect resting = placeForSlideIn(frame);
+        // A controller's view waits behind the spinner like a plain content view.
+        UIViewRef content = contentViewController_ ? contentViewController_->view() : contentView_;
+        CGRect resting = placeForSlideIn(frame, content);
         UIView::animateWithDuration(duration, [me, resting] { me->setFrame(resting); },
-            [me](bool) { me->revealContentAfterSlide(true); });
+            [me, content](bool) { me->revealContentAfterSlide(content, true); });
         return;
     }
 
@@ -431,12 +433,15 @@ void CNPopoverView::presentPointlessinView(const UIViewRef&)
     updateContentViewSize();
     CGRect frame = calculateFrame();
     double duration = tag() == kBottomSheetTag ? 0.16 : 0.26;
-    CGRect resting = placeForSlideIn(frame);
+    // This box hides only a plain content view: a controller's view shows
+    // beside the spinner throughout.
+    UIViewRef content = contentView_;
+    CGRect resting = placeForSlideIn(frame, content);
     auto me = self<CNPopoverView>();
     // Such a box takes no touches on its backdrop afterwards: only its owner closes it.
     UIView::animateWithDuration(duration, 0.2, UIViewAnimationOptionAllowUserInteraction,
         [me, resting] { me->setFrame(resting); },
-        [me](bool) { me->revealContentAfterSlide(false); });
+        [me, content](bool) { me->revealContentAfterSlide(content, false); });
 }
 
 void CNPopoverView::dismissAnimated(bool animated)

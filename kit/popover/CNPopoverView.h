@@ -105,10 +105,11 @@ private:
     void styleBox();
     // Puts a box without a pointer just below the screen and returns where it
     // comes to rest: a bottom sheet above the bottom edge, any other box in the
-    // middle, its content behind a spinner until the slide ends.
-    CGRect placeForSlideIn(CGRect frame);
+    // middle, `content` hidden behind a spinner until the slide ends.
+    CGRect placeForSlideIn(CGRect frame, const UIViewRef& content);
     void addActivityIndicator(CGSize frameSize);
-    void revealContentAfterSlide(bool reenableBackdrop);
+    // After the slide: fades `content` in over the spinner, which then goes.
+    void revealContentAfterSlide(const UIViewRef& content, bool reenableBackdrop);
     void setBubblePath(const CGPathRef& path);
     bool isResizing() const;
     // Backdrop and popover into the container: the container owns them from here.

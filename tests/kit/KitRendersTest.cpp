@@ -19,6 +19,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "support/TestPaths.h"
 
@@ -149,6 +150,41 @@ TEST_F(KitRenders, PopoverPointingAtAButtonInEachDirection)
     }
     // Everything dismissed: the backdrop alone.
     check("popover_none", { { 60, 90, backdrop, "where the top pointer was" }, { 160, 320, backdrop, "where the bubbles were" } });
+}
+
+TEST_F(KitRenders, ABoxOfAControllersViewShowsItOnlyAfterTheSlide)
+{
+    // A green panel in a controller's view, as the navigation panel is shown.
+    constexpr Pixel panelGreen { 0, 255, 0, 255 };
+    auto panel = alloc<UIView>();
+    panel->initWithFrame(CGRectZero);
+    panel->setBackgroundColor(UIColor::colorWithRed(0, 1, 0, 1));
+    auto controller = alloc_init<UIViewController>();
+    controller->setView(panel);
+    auto view = alloc_init<CNPopoverView>(&CNPopoverView::initWithContentViewController, controller);
+    view->setContentSize(CGSizeMake(300, 300));
+    view->setNoPointer(true);
+    view->setTag(123);
+    view->presentPointingAtView(backdrop_, backdrop_, true);
+    const double presented = host_.now();
+    auto greenPoints = [this] {
+        host_.runLoop();
+        CGImageRef screen = host_.render();
+        size_t count = 0;
+        for (size_t y = 0; y < screen->height(); ++y) {
+            for (size_t x = 0; x < screen->width(); ++x)
+                count += pixels::near(screen->pixelAt(x, y), panelGreen, 40);
+        }
+        return count;
+    };
+    for (double at : { 0.1, 0.25, 0.45 }) {
+        host_.advance(presented + at - host_.now());
+        EXPECT_EQ(greenPoints(), 0u) << "the panel shows at " << at << " s, while the box slides";
+    }
+    host_.advance(0.5);
+    check("popover_box_controller", { { 160, 240, panelGreen, "the panel, shown once the box has arrived" } });
+    view->dismissAnimated(false);
+    host_.advance(1);
 }
 
 TEST_F(KitRenders, AlertBox)

@@ -13,6 +13,7 @@
 #include "platform/quartz/CAShapeLayer.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UITouch.h"
+#include "platform/uikit/UIViewController.h"
 
 namespace {
 
@@ -56,17 +57,32 @@ protected:
         owner_ = alloc_init<Owner>();
     }
 
-    std::shared_ptr<CNPopoverView> makePopover(CGSize contentSize, long tag = 0, bool noPointer = false)
+    enum class Content { view, controller };
+
+    std::shared_ptr<CNPopoverView> makePopover(CGSize contentSize, long tag = 0, bool noPointer = false, Content kind = Content::view)
     {
         auto content = alloc<UIView>();
         content->initWithFrame(CGRectZero);
-        auto popover = alloc_init<CNPopoverView>(&CNPopoverView::initWithContentView, content);
+        std::shared_ptr<CNPopoverView> popover;
+        if (kind == Content::controller) {
+            auto controller = alloc_init<UIViewController>();
+            controller->setView(content);
+            popover = alloc_init<CNPopoverView>(&CNPopoverView::initWithContentViewController, controller);
+        } else {
+            popover = alloc_init<CNPopoverView>(&CNPopoverView::initWithContentView, content);
+        }
         popover->setContentSize(contentSize);
         popover->setTag(tag);
         popover->setNoPointer(noPointer);
         popover->setDelegate(owner_);
         owner_->popoverView = popover;
         return popover;
+    }
+
+    // What the popover shows: the plain content view or the controller's view.
+    static UIViewRef shownContent(const CNPopoverView& popover)
+    {
+        return popover.contentViewController() ? popover.contentViewController()->view() : popover.contentView();
     }
 
     UIViewRef container_;
@@ -181,19 +197,34 @@ TEST_F(CNPopoverViewPresentation, BottomSheetRisesAndSlidesBackOnATouchOutside)
 
 TEST_F(CNPopoverViewPresentation, CentredBoxHidesItsContentBehindASpinnerWhileSliding)
 {
-    for (int height : { 480, 568 }) {
-        screenGeometry.viewHeight = static_cast<int16_t>(height);
+    struct Case {
+        const char* name;
+        Content kind;
+        int height;
+    };
+    // The navigation panel is a controller's view; other panels are plain views.
+    for (const Case& c : { Case { "view", Content::view, 480 }, Case { "view", Content::view, 568 },
+             Case { "controller", Content::controller, 480 }, Case { "controller", Content::controller, 568 } }) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.height));
+        screenGeometry.viewHeight = static_cast<int16_t>(c.height);
         owner_->calls.clear();
-        auto popover = makePopover({ 300, 450 }, 123, true);
-        UIViewRef content = popover->contentView();
+        auto popover = makePopover({ 300, 450 }, 123, true, c.kind);
+        UIViewRef content = shownContent(*popover);
         popover->presentPointingAtView(target_, container_, true);
-        EXPECT_EQ(popover->frame(), CGRectMake(2, height == 480 ? 2 : 46, 316, 476));
+        EXPECT_EQ(popover->frame(), CGRectMake(2, c.height == 480 ? 2 : 46, 316, 476));
         EXPECT_NE(popover->viewWithTag(CNPopoverView::kActivityIndicatorTag), nullptr);
         EXPECT_TRUE(content->isHidden());
-        advance(0.51);
+        advance(0.49);
+        EXPECT_TRUE(content->isHidden()) << "hidden for the whole slide";
+        EXPECT_EQ(content->alpha(), 0);
+        advance(0.02);
         EXPECT_FALSE(content->isHidden());
-        advance(0.11);
+        advance(0.04);
+        EXPECT_GT(content->presentationAlpha(), 0.2) << "fading in";
+        EXPECT_LT(content->presentationAlpha(), 0.8) << "fading in";
+        advance(0.06);
         EXPECT_EQ(content->alpha(), 1);
+        EXPECT_NEAR(content->presentationAlpha(), 1, 1e-6);
         EXPECT_EQ(popover->viewWithTag(CNPopoverView::kActivityIndicatorTag), nullptr);
         EXPECT_TRUE(popover->backgroundView()->isUserInteractionEnabled());
         double start = now();
@@ -248,6 +279,7 @@ TEST_F(CNPopoverViewPresentation, PointlessPresentationRisesAfterADelayAndOnlyIt
     UIViewRef content = popover->contentView();
     EXPECT_EQ(popover->backgroundView()->superview(), container_.get());
     EXPECT_EQ(popover->frame(), CGRectMake(2, 187, 316, 106));
+    EXPECT_TRUE(content->isHidden());
     advance(0.19);
     EXPECT_NEAR(popover->presentationFrame().origin.y, 480, 1e-6) << "waits 0.2 s";
     advance(0.28);
@@ -261,6 +293,23 @@ TEST_F(CNPopoverViewPresentation, PointlessPresentationRisesAfterADelayAndOnlyIt
     owner_->popoverView->dismissAnimated(true);
     advance(1);
     EXPECT_EQ(owner_->calls.size(), 2u);
+}
+
+TEST_F(CNPopoverViewPresentation, PointlessPresentationLeavesAControllersViewShowing)
+{
+    auto popover = makePopover({ 300, 80 }, 7, true, Content::controller);
+    popover->setContainerView(container_);
+    popover->presentPointlessinView(nullptr);
+    UIViewRef content = shownContent(*popover);
+    EXPECT_NE(popover->viewWithTag(CNPopoverView::kActivityIndicatorTag), nullptr);
+    EXPECT_FALSE(content->isHidden());
+    EXPECT_EQ(content->alpha(), 1);
+    advance(0.7);
+    EXPECT_FALSE(content->isHidden());
+    EXPECT_EQ(content->alpha(), 1);
+    EXPECT_EQ(popover->viewWithTag(CNPopoverView::kActivityIndicatorTag), nullptr);
+    popover->dismissAnimated(true);
+    advance(1);
 }
 
 TEST_F(CNPopoverViewPresentation, APopoverNeverDismissedGoesWithItsContainer)
