@@ -12,10 +12,10 @@
 #include "catalogue/XMLContentScreenParser.h"
 #include "content/Store.h"
 #include "content/StoreFeedThread.h"
-#include "content/UserFiles.h"
 #include "kit/utils/Utils.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/uikit/UIApplication.h"
@@ -69,7 +69,10 @@ std::shared_ptr<ContentScreen_Pad> openContentScreen()
 
 std::string Store::catalogueLanguage()
 {
-    std::string language = firstPreferredLanguage();
+    // The feed's help speaks French and German as spoken at home: a regional
+    // variant (French of Canada, German of Austria) takes the English help.
+    auto languages = NSLocale::preferredLanguageVariants();
+    const std::string& language = languages.front();
     return language == "fr" || language == "de" ? language : "en";
 }
 

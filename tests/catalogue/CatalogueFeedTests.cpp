@@ -297,7 +297,7 @@ TEST_F(FeedParser, MalformedFeedReportsAnError)
     EXPECT_EQ(parsed_, false);
 }
 
-TEST(CatalogueLanguage, OnlyFrenchAndGermanHaveTheirOwnHelp)
+TEST(CatalogueLanguage, OnlyFrenchAndGermanAsSpokenAtHomeHaveTheirOwnHelp)
 {
     struct Case {
         const char* locale;
@@ -305,9 +305,14 @@ TEST(CatalogueLanguage, OnlyFrenchAndGermanHaveTheirOwnHelp)
         const char* expected;
     } cases[] = {
         { "fr_FR.UTF-8", nullptr, "fr" },
-        { "de_AT.UTF-8", nullptr, "de" },
+        { "de_DE.UTF-8", nullptr, "de" },
+        { "fr_CA.UTF-8", nullptr, "en" },
+        { "de_AT.UTF-8", nullptr, "en" },
+        { "en_GB.UTF-8", nullptr, "en" },
         { "es_ES.UTF-8", nullptr, "en" },
         { "en_GB.UTF-8", "de:fr", "de" },
+        { "fr_FR.UTF-8", "fr_CA:fr", "en" },
+        { "fr_CA.UTF-8", "fr:fr_CA", "fr" },
         { "C", nullptr, "en" },
     };
     for (const auto& c : cases) {
