@@ -6,9 +6,9 @@
 #include "kit/categories/UIImageAdditional.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/media/MediaFile.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
@@ -135,29 +135,12 @@ void HelpView::playWithPerfomSelector(Array pathAndTitle)
         playMovie(pathAndTitle[0].stringValue(), pathAndTitle[1].stringValue());
 }
 
-std::string HelpView::resourceFileForPath(const std::string& path)
-{
-    if (path.empty() || path.front() == '/')
-        return {};
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part == "..")
-            return {};
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    return stringByAppendingPathComponent(NSBundle::mainBundle().resourcePath(), path);
-}
-
 void HelpView::playMovie(const std::string& path, const std::string& title)
 {
     if (m_closed)
         return;
     // The path comes from the remote feed: it may only name a bundle file.
-    std::string file = resourceFileForPath(path);
+    std::string file = confinedMediaPath(NSBundle::mainBundle().resourcePath(), path);
     if (file.empty())
         return;
     m_close->setHidden(true);

@@ -55,10 +55,6 @@ public:
     // The main screen's hideHelpPanel: closes and forgets the panel.
     std::function<void()> onClose;
 
-    // A movie's file inside the bundle's resources, or "" for a path that
-    // would leave them (absolute, or with "..").
-    static std::string resourceFileForPath(const std::string& path);
-
 private:
     void placeCloseButton();
     void findStartOf(const std::string& title);

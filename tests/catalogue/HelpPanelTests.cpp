@@ -155,7 +155,9 @@ TEST_F(HelpPanel, MoviePathsFromTheFeedStayInsideTheBundle)
         panel->playMovie(path, "Spin the organ");
         EXPECT_FALSE(panel->moviePlayer()) << path;
     }
-    EXPECT_EQ(HelpView::resourceFileForPath("help/a..b.mp4"), bundleFile("help/a..b.mp4"));
+    panel->playMovie("help/a..b.mp4", "Spin the organ");
+    ASSERT_TRUE(panel->moviePlayer()) << "two dots inside a name climb nowhere";
+    EXPECT_EQ(panel->moviePlayer()->filePath(), bundleFile("help/a..b.mp4"));
 }
 
 TEST_F(HelpPanel, BackgroundTapClosesOnlyWithoutAMovie)
