@@ -33,7 +33,7 @@ std::string languageOf(const std::string& locale)
 }
 
 // "fr_FR" -> "fr", "fr_CA" -> "fr_CA", "en_US" -> "en": the region stays
-// only where it is not the one the language goes without.
+// only where it is not the language's most likely one.
 std::string languageVariantOf(const std::string& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
