@@ -15,7 +15,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
 cmake --build build -j "$jobs"
 # The public notes run against a private database server kept under the
 # atlas's home (the same folder the program uses), stopped when the program ends.
-home="${VELMORA_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/velmora}"
+# As the program does, a relative $XDG_DATA_HOME is ignored (it is invalid).
+data_home="${XDG_DATA_HOME:-}"
+case "$data_home" in /*) ;; *) data_home="$HOME/.local/share" ;; esac
+home="${VELMORA_HOME:-$data_home/velmora}"
 notes_dir="$home/Library/NotesServer"
 service=build/tools/velmora-local-service
 catalogue_pid=""
