@@ -58,6 +58,7 @@ class UISwitch;
 class UIEvent;
 class UITouchSet;
 class UIView;
+class VTBarItem;
 class XMLNode;
 
 // The controller of the one screen: the picture of the organ with its layers,
@@ -225,6 +226,10 @@ public:
     void rollMenuWillShow(UIRollMenu* menu) override;
     void rollMenuWillHide(UIRollMenu* menu) override;
     bool roolMenuItemShouldIgnoreUnselect(UIRollMenuItem* item) override;
+    // The action of a vertical tool bar aimed at this screen: the tile's type
+    // picks the tool, which runs as the tool menu's item of that tool does;
+    // for the pen the tile's kept highlight says whether the pen is wanted on.
+    void selectVTBarItem(VTBarItem* item);
     void willDismissPopoverView(CNPopoverView* popoverView) override;
     void didDismissPopoverView(CNPopoverView* popoverView) override;
     void hideMenu() override;
