@@ -50,10 +50,11 @@ bool MainViewController_Pad::waitsForScanPictures(const std::string& pinView)
 {
     // A pin on a scan is reached through the picker's line; any other pin
     // needs the organ's own picture back first, or the scan's pins would be
-    // shown in its place.
+    // shown in its place. A pin of the cut is shown with the picker still up.
     if (pinView.find("Scan") != std::string::npos)
         return false;
-    return holdForScanPictures() != ScanHold::Proceed;
+    auto hold = pinView == Logic::center()->currentExactView() ? holdForChoiceOnTheCut() : holdForScanPictures();
+    return hold != ScanHold::Proceed;
 }
 
 void MainViewController_Pad::selectedFlagWithLabel(const std::string& label)

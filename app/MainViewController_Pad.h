@@ -293,6 +293,10 @@ public:
     // What a step that must not run over the scan pictures does now.
     enum class ScanHold { Proceed, RetryNow, RetryLater };
     ScanHold holdForScanPictures();
+    // The same for a choice filed on the cut itself, which stays on screen
+    // with its picker: the line must be on the cut, and the scan pictures
+    // are there again once it is.
+    ScanHold holdForChoiceOnTheCut();
     // The navigation panel's "Nav" tab while it exists.
     std::shared_ptr<CNQuickNavigation> quickNavigation() const;
     void selectedFlagWithLabel(const std::string& label);
@@ -646,6 +650,8 @@ private:
     void stillPictureOfExactView();
     // Takes both scan pictures away; nothing waits for them any more.
     void dropScanPictures();
+    // The two empty scan pictures over the organ, for the picker to fade through.
+    void makeScanPictures();
 
     std::shared_ptr<UIViewController> m_shareSheet;
     // A crumb insertion that waits for the bar's trim to the home crumb.
