@@ -491,6 +491,19 @@ private:
     void selectPinOfIndex(std::weak_ptr<UIButton> pin);
     // The user pins of the view on screen, or only the one chosen in the index.
     void displayCustomPins();
+    // Where a user pin's record lies in the store's user pins: part header,
+    // view key and id key. Pins are shown, chosen and followed by these keys,
+    // never by the record's own "part", "view" and "id" fields, which an
+    // older or hand-edited file may have other than where the record lies.
+    struct UserPinPlace {
+        std::string part, view, key;
+    };
+    // The records filed under a part header and a view key, or null.
+    static const Dictionary* userPinsFiledUnder(const std::string& part, const std::string& view);
+    // Where a record handed over by the index is filed: under its own part
+    // and view when its id is filed there, else wherever the store files
+    // that id; nothing when it has gone.
+    static std::optional<UserPinPlace> placeOfUserPin(const Value& record);
 
     void layOutInterface();
     // Steps of a turn that run later on the run loop.
