@@ -56,14 +56,14 @@ void MainViewController_Pad::displayCustomPins()
 {
     displayCustomPinPopover();
     removeAllCustomPins();
-    auto& all = Store::instance()->customPins();
     const std::string header = headerOf(Logic::center()->shownPart());
     const std::string viewKey = pinViewKey();
-    auto* records = dictionaryIn(dictionaryIn(&all, header), viewKey);
+    auto* records = userPinsFiledUnder(header, viewKey);
     if (!records)
         return;
-    // The pending record is matched by its id, not by its whole content: a
-    // pin renamed between the index's choice and its arrival is still the one.
+    // The pending record is matched by the key it is filed under, not by its
+    // whole content: a pin renamed between the index's choice and its
+    // arrival is still the one.
     auto* pending = m_customPinFromIndex ? m_customPinFromIndex->asDictionary() : nullptr;
     const std::string pendingId = pending ? fieldOf(*pending, "id") : std::string();
     std::shared_ptr<CustomFlag> chosen;
@@ -72,7 +72,7 @@ void MainViewController_Pad::displayCustomPins()
         auto* record = value.asDictionary();
         if (!record)
             continue;
-        if (pending ? fieldOf(*record, "id") != pendingId : !(record->find("on") && record->find("on")->boolValue()))
+        if (pending ? key != pendingId : !(record->find("on") && record->find("on")->boolValue()))
             continue;
         auto flag = alloc_init<CustomFlag>(&CustomFlag::initWithFrame, CGRectMake(0, 0, 25, 25));
         double x = floatValue(fieldOf(*record, "x"));
@@ -102,6 +102,37 @@ void MainViewController_Pad::displayCustomPins()
         touchesOn();
         m_directionAnimation = false;
     }
+}
+
+const Dictionary* MainViewController_Pad::userPinsFiledUnder(const std::string& part, const std::string& view)
+{
+    return dictionaryIn(dictionaryIn(&Store::instance()->customPins(), part), view);
+}
+
+std::optional<MainViewController_Pad::UserPinPlace> MainViewController_Pad::placeOfUserPin(const Value& record)
+{
+    auto* fields = record.asDictionary();
+    if (!fields)
+        return std::nullopt;
+    const std::string id = fieldOf(*fields, "id");
+    const std::string ownPart = fieldOf(*fields, "part");
+    const std::string ownView = fieldOf(*fields, "view");
+    auto filedThere = [&](const std::string& part, const std::string& view) {
+        auto* records = userPinsFiledUnder(part, view);
+        auto* found = records ? records->find(id) : nullptr;
+        return found && found->asDictionary();
+    };
+    if (filedThere(ownPart, ownView))
+        return UserPinPlace { ownPart, ownView, id };
+    for (const auto& [part, views] : Store::instance()->customPins()) {
+        if (auto* byView = views.asDictionary()) {
+            for (const auto& [view, records] : *byView) {
+                if (filedThere(part, view))
+                    return UserPinPlace { part, view, id };
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void MainViewController_Pad::displayCustomPinPopover()

@@ -14,6 +14,7 @@
 #include "content/XMLNode.h"
 #include "engine/MainTransitionView.h"
 #include "kit/popover/CNPopoverView.h"
+#include "kit/toolbar/VTBarItem.h"
 #include "panels/CNLayersView.h"
 #include "pins/CustomPinView.h"
 #include "platform/foundation/NSBundle.h"
@@ -171,6 +172,47 @@ void MainViewController_Pad::rollMenuDidSelectItem(UIRollMenu* menu, UIRollMenuI
             stringWithFormat("Handler for %@ isn't exist!", title), nullptr, std::string("Ok"), std::vector<std::string> {});
         alert->show();
     }
+}
+
+void MainViewController_Pad::selectVTBarItem(VTBarItem* tile)
+{
+    if (!tile || !m_menu)
+        return;
+    std::string title;
+    switch (tile->type()) {
+    case kVTBarItemScalpel:
+        title = NSLocalizedString("Remove Layer");
+        break;
+    case kVTBarItemRestoreLayer:
+        title = NSLocalizedString("Add Layer");
+        break;
+    case kVTBarItemMixLayers:
+        title = NSLocalizedString("Mix Layers");
+        break;
+    case kVTBarItemPins:
+        title = NSLocalizedString("Pins");
+        break;
+    case kVTBarItemAnimations:
+        title = NSLocalizedString("Video");
+        break;
+    case kVTBarItemPen:
+        // The pen command turns the pen over: only when it is not already
+        // in the state the tile asks for.
+        if (tile->ignoreUnselect() == (m_penView != nullptr))
+            return;
+        title = NSLocalizedString("Pen");
+        break;
+    case kVTBarItemIOMap:
+        title = kIOMapTitle;
+        break;
+    default:
+        return;
+    }
+    // A tool the menu would offer greyed out does nothing from a tile either:
+    // the commands count on the menu's rules having let them through.
+    auto item = m_menu->itemNamed(title);
+    if (item && rollMenuShouldEnableItemWithTitle(m_menu.get(), title))
+        rollMenuDidSelectItem(m_menu.get(), item.get());
 }
 
 void MainViewController_Pad::rollMenuWillShow(UIRollMenu*)

@@ -117,14 +117,9 @@ void MainViewController_Pad::selectMovieFromIndex(const std::shared_ptr<XMLNode>
     stopSpinningOrgan();
     if (loaderIndicatiorVisible())
         return;
-    // The movie plays in the organ's picture, which a scan picture would cover.
-    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
-        performSelector(&MainViewController_Pad::selectMovieFromIndex, item, hold == ScanHold::RetryNow ? 0.0 : 0.1);
-        return;
-    }
-
     // A pin's media item: the reader links it to the pin's element, whose
     // title names the pin (the attribute holds that element, not a text).
+    // The way to the pin settles the scans as any choice of that pin does.
     if (auto pin = item->dattributes().node("pin_title")) {
         stopPlayMovie();
         std::string id = item->stringForKey("id").value_or("");
@@ -132,6 +127,12 @@ void MainViewController_Pad::selectMovieFromIndex(const std::shared_ptr<XMLNode>
             return;
         m_needShowAnimationPopUpID = id;
         selectedFlagWithLabel(pin->title().value_or(""));
+        return;
+    }
+
+    // The movie plays in the organ's picture, which a scan picture would cover.
+    if (auto hold = holdForScanPictures(); hold != ScanHold::Proceed) {
+        performSelector(&MainViewController_Pad::selectMovieFromIndex, item, hold == ScanHold::RetryNow ? 0.0 : 0.1);
         return;
     }
 

@@ -50,10 +50,11 @@ bool MainViewController_Pad::waitsForScanPictures(const std::string& pinView)
 {
     // A pin on a scan is reached through the picker's line; any other pin
     // needs the organ's own picture back first, or the scan's pins would be
-    // shown in its place.
+    // shown in its place. A pin of the cut is shown with the picker still up.
     if (pinView.find("Scan") != std::string::npos)
         return false;
-    return holdForScanPictures() != ScanHold::Proceed;
+    auto hold = pinView == Logic::center()->currentExactView() ? holdForChoiceOnTheCut() : holdForScanPictures();
+    return hold != ScanHold::Proceed;
 }
 
 void MainViewController_Pad::selectedFlagWithLabel(const std::string& label)
@@ -109,16 +110,19 @@ void MainViewController_Pad::selectedFlagWithLabel(const std::string& label)
 void MainViewController_Pad::customPinSelectedFromIndex(const Value& chosen)
 {
     // The index hands over its own copy of the record; what counts is the pin
-    // as it is now, found again by its place and id, so a pin renamed meanwhile
-    // is still reached and one deleted meanwhile is simply not.
-    auto partHeader = stringOfRecord(chosen, "part");
-    auto viewName = stringOfRecord(chosen, "view");
-    auto* live = Store::instance()->customPins().find(partHeader);
-    live = live && live->asDictionary() ? live->asDictionary()->find(viewName) : nullptr;
-    live = live && live->asDictionary() ? live->asDictionary()->find(stringOfRecord(chosen, "id")) : nullptr;
-    if (!live || !live->asDictionary())
+    // as it is now, found again where the store files it, so a pin renamed
+    // meanwhile is still reached and one deleted meanwhile is simply not.
+    auto place = placeOfUserPin(chosen);
+    if (!place)
         return;
-    const Value record = *live;
+    const std::string& partHeader = place->part;
+    const std::string& viewName = place->view;
+    Value record = *userPinsFiledUnder(partHeader, viewName)->find(place->key);
+    // The pending choice names the pin by where it is filed: the end of the
+    // turn, the pins shown and the bubble all compare these fields.
+    record.asDictionary()->set("part", Value(partHeader));
+    record.asDictionary()->set("view", Value(viewName));
+    record.asDictionary()->set("id", Value(place->key));
     setCustomPinFromIndex(record);
     if (stopPlayMovie())
         return;

@@ -133,14 +133,8 @@ void MainViewController_Pad::showScansControll(const std::string& referenceHeade
 {
     bool wasInScans = m_isInScans;
     m_isInScans = true;
-    if (!m_scanViewOne) {
-        auto size = m_mainView->bounds().size;
-        for (auto* scanView : { &m_scanViewOne, &m_scanViewTwo }) {
-            *scanView = alloc_init<UIImageView>(&UIImageView::initWithFrame, CGRect { { 0, 0 }, size });
-            (*scanView)->setAlpha(0);
-            m_mainViewInScrollView->addSubview(*scanView);
-        }
-    }
+    if (!m_scanViewOne)
+        makeScanPictures();
     if (m_scansControll) {
         m_scansControll->reset();
     } else {
@@ -199,6 +193,16 @@ void MainViewController_Pad::removeScanControll()
         dropScanPictures();
     }
     m_isInScans = false;
+}
+
+void MainViewController_Pad::makeScanPictures()
+{
+    auto size = m_mainView->bounds().size;
+    for (auto* scanView : { &m_scanViewOne, &m_scanViewTwo }) {
+        *scanView = alloc_init<UIImageView>(&UIImageView::initWithFrame, CGRect { { 0, 0 }, size });
+        (*scanView)->setAlpha(0);
+        m_mainViewInScrollView->addSubview(*scanView);
+    }
 }
 
 void MainViewController_Pad::dropScanPictures()
@@ -314,6 +318,21 @@ MainViewController_Pad::ScanHold MainViewController_Pad::holdForScanPictures()
         m_scansControll->slideToCenter();
     }
     return ScanHold::RetryLater;
+}
+
+MainViewController_Pad::ScanHold MainViewController_Pad::holdForChoiceOnTheCut()
+{
+    // With the line on the cut, the cut's picture is the one on screen:
+    // nothing needs to go.
+    if (m_isInScans && m_scanViewOne && !m_needRemoveScanViews && m_scansControll && m_scansControll->viewSelected() == kCenter)
+        return ScanHold::Proceed;
+    auto hold = holdForScanPictures();
+    // Back on the cut from a scan, the picker stays up over the cut: without
+    // the pictures it fades through, its line would move over a picture that
+    // never changes while the pins followed the line.
+    if (hold == ScanHold::Proceed && m_isInScans && m_scansControll && !m_scanViewOne)
+        makeScanPictures();
+    return hold;
 }
 
 void MainViewController_Pad::stillPictureOfExactView()

@@ -14,6 +14,7 @@
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "kit/controls/UICustomSwitch.h"
+#include "pins/UIDescriptionView.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
@@ -277,9 +278,16 @@ void MainViewController_Pad::setAlphaForPortraiUI(float alpha)
             exitButton->setAlpha(alpha);
     }
     m_cNavigationBar->setAlpha(alpha);
-    if (m_descriptionMovieView)
-        m_descriptionMovieView->setAlpha(alpha);
-    // Closing the description belongs to the movie's own view.
+    if (!m_descriptionMovieView)
+        return;
+    m_descriptionMovieView->setAlpha(alpha);
+    // Faded away, the description must not stand open over the movie when
+    // the controls come back.
+    const auto& inside = m_descriptionMovieView->subviews();
+    if (alpha == 0 && !inside.empty()) {
+        if (auto drawer = std::dynamic_pointer_cast<UIDescriptionView>(inside.front()))
+            drawer->closeAnimated(false);
+    }
 }
 
 bool MainViewController_Pad::mainViewIsColored()

@@ -58,6 +58,7 @@ class UISwitch;
 class UIEvent;
 class UITouchSet;
 class UIView;
+class VTBarItem;
 class XMLNode;
 
 // The controller of the one screen: the picture of the organ with its layers,
@@ -225,6 +226,10 @@ public:
     void rollMenuWillShow(UIRollMenu* menu) override;
     void rollMenuWillHide(UIRollMenu* menu) override;
     bool roolMenuItemShouldIgnoreUnselect(UIRollMenuItem* item) override;
+    // The action of a vertical tool bar aimed at this screen: the tile's type
+    // picks the tool, which runs as the tool menu's item of that tool does;
+    // for the pen the tile's kept highlight says whether the pen is wanted on.
+    void selectVTBarItem(VTBarItem* item);
     void willDismissPopoverView(CNPopoverView* popoverView) override;
     void didDismissPopoverView(CNPopoverView* popoverView) override;
     void hideMenu() override;
@@ -288,6 +293,10 @@ public:
     // What a step that must not run over the scan pictures does now.
     enum class ScanHold { Proceed, RetryNow, RetryLater };
     ScanHold holdForScanPictures();
+    // The same for a choice filed on the cut itself, which stays on screen
+    // with its picker: the line must be on the cut, and the scan pictures
+    // are there again once it is.
+    ScanHold holdForChoiceOnTheCut();
     // The navigation panel's "Nav" tab while it exists.
     std::shared_ptr<CNQuickNavigation> quickNavigation() const;
     void selectedFlagWithLabel(const std::string& label);
@@ -482,6 +491,19 @@ private:
     void selectPinOfIndex(std::weak_ptr<UIButton> pin);
     // The user pins of the view on screen, or only the one chosen in the index.
     void displayCustomPins();
+    // Where a user pin's record lies in the store's user pins: part header,
+    // view key and id key. Pins are shown, chosen and followed by these keys,
+    // never by the record's own "part", "view" and "id" fields, which an
+    // older or hand-edited file may have other than where the record lies.
+    struct UserPinPlace {
+        std::string part, view, key;
+    };
+    // The records filed under a part header and a view key, or null.
+    static const Dictionary* userPinsFiledUnder(const std::string& part, const std::string& view);
+    // Where a record handed over by the index is filed: under its own part
+    // and view when its id is filed there, else wherever the store files
+    // that id; nothing when it has gone.
+    static std::optional<UserPinPlace> placeOfUserPin(const Value& record);
 
     void layOutInterface();
     // Steps of a turn that run later on the run loop.
@@ -641,6 +663,8 @@ private:
     void stillPictureOfExactView();
     // Takes both scan pictures away; nothing waits for them any more.
     void dropScanPictures();
+    // The two empty scan pictures over the organ, for the picker to fade through.
+    void makeScanPictures();
 
     std::shared_ptr<UIViewController> m_shareSheet;
     // A crumb insertion that waits for the bar's trim to the home crumb.

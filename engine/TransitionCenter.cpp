@@ -1,6 +1,7 @@
 #include "engine/TransitionCenter.h"
 
 #include "engine/CUIButton.h"
+#include "engine/CUIDragButton.h"
 #include "engine/CUIImageView.h"
 #include "engine/MainScreenLink.h"
 #include "content/GlobalIndex.h"
@@ -53,6 +54,21 @@ int layerNumberOf(const std::shared_ptr<XMLNode>& part)
 {
     auto header = headerOf(part);
     return header.empty() ? 0 : intValue(header.substr(header.size() - 1));
+}
+
+// Points added across to where the new picture starts, by rotation step, for
+// the two moves whose composed places need it: into the thigh's mirrored twin,
+// and from the mirrored thigh back to the pelvis. Both apply when both hold.
+float acrossCorrection(bool upperLeg, bool pelvisBack, int step)
+{
+    static constexpr float kIntoUpperLeg[] = { -8, -11, -15, -18, -20, -18, -15, -12, -9 };
+    static constexpr float kBackToPelvis[] = { -215, -174, -167, -157, -138, -118, -96, -70, -42, -13, 20, 51, 80, 107 };
+    float correction = 0;
+    if (upperLeg && step >= 5 && step <= 13)
+        correction += kIntoUpperLeg[step - 5];
+    if (pelvisBack && step >= 18 && step <= 31)
+        correction += kBackToPelvis[step - 18];
+    return correction;
 }
 
 
@@ -363,6 +379,21 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
     bool needMirror = mainView->preGoToNeighboringPart(button);
     bool upperLeg = button->title() == NSLocalizedString("Upper Leg") + kTwinSuffix;
 
+    // From the mirrored thigh the pelvis is reached unmirrored: the position
+    // turns to its mirror before the new picture is built, so the picture and
+    // the place it grows from are both the plain ones.
+    bool pelvisBack = false;
+    auto drag = std::dynamic_pointer_cast<CUIDragButton>(button);
+    auto shown = manager->currentPart() ? manager->currentPart()->notLayer() : nullptr;
+    if (drag && drag->visibleTitle() == NSLocalizedString("Pelvis") && headerOf(shown) == NSLocalizedString("Upper Leg") && main->isInverse()) {
+        int index = logic->getIndex();
+        if (index == 1 || (index == 0 && globalIndex >= 5)) {
+            inversePositionForImages();
+            main->setInverse(false);
+            pelvisBack = true;
+        }
+    }
+
     m_animationView = main->animationView();
     auto target = button->nodeObject();
     auto& layers = *main->layers();
@@ -434,10 +465,8 @@ void TransitionCenter::goToNeighboringPart(const std::shared_ptr<UIButton>& plai
         float scale = n / q;
         float v = across ? (to->zx - from->zx) * scale / n : 0;
         float u = across ? (to->zy - from->zy) * scale / n : 0;
-        if (across && upperLeg && globalIndex >= 5 && globalIndex <= 13) {
-            static constexpr float kUpperLegOffsets[] = { -8, -11, -15, -18, -20, -18, -15, -12, -9 };
-            v += kUpperLegOffsets[globalIndex - 5];
-        }
+        if (across)
+            v += acrossCorrection(upperLeg, pelvisBack, globalIndex);
         if (fresh) {
             UIView::setAnimationsEnabled(false);
             fresh->setAlpha(0);

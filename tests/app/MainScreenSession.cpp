@@ -13,6 +13,7 @@
 #include "engine/MainTransitionView.h"
 #include "content/Store.h"
 #include "engine/SystemAreaLoader.h"
+#include "kit/categories/UIControlAdditional.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -40,6 +41,10 @@ void MainScreenSession::start(const std::string& bundleName, double scale, bool 
     Store::resetInstance();
     MainManager::resetCenter();
     Logic::resetCenter();
+    // A started program remembers no control press: the virtual clock runs
+    // the same times in every session, and a press stamped by an earlier
+    // session would swallow this one's first press at that time.
+    setLastTrackingBeginTime(0);
     NSBundle::setMainBundlePath(bundleName.starts_with("/") ? bundleName : buildDirectory() + "/bundles/reduced/" + bundleName);
     m_host = std::make_unique<HeadlessHost>(HeadlessHost::Options { .tallScreen = tallScreen, .scale = scale });
     m_endObserver = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,

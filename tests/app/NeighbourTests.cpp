@@ -1,11 +1,13 @@
 // The edge buttons to neighbouring parts: the geometric choice on its own
 // (a table of placements), and on the main screen of the reduced demo bundle
-// the buttons of the middle part and of a region, and a zoom across.
+// the buttons of the middle part and of a region, a zoom across, and the
+// move from the mirrored thigh back to the pelvis.
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
 
 #include "app/MainViewController_Pad.h"
+#include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/XMLNode.h"
 #include "engine/CUIDragButton.h"
@@ -13,6 +15,7 @@
 #include "engine/MainTransitionView.h"
 #include "engine/NeighbourSlots.h"
 #include "engine/TransitionCenter.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/host/HeadlessHost.h"
@@ -205,4 +208,86 @@ TEST_F(NeighbourScreenTest, ATapOnANeighbourZoomsAcrossToItsPicture)
     auto shown = shownNeighbours();
     ASSERT_EQ(shown.size(), 1u) << "a region leads only to the middle part";
     EXPECT_EQ(shown.begin()->second.visibleTitle, "Trunk");
+}
+
+namespace {
+
+// The move to the "Pelvis" neighbour from the Upper Leg, entered through its
+// own hit area or its mirrored twin's and turned to a main view: where the
+// new picture starts, the position and mirror mode the move sets, and what
+// the picture shows once the move has ended.
+struct AcrossToPelvis {
+    CGPoint start {};
+    int step { -1 };
+    bool mirrored { true };
+    UIImageRef picture;
+};
+
+AcrossToPelvis tapPelvisFromUpperLeg(const std::string& partButton, const char* view)
+{
+    AcrossToPelvis result;
+    MainScreenSession session("main", 2);
+    EXPECT_TRUE(session.started());
+    auto main = session.controller();
+    auto& host = session.host();
+    auto center = TransitionCenter::instance();
+    center->updateButtonsForEnterToPart(false);
+    auto leg = center->partButton(partButton);
+    EXPECT_TRUE(leg && leg->superview()) << partButton;
+    if (!leg || !leg->superview())
+        return result;
+    auto point = session.windowPoint(*leg->superview(), leg->center());
+    host.tap(point);
+    host.advance(0.05);
+    host.tap(point);
+    EXPECT_TRUE(session.runUntil([&] { return currentHeader() == "Upper Leg" && session.idle() && !main->needPart(); }, 30));
+    EXPECT_EQ(main->isInverse(), partButton.ends_with(" - i"));
+    main->changeViewOn(view);
+    EXPECT_TRUE(session.runUntil([&] { return session.idle() && main->inMainView() && Logic::center()->selectedView() == view; }, 30));
+    host.advance(1.5);
+
+    std::shared_ptr<CUIDragButton> pelvis;
+    for (auto& button : *center->neighboringParts()) {
+        auto drag = std::dynamic_pointer_cast<CUIDragButton>(button);
+        if (drag && drag->visibleTitle() == "Pelvis" && !drag->isHidden())
+            pelvis = drag;
+    }
+    EXPECT_TRUE(pelvis) << "no Pelvis neighbour at " << view;
+    if (!pelvis)
+        return result;
+    auto size = pelvis->frame().size;
+    host.tap(session.windowPoint(*pelvis, { size.width / 2, size.height / 2 }));
+    EXPECT_EQ(currentHeader(), "Pelvis");
+    // The clock has not moved: the new picture stands where its move begins.
+    auto frame = main->layers()->front()->presentationFrame();
+    result.start = { frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2 };
+    result.step = globalIndex;
+    result.mirrored = main->isInverse();
+    EXPECT_TRUE(session.runUntil([&] { return session.idle(); }, 20));
+    EXPECT_TRUE(host.writePNG(session.outputFile("pelvis-from-" + partButton + "-" + view + ".png")));
+    result.picture = main->layers()->back()->image();
+    return result;
+}
+
+}
+
+TEST(NeighbourMoves, FromTheMirroredUpperLegThePelvisGrowsOutOfItsPlainPlace)
+{
+    // The mirrored thigh at Lateral is the plain one at Medial: the move
+    // back to the pelvis turns the position there, shows the plain picture
+    // and starts from the plain place, moved by the step's correction.
+    auto mirrored = tapPelvisFromUpperLeg("Upper Leg - i", "Lateral");
+    auto plain = tapPelvisFromUpperLeg("Upper Leg", "Medial");
+    auto medial = UIImage::imageWithContentsOfFile(NSBundle::mainBundle().resourcePath() + "/parts/Pelvis/Medial.png");
+
+    EXPECT_EQ(mirrored.step, 27);
+    EXPECT_FALSE(mirrored.mirrored);
+    EXPECT_TRUE(samePixels(mirrored.picture, medial)) << "the plain Medial picture, not a mirrored Lateral one";
+
+    EXPECT_EQ(plain.step, 27);
+    EXPECT_FALSE(plain.mirrored);
+    EXPECT_TRUE(samePixels(plain.picture, medial));
+
+    EXPECT_NEAR(mirrored.start.x, plain.start.x - 13, 0.01);
+    EXPECT_NEAR(mirrored.start.y, plain.start.y, 0.01);
 }

@@ -18,6 +18,8 @@
 #include "engine/TransitionCenter.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/popover/CNPopoverView.h"
+#include "kit/toolbar/CVTBar.h"
+#include "kit/toolbar/VTBarItem.h"
 #include "platform/foundation/NSBundle.h"
 #include "kit/controls/UICustomSwitch.h"
 #include "platform/graphics/CGImage.h"
@@ -296,6 +298,64 @@ TEST_F(ToolMenuTest, ADisabledItemKeepsItsDimLookThroughATapAndAnEnabledOneDimsW
     host.touchCancel();
     host.advance(0.2);
     EXPECT_FLOAT_EQ(enabled->alpha(), 1.0f);
+}
+
+// A vertical tool bar aimed at the screen: each tile runs its tool as the
+// menu's item of that tool does, and only when the menu would offer it.
+TEST_F(ToolMenuTest, AToolBarAimedAtTheScreenRunsTheToolOfEachTile)
+{
+    auto bar = alloc_init<CVTBar>(&CVTBar::initWithItemsTitles,
+        std::vector<std::string> { "Scalpel", "Restore", "Mix", "Pins", "Movies", "Pen", "I/O map" }, std::vector<std::string> {});
+    main->view()->addSubview(bar);
+    bar->updatePosition(true);
+    bar->setTarget(main);
+    bar->setAction(&MainViewController_Pad::selectVTBarItem);
+    auto tile = [&](VTBarItemType type) -> VTBarItem& { return *bar->items().at(type); };
+
+    // On a part that is no layer the step up is greyed out in the menu: its
+    // tile leaves the part where it is, never walking up to the parent.
+    goTo("Upper Leg");
+    tapView(tile(kVTBarItemRestoreLayer));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(currentHeader(), "Upper Leg");
+
+    // The scalpel goes one layer in and the restore tile one back out.
+    tapView(tile(kVTBarItemScalpel));
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Upper Leg - L2"; }, 10)) << "stopped at " << currentHeader();
+    ASSERT_TRUE(settled());
+    session.host().advance(1);
+    tapView(tile(kVTBarItemRestoreLayer));
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Upper Leg"; }, 10)) << "stopped at " << currentHeader();
+    ASSERT_TRUE(settled());
+    session.host().advance(1);
+
+    tapView(tile(kVTBarItemPins));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(main->isDisplayPins());
+    tapView(tile(kVTBarItemPins));
+    EXPECT_FALSE(main->isDisplayPins());
+
+    tapView(tile(kVTBarItemIOMap));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(main->mainView()->isColored());
+    session.host().advance(1);
+    tapView(tile(kVTBarItemIOMap));
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(main->mainView()->isColored());
+
+    // The pen follows the tile's kept highlight: a tap clears it, so a tap
+    // leaves the pen off; on while the bar keeps the tile lit.
+    tapView(tile(kVTBarItemPen));
+    EXPECT_FALSE(main->penView());
+    EXPECT_TRUE(main->view()->isUserInteractionEnabled()) << "the screen hears again once the tile is let go";
+    bar->highlightButton(kVTBarItemPen);
+    main->selectVTBarItem(&tile(kVTBarItemPen));
+    EXPECT_TRUE(main->penView());
+    main->selectVTBarItem(&tile(kVTBarItemPen));
+    EXPECT_TRUE(main->penView()) << "the pen is already as the tile asks";
+    bar->unhighlightButton(kVTBarItemPen);
+    main->selectVTBarItem(&tile(kVTBarItemPen));
+    EXPECT_FALSE(main->penView());
 }
 
 // The closed panel shows the ear's tab at the screen's right edge, where the

@@ -1,6 +1,7 @@
 #include "MainScreenSession.h"
 
 #include "app/CNInfoBar.h"
+#include "app/CNNavigationBar.h"
 #include "app/MainViewController_Pad.h"
 #include "app/UIRollMenu.h"
 #include "content/Logic.h"
@@ -15,6 +16,7 @@
 #include "pins/AVPlayerPlaybackViewController.h"
 #include "pins/CNAnimationsView.h"
 #include "pins/CNMovieControlPanel.h"
+#include "pins/UIDescriptionView.h"
 #include "pins/PinsViewTags.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/host/HeadlessHost.h"
@@ -185,6 +187,36 @@ TEST_F(MoviesOnMainScreen, AMovieOfAnotherPartWalksThereTurnsAndEndsByItself)
     ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
     EXPECT_EQ(MainManager::center()->currentPart()->getHeader(), "Upper Leg") << "the picture stays where the movie played";
     EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+}
+
+TEST_F(MoviesOnMainScreen, FadingTheControlsAwayClosesTheDescriptionAndBringingThemBackLeavesItClosed)
+{
+    auto list = videoList();
+    tapOn(*row(*list, "Movie 2"));
+    list->removeFromSuperview();
+    ASSERT_TRUE(session.runUntil([&] { return playing(); }, 10));
+    auto holder = main->descriptionMovieView();
+    ASSERT_TRUE(holder) << "the movie has a description";
+    ASSERT_FALSE(holder->subviews().empty());
+    auto drawer = std::dynamic_pointer_cast<UIDescriptionView>(holder->subviews().front());
+    ASSERT_TRUE(drawer);
+    drawer->openAnimated(true);
+    host.advance(0.5);
+    ASSERT_TRUE(drawer->isOpen());
+
+    main->setAlphaForPortraiUI(0);
+    host.advance(0.5);
+    EXPECT_FALSE(drawer->isOpen());
+    EXPECT_EQ(holder->alpha(), 0);
+    EXPECT_EQ(main->cNavigationBar()->alpha(), 0);
+
+    main->setAlphaForPortraiUI(1);
+    host.advance(0.5);
+    EXPECT_EQ(holder->alpha(), 1);
+    EXPECT_EQ(main->cNavigationBar()->alpha(), 1);
+    EXPECT_FALSE(drawer->isOpen()) << "the controls come back over a closed description";
+    main->stopPlayMovie(main.get());
+    ASSERT_TRUE(session.runUntil([&] { return !main->moviePlayer(); }, 5));
 }
 
 TEST_F(MoviesOnMainScreen, AMissingMovieFileSaysItCannotBePlayedAndGivesTheInterfaceBack)

@@ -143,6 +143,39 @@ TEST(PinsFromIndex, AUserPinRenamedAfterTheChoiceIsStillReachedAndShownAlone)
     EXPECT_FALSE(main->selectedPin());
 }
 
+TEST(PinsFromIndex, AUserPinIsReachedWhereItsRecordIsFiledWhateverItsOwnFieldsSay)
+{
+    struct Case {
+        const char* name;
+        const char* ownPart;
+        const char* ownView;
+    };
+    // Filed under Body, Lateral, 7, as an older or hand-edited file may
+    // have it, with its own fields saying otherwise.
+    const Case cases[] {
+        { "another view", "Body", "Anterior" },
+        { "another part", "Trunk", "Lateral" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PinsSession session("main");
+        ASSERT_TRUE(session.started());
+        const Value record(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value("Filed elsewhere") },
+            { "on", Value(true) }, { "id", Value("7") }, { "part", Value(c.ownPart) }, { "view", Value(c.ownView) }, { "note", Value("") } });
+        Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(Dictionary { { "7", record } }) } }));
+        auto main = session.controller();
+        // The index hands over a copy of the record as it reads.
+        main->customPinSelectedFromIndex(record);
+        ASSERT_TRUE(session.runUntil([] { return bubbleOpenWithTitle("Filed elsewhere"); }, 20));
+        session.host().advance(0.5);
+        EXPECT_EQ(MainManager::center()->currentPart()->getHeader(), "Body");
+        EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+        ASSERT_EQ(main->customPins().size(), 1u);
+        EXPECT_EQ(std::dynamic_pointer_cast<CustomFlag>(main->customPins()[0])->index(), 7);
+        EXPECT_FALSE(main->selectedPin()) << "the choice is complete";
+    }
+}
+
 TEST(PinsFromIndex, AUserPinDeletedAfterTheChoiceIsNotLookedFor)
 {
     PinsSession session("main");
