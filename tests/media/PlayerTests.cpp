@@ -1,4 +1,5 @@
 #include "support/media/BareDecode.h"
+#include "support/VirtualClockSteps.h"
 #include "MediaFixture.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -34,7 +35,8 @@ struct Playback {
         layer = AVPlayerLayer::playerLayerWithPlayer(player);
         endToken = NSNotificationCenter::defaultCenter().addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, item.get(),
             [this](const NSNotification&) { ++ends; });
-        NSRunLoop::mainRunLoop().runUntilIdle();
+        // Prepared, with its first picture decoded and shown.
+        advanceVirtualClockWithTheThreads(0);
     }
     ~Playback() { NSNotificationCenter::defaultCenter().removeObserver(endToken.get()); }
     double seconds() const { return CMTimeGetSeconds(player->currentTime()); }
@@ -369,7 +371,7 @@ TEST_F(MediaTest, ALayerGetsPicturesDecodedAtThePixelsItCoversOnScreen)
         auto holder = alloc_init<CALayer>(); // the transform may sit on a superlayer
         holder->setAffineTransform(CGAffineTransformMakeScale(c.transformScale, c.transformScale));
         holder->addSublayer(layer);
-        loop().runUntilIdle();
+        advance(0);
         EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(0), c.width, c.height));
         player->play();
         advance(1.3);
