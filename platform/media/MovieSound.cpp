@@ -133,6 +133,8 @@ size_t MovieSound::heldFrames() const
 
 void MovieSound::follow(size_t frame)
 {
+    if (tracks_.load() == Tracks::None)
+        return;
     {
         std::lock_guard lock(mutex_);
         // The window moves on once the place played has gone a quarter chunk

@@ -111,6 +111,7 @@ TEST_F(MediaTest, ClosingAMovieWhoseServerStallsDoesNotWaitForIt)
     NetworkTimeout patient(600); // far beyond the server's hold: only closing can end the wait
     StalledPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start([this](double seconds) { advance(seconds); }));
+    EXPECT_FALSE(playback.server->stallEnded()) << "the seek waited for the decoder";
     ASSERT_TRUE(loop().runUntil([&] { return playback.server->stalledRequests() >= 2; }, 60)) << "the decoder and the sound wait on the server";
 
     playback.layer.reset();
