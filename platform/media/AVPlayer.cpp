@@ -13,8 +13,6 @@
 namespace {
 // Times within this of the end count as the end (decimal clock steps).
 constexpr double kEndSlack = 1e-6;
-// How often a player whose first picture is still being decoded looks again.
-constexpr double kFirstPictureRetry = 0.005;
 }
 
 struct AVPlayer::TimeObserver : public NSObject {
@@ -65,7 +63,7 @@ double AVPlayer::currentSeconds() const
     if (!item_)
         return 0;
     double time = anchorTime_;
-    if (running())
+    if (running() && !awaitingFirstPicture_)
         time += (NSRunLoop::mainRunLoop().now() - anchorClock_) * rate_;
     double end = itemSeconds();
     return std::clamp(time, 0.0, end > 0 ? end : std::max(0.0, time));
@@ -92,6 +90,7 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
     pictureSize_ = { 0, 0 };
     anchorTime_ = 0;
     anchorClock_ = NSRunLoop::mainRunLoop().now();
+    awaitingFirstPicture_ = false;
     endReported_ = false;
     if (item_) {
         item_->attachToPlayer(this);
@@ -106,20 +105,55 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
 
 void AVPlayer::itemStatusChanged(AVPlayerItem* item)
 {
-    if (item != item_.get() || item->status() != AVPlayerItemStatusReadyToPlay)
+    if (item != item_.get())
+        return;
+    if (item->status() == AVPlayerItemStatusFailed) {
+        // A movie that can no longer be read stops where it is, its last
+        // picture still showing; nothing ticks for it any more.
+        stopSound();
+        setRate(0);
+        stopTicking();
+        return;
+    }
+    if (item->status() != AVPlayerItemStatusReadyToPlay)
         return;
     // Time starts running now that there is something to show.
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
-    showFrame();
-    // On the real clock a paused player's first picture comes from a tick too.
-    if (running() || !NSRunLoop::mainRunLoop().usesVirtualClock())
-        scheduleTick(0);
+    // The first picture comes from a tick, playing or paused.
+    scheduleTick(0);
     if (running())
         for (auto& observer : timeObservers_)
             scheduleObserver(observer);
     NSNotificationCenter::defaultCenter().postNotificationName(MPMediaPlaybackIsPreparedToPlayDidChangeNotification, self<AVPlayer>());
+}
+
+void AVPlayer::decoderMovedOn()
+{
+    // What the last tick found missing is there (or the end, or a failure).
+    if (item_ && item_->status() == AVPlayerItemStatusReadyToPlay)
+        tick();
+}
+
+void AVPlayer::soundTracksKnown()
+{
+    // Heard from the time it is now, not from the next frame's tick.
+    if (running() && !awaitingFirstPicture_ && currentSeconds() < itemSeconds() - kEndSlack)
+        startSound();
+}
+
+void AVPlayer::stopTicking()
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (tickTask_)
+        loop.cancelTask(tickTask_);
+    tickTask_ = 0;
+    for (auto& observer : timeObservers_) {
+        if (observer->task)
+            loop.cancelTask(observer->task);
+        observer->task = 0;
+    }
 }
 
 void AVPlayer::setRate(float rate)
@@ -130,7 +164,6 @@ void AVPlayer::setRate(float rate)
     anchorTime_ = currentSeconds();
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     rate_ = rate;
-    NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (running()) {
         // Playing on from the very end (action at end "none") reports the end again.
         scheduleTick(0);
@@ -138,14 +171,7 @@ void AVPlayer::setRate(float rate)
             if (!observer->task)
                 scheduleObserver(observer);
     } else {
-        if (tickTask_)
-            loop.cancelTask(tickTask_);
-        tickTask_ = 0;
-        for (auto& observer : timeObservers_) {
-            if (observer->task)
-                loop.cancelTask(observer->task);
-            observer->task = 0;
-        }
+        stopTicking();
     }
     didChangeValueForKey("rate");
 }
@@ -167,9 +193,7 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
     stopSound();
     fitPicturesToLayers();
     item_->decoder_->seek(anchorTime_);
-    showFrame();
-    if (running() || !NSRunLoop::mainRunLoop().usesVirtualClock())
-        scheduleTick(0);
+    scheduleTick(0);
     std::weak_ptr<AVPlayer> weak = self<AVPlayer>();
     NSRunLoop::mainRunLoop().post([weak] {
         if (auto player = weak.lock())
@@ -195,36 +219,37 @@ void AVPlayer::tick()
 {
     if (!item_ || item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    MovieDecoder& decoder = *item_->decoder_;
+    // Time stood at its anchor while the first picture was decoded.
+    if (awaitingFirstPicture_)
+        anchorClock_ = loop.now();
     bool late = false;
     double nextFrame = -1;
-    CGImageRef picture;
-    {
-        double time = currentSeconds();
-        bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
-        fitPicturesToLayers();
-        picture = item_->decoder_->frameAt(time, wait, &late, &nextFrame);
-        if (!picture && running() && item_->decoder_->decodingFirstPicture()) {
-            // Nothing decoded yet since the start or the last seek: the
-            // movie's time waits at its anchor for the first picture rather
-            // than run on without it and drop the frames it ran past.
-            anchorClock_ = NSRunLoop::mainRunLoop().now();
-            scheduleTick(kFirstPictureRetry);
-            return;
-        }
-        if (picture) {
-            if (late)
-                ++lateFrames_;
-            ++shownFrames_;
-            showPicture(picture);
-        }
-    }
-    if (!running()) {
-        // A seek while paused on the real clock: try again until its frame is there.
-        if (late || !picture)
-            scheduleTick(0.01);
+    double time = currentSeconds();
+    fitPicturesToLayers();
+    CGImageRef picture = decoder.frameAt(time, &late, &nextFrame);
+    // Nothing decoded yet since the start or the last seek: the movie's time
+    // waits at its anchor for the first picture rather than run on without
+    // it and drop the frames it ran past. The decoder's listener ticks again.
+    awaitingFirstPicture_ = !picture && running() && decoder.decodingFirstPicture();
+    if (awaitingFirstPicture_) {
+        if (tickTask_)
+            loop.cancelTask(tickTask_);
+        tickTask_ = 0;
         return;
     }
-    double time = currentSeconds();
+    if (picture) {
+        if (late)
+            ++lateFrames_;
+        ++shownFrames_;
+        showPicture(picture);
+    }
+    if (item_->sound_)
+        item_->sound_->follow(MovieSound::frameAt(time));
+    // Paused, a missing frame is brought by the decoder's listener.
+    if (!running())
+        return;
     double end = itemSeconds();
     if (time < end - kEndSlack)
         startSound();
@@ -240,7 +265,8 @@ void AVPlayer::tick()
         return;
     }
     // Next: the start of the next frame, or the end, whichever comes first.
-    // When the decoder is behind, look again after one frame's length.
+    // When the decoder is behind, look again after one frame's length (or
+    // sooner, when its listener says the frame is there).
     if (nextFrame <= time)
         nextFrame = time + 1 / std::max(1.0, item_->frameRate_);
     double target = std::min(nextFrame, end);
@@ -251,9 +277,8 @@ void AVPlayer::showFrame()
 {
     if (!item_ || item_->status() != AVPlayerItemStatusReadyToPlay)
         return;
-    bool wait = NSRunLoop::mainRunLoop().usesVirtualClock();
     fitPicturesToLayers();
-    showPicture(item_->decoder_->frameAt(currentSeconds(), wait));
+    showPicture(item_->decoder_->frameAt(currentSeconds()));
 }
 
 void AVPlayer::showPicture(const CGImageRef& picture)
@@ -271,14 +296,12 @@ void AVPlayer::startSound()
     if (soundVoice_ || rate_ != 1 || !running())
         return;
     MovieSound* sound = item_->sound_.get();
-    if (!sound)
+    // Until its files are open the next frame's tick tries again.
+    if (!sound || !sound->tracksKnown() || !sound->hasSound())
         return;
-    // On the tests' clock the sound is as sure to be there as the pictures.
-    if (NSRunLoop::mainRunLoop().usesVirtualClock())
-        sound->waitUntilReady();
-    if (!sound->hasSound())
-        return; // still decoding: the next frame's tick tries again
-    soundVoice_ = AudioOutput::shared().startVoice(sound->pieces(), MovieSound::frameAt(currentSeconds()), 1.0f);
+    size_t frame = MovieSound::frameAt(currentSeconds());
+    sound->follow(frame);
+    soundVoice_ = AudioOutput::shared().startVoice(sound->stream(), frame, 1.0f);
 }
 
 void AVPlayer::stopSound()

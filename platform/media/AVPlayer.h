@@ -27,7 +27,9 @@ inline constexpr const char* MPMediaPlaybackIsPreparedToPlayDidChangeNotificatio
 // Plays one item. Time follows the run loop's clock at the player's rate (so
 // under the tests' virtual clock a movie steps with the clock); decoding runs
 // on the item's own thread, and the pictures reach the player's layers on the
-// main run loop, one per frame of the video.
+// main run loop, one per frame of the video. The main thread never waits for
+// the decoder: a frame not decoded in time shows late (the last picture
+// stays until then), and the decoder tells the player when it is there.
 class AVPlayer : public NSObject, public KeyValueObservable {
 public:
     ~AVPlayer() override;
@@ -66,7 +68,7 @@ public:
     // it runs while time runs at rate 1, from the current time.
     uint64_t soundVoice() const { return soundVoice_; }
 
-    // Pictures shown whose frame was not decoded in time (real clock only).
+    // Pictures shown whose frame was not decoded in time.
     uint64_t lateFrames() const { return lateFrames_; }
     uint64_t shownFrames() const { return shownFrames_; }
 
@@ -74,6 +76,9 @@ private:
     friend class AVPlayerItem;
     struct TimeObserver;
     void itemStatusChanged(AVPlayerItem* item);
+    void decoderMovedOn();
+    void soundTracksKnown();
+    void stopTicking();
     double itemSeconds() const;
     double currentSeconds() const;
     void scheduleTick(double delay);
@@ -92,6 +97,9 @@ private:
     AVPlayerActionAtItemEnd actionAtItemEnd_ { AVPlayerActionAtItemEndPause };
     double anchorTime_ { 0 };  // item seconds at anchorClock_
     double anchorClock_ { 0 };
+    // Playing, with no picture yet since the start or the last seek: time
+    // stands at its anchor until one comes.
+    bool awaitingFirstPicture_ { false };
     bool endReported_ { false };
     NSRunLoop::TaskId tickTask_ { 0 };
     std::vector<AVPlayerLayer*> layers_;

@@ -64,9 +64,18 @@ void AVPlayerItem::prepare()
         frameRate_ = asset_->frameRate();
     }
     auto decoder = std::make_unique<MovieDecoder>(segments);
-    if (error.localizedDescription.empty() && decoder->start(&error)) {
+    std::weak_ptr<AVPlayerItem> weak = self<AVPlayerItem>();
+    auto listener = [weak] {
+        if (auto item = weak.lock())
+            item->decoderMovedOn();
+    };
+    if (error.localizedDescription.empty() && decoder->start(&error, listener)) {
         decoder_ = std::move(decoder);
-        sound_ = std::make_unique<MovieSound>(segments);
+        sound_ = std::make_unique<MovieSound>(segments, [weak] {
+            auto item = weak.lock();
+            if (item && item->player_ && item->status_ == AVPlayerItemStatusReadyToPlay)
+                item->player_->soundTracksKnown();
+        });
         status_ = AVPlayerItemStatusReadyToPlay;
     } else {
         if (error.localizedDescription.empty())
@@ -77,4 +86,22 @@ void AVPlayerItem::prepare()
     didChangeValueForKey("status");
     if (player_)
         player_->itemStatusChanged(this);
+}
+
+void AVPlayerItem::decoderMovedOn()
+{
+    if (status_ != AVPlayerItemStatusReadyToPlay)
+        return;
+    if (decoder_->failed()) {
+        // Read to here and no further (a damaged stream, a server that
+        // stopped sending): the item fails as one that never opened does.
+        error_ = NSError { "AVFoundationErrorDomain", -11800, "The operation could not be completed", "The movie could not be read any further." };
+        status_ = AVPlayerItemStatusFailed;
+        didChangeValueForKey("status");
+        if (player_)
+            player_->itemStatusChanged(this);
+        return;
+    }
+    if (player_)
+        player_->decoderMovedOn();
 }

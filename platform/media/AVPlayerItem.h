@@ -23,7 +23,8 @@ inline constexpr const char* AVPlayerItemDidPlayToEndTimeNotification = "AVPlaye
 
 // One asset as a player plays it. Its status is unknown until a player takes
 // it; then, on a later turn of the main run loop, ready to play or failed
-// (observe "status").
+// (observe "status"). A ready item fails later when its movie cannot be read
+// on (decoding fails, or a network read times out).
 class AVPlayerItem : public NSObject, public KeyValueObservable {
 public:
     ~AVPlayerItem() override;
@@ -44,6 +45,7 @@ private:
     friend class AVPlayer;
     void attachToPlayer(AVPlayer* player);
     void prepare();
+    void decoderMovedOn();
 
     std::shared_ptr<AVAsset> asset_;
     AVPlayerItemStatus status_ { AVPlayerItemStatusUnknown };

@@ -29,32 +29,40 @@ AudioOutput::AudioOutput()
         SDL_PauseAudioDevice(device_, 0);
 }
 
+namespace {
+
+// A sound decoded whole.
+class SampleStream final : public AudioOutput::Stream {
+public:
+    explicit SampleStream(AudioOutput::Samples samples)
+        : samples_(std::move(samples))
+    {
+    }
+    size_t frames() const override { return samples_ ? samples_->size() / 2 : 0; }
+    void mixInto(size_t from, size_t count, float volume, int16_t* out) override
+    {
+        size_t end = std::min(frames(), from + count);
+        if (from < end)
+            AudioOutput::mixSamples(samples_->data() + from * 2, (end - from) * 2, volume, out);
+    }
+
+private:
+    AudioOutput::Samples samples_;
+};
+
+}
+
 uint64_t AudioOutput::startVoice(Samples samples, size_t startFrame, float volume, int loops)
 {
-    size_t frames = samples ? samples->size() / 2 : 0;
-    std::vector<Piece> pieces;
-    if (frames > 0)
-        pieces.push_back(Piece { std::move(samples), 0, frames });
-    return add(std::move(pieces), startFrame, volume, loops);
+    return startVoice(std::make_shared<SampleStream>(std::move(samples)), startFrame, volume, loops);
 }
 
-uint64_t AudioOutput::startVoice(std::vector<Piece> pieces, size_t startFrame, float volume)
+uint64_t AudioOutput::startVoice(std::shared_ptr<Stream> stream, size_t startFrame, float volume, int loops)
 {
-    return add(std::move(pieces), startFrame, volume, 0);
-}
-
-uint64_t AudioOutput::add(std::vector<Piece> pieces, size_t startFrame, float volume, int loops)
-{
-    size_t frames = 0;
-    for (Piece& piece : pieces) {
-        // A piece never reads past its samples, whatever it was told.
-        if (piece.samples)
-            piece.end = std::min(piece.end, piece.samples->size() / 2);
-        frames += piece.frames();
-    }
+    size_t frames = stream ? stream->frames() : 0;
     std::lock_guard lock(mutex_);
     uint64_t id = nextId_++;
-    voices_.push_back(Voice { id, std::move(pieces), frames, startFrame, std::min(frames, startFrame), volume, loops });
+    voices_.push_back(Voice { id, std::move(stream), frames, startFrame, std::min(frames, startFrame), volume, loops });
     return id;
 }
 
@@ -87,6 +95,19 @@ std::optional<AudioOutput::VoiceState> AudioOutput::voiceState(uint64_t id)
     return std::nullopt;
 }
 
+bool AudioOutput::renderVoice(uint64_t id, size_t from, size_t count, int16_t* out)
+{
+    std::lock_guard lock(mutex_);
+    for (const Voice& voice : voices_) {
+        if (voice.id != id)
+            continue;
+        if (from < voice.frames)
+            voice.stream->mixInto(from, std::min(count, voice.frames - from), voice.volume, out);
+        return true;
+    }
+    return false;
+}
+
 void AudioOutput::fill(void* self, uint8_t* stream, int length)
 {
     std::memset(stream, 0, static_cast<size_t>(length));
@@ -101,6 +122,14 @@ void AudioOutput::mix(int16_t* out, size_t frames)
     std::erase_if(voices_, [](const Voice& voice) { return voice.loops == 0 && voice.position >= voice.frames; });
 }
 
+void AudioOutput::mixSamples(const int16_t* samples, size_t count, float volume, int16_t* out)
+{
+    for (size_t i = 0; i < count; ++i) {
+        int mixed = out[i] + static_cast<int>(samples[i] * volume);
+        out[i] = static_cast<int16_t>(std::clamp(mixed, -32768, 32767));
+    }
+}
+
 void AudioOutput::mixVoice(Voice& voice, int16_t* out, size_t frames)
 {
     size_t written = 0;
@@ -112,27 +141,8 @@ void AudioOutput::mixVoice(Voice& voice, int16_t* out, size_t frames)
                 --voice.loops;
             voice.position = 0;
         }
-        // The piece holding the position, and where in it.
-        size_t offset = voice.position;
-        const Piece* piece = nullptr;
-        for (const Piece& candidate : voice.pieces) {
-            if (offset < candidate.frames()) {
-                piece = &candidate;
-                break;
-            }
-            offset -= candidate.frames();
-        }
-        if (!piece)
-            return;
-        size_t run = std::min(frames - written, piece->frames() - offset);
-        if (piece->samples) {
-            const int16_t* from = piece->samples->data() + (piece->begin + offset) * 2;
-            int16_t* to = out + written * 2;
-            for (size_t i = 0; i < run * 2; ++i) {
-                int mixed = to[i] + static_cast<int>(from[i] * voice.volume);
-                to[i] = static_cast<int16_t>(std::clamp(mixed, -32768, 32767));
-            }
-        }
+        size_t run = std::min(frames - written, voice.frames - voice.position);
+        voice.stream->mixInto(voice.position, run, voice.volume, out + written * 2);
         written += run;
         voice.position += run;
     }

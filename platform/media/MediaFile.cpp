@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kMediaErrorDomain = "AVFoundationErrorDomain";
 
+std::atomic<double> g_networkTimeout { 10 };
+
 std::string ffmpegMessage(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -56,6 +58,7 @@ cairo_surface_t* newPicture(int width, int height)
 }
 
 struct MediaFile::Impl {
+    const std::atomic<bool>* cancel { nullptr };
     AVFormatContext* format { nullptr };
     AVCodecContext* video { nullptr };
     AVPacket* packet { nullptr };
@@ -91,6 +94,18 @@ struct MediaFile::Impl {
         return picture;
     }
 
+    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+
+    // FFmpeg asks this while it waits on the network (and before each read).
+    static int interrupted(void* impl) { return static_cast<Impl*>(impl)->cancelled() ? 1 : 0; }
+
+    // A packet read that ended the stream: the end itself, or a failure
+    // (a network read that timed out or was cancelled, an I/O error).
+    bool readFailed(int result) const
+    {
+        return result != AVERROR_EOF || (format->pb && format->pb->error < 0) || cancelled();
+    }
+
     ~Impl()
     {
         for (cairo_surface_t* picture : pictures)
@@ -104,14 +119,67 @@ struct MediaFile::Impl {
     }
 };
 
+// The audio track's decoder and what it converted ahead of the reader.
+struct MediaFile::Audio {
+    AVCodecContext* codec { nullptr };
+    SwrContext* resampler { nullptr };
+    AVFrame* frame { nullptr };
+    int sampleRate { 0 };
+    double timeBase { 0 };
+    // Seconds of the first frame a decode from the start gives: frame 0;
+    // and the stamp of the track's first packet (before frame 0 when the
+    // encoder's priming samples are to be skipped).
+    std::optional<double> origin;
+    std::optional<int64_t> firstPacket;
+    // Converted frames [carryStart, carryStart + carry.size() / 2); the
+    // first carryUsed of them were handed out.
+    std::vector<int16_t> carry;
+    int64_t carryStart { 0 }; // below 0 after a jump: what precedes frame 0
+    size_t carryUsed { 0 };
+    // After a jump the next frame decoded is placed by its time.
+    bool placeNext { false };
+    bool draining { false };
+    bool ended { false };
+    bool failed { false };
+
+    int64_t position() const { return carryStart + static_cast<int64_t>(carryUsed); }
+    size_t carried() const { return carry.size() / 2 - carryUsed; }
+    void dropCarry()
+    {
+        carryStart = position();
+        carry.clear();
+        carryUsed = 0;
+    }
+
+    ~Audio()
+    {
+        av_frame_free(&frame);
+        swr_free(&resampler);
+        avcodec_free_context(&codec);
+    }
+};
+
 MediaFile::MediaFile()
     : impl_(std::make_unique<Impl>())
 {
 }
 
-MediaFile::~MediaFile() = default;
+MediaFile::~MediaFile()
+{
+    audio_.reset(); // before the format context it reads
+}
 
-std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error)
+double MediaFile::networkTimeout()
+{
+    return g_networkTimeout.load();
+}
+
+void MediaFile::setNetworkTimeout(double seconds)
+{
+    g_networkTimeout.store(seconds);
+}
+
+std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error, const std::atomic<bool>* cancel)
 {
     std::string address;
     const char* allowed = nullptr;
@@ -136,8 +204,18 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error)
     (void)quiet;
     std::unique_ptr<MediaFile> file(new MediaFile());
     Impl& impl = *file->impl_;
+    impl.cancel = cancel;
+    impl.format = avformat_alloc_context();
+    if (!impl.format) {
+        fail(error, "Out of memory.");
+        return nullptr;
+    }
+    impl.format->interrupt_callback = AVIOInterruptCB { &Impl::interrupted, &impl };
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", allowed, 0);
+    if (url.isHTTP())
+        av_dict_set_int(&options, "rw_timeout", static_cast<int64_t>(std::max(0.001, networkTimeout()) * 1e6), 0);
+    // On failure FFmpeg frees the context it was given.
     int result = avformat_open_input(&impl.format, address.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
@@ -217,8 +295,16 @@ bool MediaFile::receiveFrame(AVFrame* into)
             return false;
         // Feed the decoder the next packet of our stream.
         while (true) {
+            if (impl.cancelled()) {
+                decodeFailed_ = true;
+                return false;
+            }
             result = av_read_frame(impl.format, impl.packet);
             if (result < 0) {
+                if (impl.readFailed(result)) {
+                    decodeFailed_ = true;
+                    return false;
+                }
                 impl.drained = true;
                 avcodec_send_packet(impl.video, nullptr);
                 break;
@@ -336,74 +422,206 @@ std::optional<MediaFile::VideoFrame> MediaFile::nextVideoFrame()
     return decodeOne();
 }
 
-bool MediaFile::decodeAudio(int sampleRate, std::vector<int16_t>& samples, size_t frameLimit, const std::atomic<bool>* stop)
+bool MediaFile::startAudio(int sampleRate)
 {
-    Impl& impl = *impl_;
+    if (audio_)
+        return audio_->sampleRate == sampleRate && !audio_->failed;
     if (audioStream_ < 0)
         return false;
-    AVStream* stream = impl.format->streams[audioStream_];
+    AVStream* stream = impl_->format->streams[audioStream_];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return false;
-    AVCodecContext* audio = avcodec_alloc_context3(codec);
-    SwrContext* resampler = nullptr;
-    bool ok = audio && avcodec_parameters_to_context(audio, stream->codecpar) >= 0 && avcodec_open2(audio, codec, nullptr) >= 0;
-    if (ok) {
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        AVChannelLayout input;
-        if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->ch_layout.nb_channels <= 0)
-            av_channel_layout_default(&input, std::max(1, audio->ch_layout.nb_channels));
-        else
-            av_channel_layout_copy(&input, &audio->ch_layout);
-        ok = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, sampleRate, &input, audio->sample_fmt, audio->sample_rate, 0, nullptr) >= 0
-            && swr_init(resampler) >= 0;
-        av_channel_layout_uninit(&input);
-    }
+    auto audio = std::make_unique<Audio>();
+    audio->sampleRate = sampleRate;
+    audio->timeBase = av_q2d(stream->time_base);
+    audio->codec = avcodec_alloc_context3(codec);
+    audio->frame = av_frame_alloc();
+    if (!audio->codec || !audio->frame || avcodec_parameters_to_context(audio->codec, stream->codecpar) < 0
+        || avcodec_open2(audio->codec, codec, nullptr) < 0)
+        return false;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout input {}; // copying into a layout first frees what it holds
+    if (audio->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->codec->ch_layout.nb_channels <= 0)
+        av_channel_layout_default(&input, std::max(1, audio->codec->ch_layout.nb_channels));
+    else
+        av_channel_layout_copy(&input, &audio->codec->ch_layout);
+    bool ok = swr_alloc_set_opts2(&audio->resampler, &stereo, AV_SAMPLE_FMT_S16, sampleRate, &input, audio->codec->sample_fmt,
+                  audio->codec->sample_rate, 0, nullptr)
+            >= 0
+        && swr_init(audio->resampler) >= 0;
+    av_channel_layout_uninit(&input);
+    if (!ok)
+        return false;
+    audio_ = std::move(audio);
+    return true;
+}
+
+bool MediaFile::decodeAudioFrame()
+{
+    Impl& impl = *impl_;
+    Audio& audio = *audio_;
     auto convert = [&](const AVFrame* frame) {
-        int room = swr_get_out_samples(resampler, frame ? frame->nb_samples : 0);
+        int room = swr_get_out_samples(audio.resampler, frame ? frame->nb_samples : 0);
         if (room <= 0)
             return;
-        size_t start = samples.size();
-        samples.resize(start + static_cast<size_t>(room) * 2);
-        uint8_t* out[] = { reinterpret_cast<uint8_t*>(samples.data() + start) };
-        int made = swr_convert(resampler, out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, frame ? frame->nb_samples : 0);
-        samples.resize(start + static_cast<size_t>(std::max(0, made)) * 2);
+        size_t start = audio.carry.size();
+        audio.carry.resize(start + static_cast<size_t>(room) * 2);
+        uint8_t* out[] = { reinterpret_cast<uint8_t*>(audio.carry.data() + start) };
+        int made = swr_convert(audio.resampler, out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, frame ? frame->nb_samples : 0);
+        audio.carry.resize(start + static_cast<size_t>(std::max(0, made)) * 2);
     };
-    AVFrame* frame = av_frame_alloc();
-    bool sawAudio = false;
-    bool full = false;
-    while (ok && !full) {
-        if (stop && stop->load(std::memory_order_relaxed)) {
-            ok = false;
-            break;
+    auto failed = [&] {
+        audio.failed = audio.ended = true;
+        return false;
+    };
+    while (!audio.ended) {
+        if (impl.cancelled())
+            return failed();
+        int result = avcodec_receive_frame(audio.codec, audio.frame);
+        if (result == 0) {
+            int64_t stamp = audio.frame->best_effort_timestamp != AV_NOPTS_VALUE ? audio.frame->best_effort_timestamp : audio.frame->pts;
+            double seconds = stamp != AV_NOPTS_VALUE ? stamp * audio.timeBase : 0;
+            if (!audio.origin)
+                audio.origin = seconds;
+            if (audio.placeNext) {
+                audio.placeNext = false;
+                audio.carryStart = std::llround((seconds - *audio.origin) * audio.sampleRate);
+            }
+            convert(audio.frame);
+            av_frame_unref(audio.frame);
+            return true;
         }
-        int result = av_read_frame(impl.format, impl.packet);
-        bool end = result < 0;
-        if (!end && impl.packet->stream_index != audioStream_) {
-            av_packet_unref(impl.packet);
+        if (result == AVERROR_EOF || (result == AVERROR(EAGAIN) && audio.draining)) {
+            // The end: what the resampler still holds.
+            convert(nullptr);
+            audio.ended = true;
+            return audio.carried() > 0;
+        }
+        if (result != AVERROR(EAGAIN))
+            return failed();
+        result = av_read_frame(impl.format, impl.packet);
+        if (result < 0) {
+            if (impl.readFailed(result))
+                return failed();
+            audio.draining = true;
+            avcodec_send_packet(audio.codec, nullptr);
             continue;
         }
-        result = avcodec_send_packet(audio, end ? nullptr : impl.packet);
-        av_packet_unref(impl.packet);
-        if (result < 0 && !end)
-            continue; // a damaged packet: skip it, as players do
-        while (!full && avcodec_receive_frame(audio, frame) == 0) {
-            sawAudio = true;
-            convert(frame);
-            av_frame_unref(frame);
-            full = samples.size() / 2 >= frameLimit;
+        if (impl.packet->stream_index == audioStream_) {
+            if (!audio.firstPacket && impl.packet->pts != AV_NOPTS_VALUE)
+                audio.firstPacket = impl.packet->pts;
+            avcodec_send_packet(audio.codec, impl.packet); // a damaged packet is skipped, as players do
         }
-        if (end)
-            break;
+        av_packet_unref(impl.packet);
     }
-    if (ok && !full)
-        convert(nullptr);
-    if (samples.size() / 2 > frameLimit)
-        samples.resize(frameLimit * 2);
-    av_frame_free(&frame);
-    swr_free(&resampler);
-    avcodec_free_context(&audio);
-    return ok && sawAudio;
+    return false;
+}
+
+size_t MediaFile::readAudio(std::vector<int16_t>& samples, size_t frames)
+{
+    if (!audio_)
+        return 0;
+    Audio& audio = *audio_;
+    size_t given = 0;
+    while (given < frames) {
+        if (audio.carried() == 0) {
+            audio.dropCarry();
+            if (!decodeAudioFrame())
+                break;
+            continue;
+        }
+        size_t take = std::min(frames - given, audio.carried());
+        const int16_t* from = audio.carry.data() + audio.carryUsed * 2;
+        samples.insert(samples.end(), from, from + take * 2);
+        audio.carryUsed += take;
+        given += take;
+    }
+    return given;
+}
+
+bool MediaFile::seekAudio(size_t frame)
+{
+    if (!audio_)
+        return false;
+    if (static_cast<int64_t>(frame) == audio_->position() && !audio_->failed)
+        return true;
+    // Frame 0 is where a decode from the start begins: learn that first.
+    if (!audio_->origin && audio_->position() == 0 && !decodeAudioFrame() && audio_->failed)
+        return false;
+    double origin = audio_->origin.value_or(0);
+    std::optional<int64_t> firstPacket = audio_->firstPacket;
+    int sampleRate = audio_->sampleRate;
+    // A quarter second before the target: the first frames a decoder gives
+    // after a jump are incomplete (overlapping transforms, the resampler's
+    // filter); they are decoded and dropped.
+    constexpr double kPreroll = 0.25;
+    double seconds = origin + static_cast<double>(frame) / sampleRate - kPreroll;
+    AVStream* stream = impl_->format->streams[audioStream_];
+    double timeBase = av_q2d(stream->time_base);
+    int64_t first = firstPacket.value_or(stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0);
+    // Near the start, the track is read again from it with a fresh decoder:
+    // exactly what a decode from the start gives (the encoder's priming
+    // samples are skipped again).
+    bool fromStart = seconds <= origin;
+    int64_t target = fromStart ? first : std::max(first, static_cast<int64_t>(std::floor(seconds / timeBase)));
+    auto failed = [&] {
+        if (audio_)
+            audio_->failed = audio_->ended = true;
+        return false;
+    };
+    if (av_seek_frame(impl_->format, audioStream_, target, AVSEEK_FLAG_BACKWARD) < 0
+        && av_seek_frame(impl_->format, audioStream_, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
+        return failed();
+    // A fresh decoder and resampler, nothing of the old place carried over.
+    audio_.reset();
+    if (!startAudio(sampleRate))
+        return false;
+    Audio& audio = *audio_;
+    audio.origin = origin;
+    audio.firstPacket = firstPacket;
+    audio.placeNext = !fromStart;
+    // Decode up to the target and drop what comes before it.
+    while (true) {
+        if (audio.carried() == 0 && !decodeAudioFrame()) {
+            audio.carry.clear();
+            audio.carryUsed = 0;
+            audio.carryStart = frame; // the track ends before it: reads give nothing
+            return !audio.failed;
+        }
+        int64_t start = audio.carryStart;
+        int64_t end = start + static_cast<int64_t>(audio.carry.size() / 2);
+        if (audio.placeNext || end <= static_cast<int64_t>(frame)) {
+            audio.carry.clear();
+            audio.carryStart = end;
+            continue;
+        }
+        if (start > static_cast<int64_t>(frame)) {
+            // Landed past the target (a stream whose times jump): silence up to it.
+            audio.carry.insert(audio.carry.begin(), static_cast<size_t>(start - static_cast<int64_t>(frame)) * 2, 0);
+            audio.carryStart = static_cast<int64_t>(frame);
+        }
+        audio.carryUsed = static_cast<size_t>(static_cast<int64_t>(frame) - audio.carryStart);
+        return true;
+    }
+}
+
+size_t MediaFile::audioPosition() const
+{
+    return audio_ ? static_cast<size_t>(std::max<int64_t>(0, audio_->position())) : 0;
+}
+
+bool MediaFile::audioFailed() const
+{
+    return audio_ && audio_->failed;
+}
+
+bool MediaFile::decodeAudio(int sampleRate, std::vector<int16_t>& samples, size_t frameLimit)
+{
+    if (!startAudio(sampleRate))
+        return false;
+    readAudio(samples, frameLimit);
+    return !audioFailed() && !samples.empty();
 }
 
 std::string confinedMediaPath(const std::string& folder, const std::string& name)

@@ -18,6 +18,12 @@ struct AVFrame;
 // or https URL (FFmpeg's web protocols only); FFmpeg can reach many more
 // places, and content must not steer it there. Not thread-safe: one thread
 // uses one file at a time.
+//
+// A web address reads with a time-out: a read that waits on the network
+// longer than networkTimeout() fails. An owner that closes a file another
+// thread reads sets the `cancel` flag it opened the file with: every open,
+// read and seek waiting on the network then fails within FFmpeg's polling
+// step (a tenth of a second), so closing never waits on the server.
 class MediaFile {
 public:
     struct VideoFrame {
@@ -26,8 +32,13 @@ public:
     };
 
     // Null, with the reason in `error`, when the address is refused or the
-    // file is not a media file FFmpeg can read.
-    static std::unique_ptr<MediaFile> open(const NSURL& url, NSError* error);
+    // file is not a media file FFmpeg can read. `cancel`, when given, must
+    // outlive the file.
+    static std::unique_ptr<MediaFile> open(const NSURL& url, NSError* error, const std::atomic<bool>* cancel = nullptr);
+
+    // Ten seconds unless set (tests shorten or lengthen it).
+    static double networkTimeout();
+    static void setNetworkTimeout(double seconds);
     ~MediaFile();
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
@@ -53,18 +64,33 @@ public:
     bool seek(double seconds);
     // The next frame in order; nullopt at the end or when decoding fails.
     std::optional<VideoFrame> nextVideoFrame();
+    // The last seek or frame failed (a damaged stream, a network read that
+    // timed out or was cancelled), as opposed to reaching the end.
     bool decodeFailed() const { return decodeFailed_; }
     // Frames converted to pictures so far: a seek converts only the frame
     // it lands on, however many it decodes to get there.
     uint64_t picturesMade() const { return picturesMade_; }
 
-    // The audio track from its start as interleaved 16-bit stereo at
-    // `sampleRate`, at most `frameLimit` frames of it. `stop`, when given, is
-    // read between packets: a decode asked to stop ends at once, answering false.
-    bool decodeAudio(int sampleRate, std::vector<int16_t>& samples, size_t frameLimit = SIZE_MAX, const std::atomic<bool>* stop = nullptr);
+    // The audio track as interleaved 16-bit stereo at `sampleRate`, read in
+    // order. Frame n of it is the n-th frame a decode from the start gives.
+    // startAudio opens its decoder (false when there is no usable track).
+    bool startAudio(int sampleRate);
+    // The next read starts at `frame`: exact for any file read in order;
+    // after a jump, as near as the codec and resampler allow (a fraction of
+    // a frame when the rate is converted).
+    bool seekAudio(size_t frame);
+    // Appends up to `frames` frames; answers how many (fewer only at the end
+    // of the track or on a failure, which audioFailed() tells).
+    size_t readAudio(std::vector<int16_t>& samples, size_t frames);
+    size_t audioPosition() const;
+    bool audioFailed() const;
+    // The whole track (at most `frameLimit` frames) in one go; false when
+    // there is none or reading it failed.
+    bool decodeAudio(int sampleRate, std::vector<int16_t>& samples, size_t frameLimit = SIZE_MAX);
 
 private:
     struct Impl;
+    struct Audio;
     MediaFile();
     std::optional<VideoFrame> decodeOne();
     bool receiveFrame(AVFrame* into);
@@ -72,7 +98,11 @@ private:
     // Scales and converts the frame to a picture, and lets go of the frame.
     std::optional<VideoFrame> convertFrame(AVFrame* frame);
 
+    // Decodes the next audio frame into the audio state's carry; false at the end.
+    bool decodeAudioFrame();
+
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Audio> audio_;
     int videoStream_ { -1 };
     int audioStream_ { -1 };
     int width_ { 0 };

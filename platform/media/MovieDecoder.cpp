@@ -1,5 +1,6 @@
 #include "platform/media/MovieDecoder.h"
 
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/media/MediaFile.h"
 
@@ -27,6 +28,7 @@ MovieDecoder::~MovieDecoder()
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    cancel_ = true;
     changed_.notify_all();
     if (worker_.joinable())
         worker_.join();
@@ -40,13 +42,13 @@ bool MovieDecoder::openSegment(size_t index)
         return true;
     file_.reset();
     fileURL_ = url;
-    file_ = url ? MediaFile::open(*url, nullptr) : nullptr;
+    file_ = url ? MediaFile::open(*url, nullptr, &cancel_) : nullptr;
     if (file_)
         file_->setPictureSize(workerWidth_, workerHeight_);
     return file_ && file_->hasVideo();
 }
 
-bool MovieDecoder::start(NSError* error)
+bool MovieDecoder::start(NSError* error, std::function<void()> listener)
 {
     if (segments_.empty()) {
         NSError::set(error, "AVFoundationErrorDomain", -11800, "The item has nothing to play.");
@@ -62,6 +64,7 @@ bool MovieDecoder::start(NSError* error)
     }
     videoWidth_ = file_->width();
     videoHeight_ = file_->height();
+    listener_ = std::move(listener);
     worker_ = std::thread([this] { run(); });
     return true;
 }
@@ -81,11 +84,8 @@ void MovieDecoder::takePictureSize()
 
 void MovieDecoder::seek(double seconds)
 {
-    {
-        std::lock_guard lock(mutex_);
-        requestPosition(seconds);
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    requestPosition(seconds);
 }
 
 void MovieDecoder::requestPosition(double seconds)
@@ -96,6 +96,23 @@ void MovieDecoder::requestPosition(double seconds)
     ++generation_;
     frames_.clear();
     endOfStream_ = false;
+    failed_ = false;
+    handOver();
+}
+
+void MovieDecoder::handOver()
+{
+    if (!work_)
+        work_.emplace();
+    changed_.notify_all();
+}
+
+void MovieDecoder::announce(bool always)
+{
+    if (!(wanted_ || always) || !listener_)
+        return;
+    wanted_ = false;
+    NSRunLoop::mainRunLoop().post(listener_);
 }
 
 bool MovieDecoder::failed() const
@@ -110,33 +127,27 @@ bool MovieDecoder::decodingFirstPicture() const
     return positioned_ && frames_.empty() && !endOfStream_ && !failed_ && !stopping_;
 }
 
-CGImageRef MovieDecoder::frameAt(double seconds, bool wait, bool* late, double* nextTime)
+CGImageRef MovieDecoder::frameAt(double seconds, bool* late, double* nextTime)
 {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (!positioned_)
         requestPosition(seconds);
-    bool behind = false;
-    while (true) {
-        bool dropped = false;
-        while (frames_.size() >= 2 && frames_[1].time <= seconds + kSlack) {
-            frames_.pop_front();
-            dropped = true;
-        }
-        // The worker sleeps until it can decode a few frames in one go:
-        // every wake-up costs a switch of threads, on each frame otherwise.
-        if ((dropped && frames_.size() <= kRefillBelow) || seekPending_ || frames_.size() < 2)
-            changed_.notify_all();
-        // Sure of the frame when a later one is queued, or nothing more comes.
-        bool settled = !seekPending_ && ((frames_.size() >= 2) || endOfStream_ || failed_);
-        if (settled || stopping_)
-            break;
-        behind = true;
-        if (!wait)
-            break;
-        changed_.wait(lock);
+    bool dropped = false;
+    while (frames_.size() >= 2 && frames_[1].time <= seconds + kSlack) {
+        frames_.pop_front();
+        dropped = true;
     }
+    bool more = !endOfStream_ && !failed_;
+    // The worker sleeps until it can decode a few frames in one go: every
+    // wake-up costs a switch of threads, on each frame otherwise.
+    if (more && ((dropped && frames_.size() <= kRefillBelow) || frames_.size() < 2))
+        handOver();
+    // Sure of the frame when a later one is queued, or nothing more comes.
+    bool settled = !seekPending_ && (frames_.size() >= 2 || !more);
+    if (!settled && !stopping_)
+        wanted_ = true;
     if (late)
-        *late = behind && !(frames_.size() == 1 && frames_[0].time <= seconds + kSlack);
+        *late = !settled && !(frames_.size() == 1 && frames_[0].time <= seconds + kSlack);
     if (nextTime)
         *nextTime = frames_.size() >= 2 ? frames_[1].time : -1;
     if (frames_.empty())
@@ -148,26 +159,30 @@ void MovieDecoder::run()
 {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
+        Outcome outcome;
         if (seekPending_) {
             double target = seekTarget_;
             seekPending_ = false;
-            if (!positionAt(target, lock))
-                failed_ = true;
-            changed_.notify_all();
-            continue;
-        }
-        if (!positioned_ || endOfStream_ || failed_ || frames_.size() >= kCapacity) {
+            outcome = positionAt(target, lock);
+        } else if (work_ && positioned_ && !endOfStream_ && !failed_ && frames_.size() < kCapacity) {
+            outcome = decodeNext(lock);
+        } else {
+            // Done with what was handed over: uncounted until the next move.
+            work_.reset();
             changed_.wait(lock);
             continue;
         }
-        if (!decodeNext(lock))
+        if (outcome == Outcome::End)
             endOfStream_ = true;
-        changed_.notify_all();
+        if (outcome == Outcome::Failed)
+            failed_ = true;
+        announce(outcome == Outcome::Failed);
     }
+    work_.reset();
 }
 
 // Called with the lock held; decodes without it.
-bool MovieDecoder::positionAt(double seconds, std::unique_lock<std::mutex>& lock)
+MovieDecoder::Outcome MovieDecoder::positionAt(double seconds, std::unique_lock<std::mutex>& lock)
 {
     uint64_t generation = generation_;
     size_t index = 0;
@@ -181,13 +196,14 @@ bool MovieDecoder::positionAt(double seconds, std::unique_lock<std::mutex>& lock
     bool ok = openSegment(index) && file_->seek(local);
     lock.lock();
     if (generation != generation_)
-        return true; // a newer seek came in meanwhile; it runs next
+        return Outcome::Decoded; // a newer seek came in meanwhile; it runs next
     if (!ok)
-        return false;
-    return decodeNext(lock) || (endOfStream_ = true, true);
+        return Outcome::Failed;
+    failed_ = false;
+    return decodeNext(lock);
 }
 
-bool MovieDecoder::decodeNext(std::unique_lock<std::mutex>& lock)
+MovieDecoder::Outcome MovieDecoder::decodeNext(std::unique_lock<std::mutex>& lock)
 {
     uint64_t generation = generation_;
     takePictureSize();
@@ -196,8 +212,8 @@ bool MovieDecoder::decodeNext(std::unique_lock<std::mutex>& lock)
         file_->setPictureSize(workerWidth_, workerHeight_);
     std::optional<MediaFile::VideoFrame> frame;
     double itemTime = 0;
-    bool ok = true;
-    while (ok) {
+    Outcome outcome = Outcome::Decoded;
+    while (outcome == Outcome::Decoded) {
         const AVAssetSegment& segment = segments_[segment_];
         frame = file_ ? file_->nextVideoFrame() : std::nullopt;
         if (frame && frame->time < segment.sourceStart + segment.length - kSlack) {
@@ -205,23 +221,23 @@ bool MovieDecoder::decodeNext(std::unique_lock<std::mutex>& lock)
             break;
         }
         frame.reset();
-        if (file_ && file_->decodeFailed()) {
-            ok = false;
+        if (!file_ || file_->decodeFailed()) {
+            outcome = Outcome::Failed;
             break;
         }
         // This segment is done: on to the next one's start.
         if (segment_ + 1 >= segments_.size()) {
-            ok = false;
+            outcome = Outcome::End;
             break;
         }
         size_t next = segment_ + 1;
-        ok = openSegment(next) && file_->seek(segments_[next].sourceStart);
+        if (!openSegment(next) || !file_->seek(segments_[next].sourceStart))
+            outcome = Outcome::Failed;
     }
     lock.lock();
     if (generation != generation_)
-        return true; // dropped: a seek replaced what we decoded
-    if (!frame)
-        return false;
-    frames_.push_back(Frame { itemTime, std::move(frame->image) });
-    return true;
+        return Outcome::Decoded; // dropped: a seek replaced what we decoded
+    if (frame)
+        frames_.push_back(Frame { itemTime, std::move(frame->image) });
+    return outcome;
 }

@@ -1,19 +1,30 @@
 #pragma once
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/media/AVAsset.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class MediaFile;
 
 // Decodes a player item's timeline on a thread of its own, a few frames ahead
-// of the time shown. The main thread asks for the frame that shows at a time;
-// the worker refills behind it. Times are seconds on the item's timeline.
+// of the time shown. The main thread asks for the frame that shows at a time
+// and never waits: when the frame is not there yet it gets the best there is,
+// and the listener runs on the main run loop once the worker brings more.
+// The worker refills behind it. Times are seconds on the item's timeline.
+//
+// The worker's moves are counted (BackgroundWork) from the call that hands
+// one over (a seek, a refill) until the worker has done it and sleeps again,
+// so tests on the virtual clock wait for the frames before moving the clock.
+// It sleeps uncounted with its queue full, which only the clock changes.
 class MovieDecoder {
 public:
     explicit MovieDecoder(std::vector<AVAssetSegment> segments);
@@ -23,18 +34,22 @@ public:
 
     // Opens the first file on the calling thread (so a bad file is known at
     // once) and starts the worker. False with the reason when it cannot.
-    bool start(NSError* error);
+    // `listener` is posted to the main run loop after a frameAt that found
+    // its frame missing, once the worker has decoded on, reached the end or
+    // failed; and whenever decoding fails.
+    bool start(NSError* error, std::function<void()> listener);
 
     // The next frames come from `seconds` on (zero tolerance).
     void seek(double seconds);
 
     // The picture that shows at `seconds`: the last frame starting at or
-    // before it. With `wait` the caller blocks until the worker has decoded
-    // that far (the tests' clock steps frame by frame); without, it gets the
-    // best frame there is and `late` says whether it was behind.
-    // `nextTime` gets the start of the following frame when it is known.
-    CGImageRef frameAt(double seconds, bool wait, bool* late = nullptr, double* nextTime = nullptr);
+    // before it, or the best frame there is while the worker is behind
+    // (`late` then says whether it is an earlier one). `nextTime` gets the
+    // start of the following frame when it is known.
+    CGImageRef frameAt(double seconds, bool* late = nullptr, double* nextTime = nullptr);
 
+    // Decoding failed (a damaged stream, a network read that timed out):
+    // no frame comes after those queued until a seek succeeds.
     bool failed() const;
     // Positioned, and not one frame there yet (nor the end or a failure).
     bool decodingFirstPicture() const;
@@ -55,10 +70,15 @@ private:
         double time;
         CGImageRef image;
     };
+    enum class Outcome { Decoded, End, Failed };
     void run();
-    void requestPosition(double seconds); // with the lock held
-    bool positionAt(double seconds, std::unique_lock<std::mutex>& lock);
-    bool decodeNext(std::unique_lock<std::mutex>& lock);
+    // With the lock held: what the main thread hands the worker.
+    void requestPosition(double seconds);
+    void handOver();
+    // With the lock held: the main thread hears of what it missed.
+    void announce(bool always = false);
+    Outcome positionAt(double seconds, std::unique_lock<std::mutex>& lock);
+    Outcome decodeNext(std::unique_lock<std::mutex>& lock);
     bool openSegment(size_t index);
 
     std::vector<AVAssetSegment> segments_;
@@ -89,5 +109,11 @@ private:
     bool endOfStream_ { false };
     bool failed_ { false };
     bool stopping_ { false };
+    // The main thread found its frame missing; the listener is owed a post.
+    bool wanted_ { false };
+    std::function<void()> listener_;
+    std::optional<BackgroundWork> work_;
+    // Set when going away: file reads waiting on the network give up.
+    std::atomic<bool> cancel_ { false };
     std::thread worker_;
 };

@@ -1,49 +1,83 @@
 #pragma once
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/media/AVAsset.h"
 #include "platform/media/AudioOutput.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+class MediaFile;
+
 // A player item's sound track, laid along the item's timeline as its
-// pictures are: each file's audio is decoded once, on a thread of its own, as
-// far as the timeline reaches into it, and every segment of the item plays its
-// stretch of it (silence where a file has no sound, or less sound than
-// picture). What it holds is bounded: at most `longestSeconds` of sound in all,
-// the rest of a longer movie plays silent. Going away stops the decode at once.
+// pictures are (silence where a file has no sound, or less sound than
+// picture). A thread of its own decodes it in chunks of each file's sound,
+// from the place played to a little ahead of it, and lets go of the chunks
+// the place has left behind: what it holds stays bounded however long the
+// movie, and a clip repeated in a composition is decoded once for all its
+// copies. The sound output plays stream(), which reads the chunks there are.
+// Going away stops the decode at once, also one waiting on the network.
 class MovieSound {
 public:
-    // Ten minutes: about 106 MB of 44.1 kHz stereo.
-    static constexpr double kLongestSound = 600;
+    // Five seconds of a file's sound (about 880 kB).
+    static constexpr size_t kChunkFrames = 5 * AudioOutput::kSampleRate;
+    // Decoded ahead of the place played: this many chunks' length of the timeline.
+    static constexpr size_t kChunksAhead = 2;
+    // Held at most, whatever the timeline's pieces.
+    static constexpr size_t kMostChunks = 8;
 
-    explicit MovieSound(std::vector<AVAssetSegment> segments, double longestSeconds = kLongestSound);
+    // `tracksKnown` is posted to the main run loop once the files are open.
+    explicit MovieSound(std::vector<AVAssetSegment> segments, std::function<void()> tracksKnown = {}, size_t chunkFrames = kChunkFrames);
     ~MovieSound();
     MovieSound(const MovieSound&) = delete;
     MovieSound& operator=(const MovieSound&) = delete;
 
-    bool isReady() const { return ready_.load(std::memory_order_acquire); }
-    // Blocks until decoded (the tests' clock steps a movie and its sound together).
-    void waitUntilReady();
-    // Once ready: whether any segment has sound, and the pieces of the whole track.
-    bool hasSound() const { return isReady() && hasSound_; }
-    const std::vector<AudioOutput::Piece>& pieces() const { return pieces_; }
+    // Once the files are opened: whether any part of the timeline has sound.
+    bool tracksKnown() const { return tracks_.load() != Tracks::Unknown; }
+    bool hasSound() const { return tracks_.load() == Tracks::Some; }
+    // The whole timeline for a voice.
+    std::shared_ptr<AudioOutput::Stream> stream() const;
+    // The place played is at `frame` of the timeline (the player tells it as
+    // its time runs and when it seeks): the decode follows.
+    void follow(size_t frame);
+    // Frames of decoded sound held now.
+    size_t heldFrames() const;
+
     // Frames of sound from the item's start to `seconds`.
     static size_t frameAt(double seconds);
 
 private:
-    void decode();
+    enum class Tracks { Unknown, None, Some };
+    struct Timeline;
+    struct SourceFile;
+    using ChunkKey = std::pair<size_t, size_t>; // file, chunk
 
-    std::vector<AVAssetSegment> segments_;
-    double longestSeconds_;
-    std::vector<AudioOutput::Piece> pieces_; // written by the worker before ready_
-    bool hasSound_ { false };
-    std::atomic<bool> ready_ { false };
-    std::atomic<bool> stopping_ { false };
+    void run();
+    void openFiles();
+    std::vector<ChunkKey> window(size_t from) const;
+    void fillWindow(size_t from, uint64_t generation);
+    AudioOutput::Samples decodeChunk(const ChunkKey& key);
+
+    std::shared_ptr<Timeline> timeline_;
+    std::vector<SourceFile> files_; // the worker's, once started
+    std::function<void()> tracksKnownListener_;
+    size_t chunkFrames_;
+    std::atomic<Tracks> tracks_ { Tracks::Unknown };
+    std::atomic<bool> cancel_ { false };
+
     std::mutex mutex_;
-    std::condition_variable readyChanged_;
+    std::condition_variable changed_;
+    size_t followed_ { 0 };   // where the window was last placed
+    bool moved_ { true };      // placed again since the worker looked
+    std::atomic<uint64_t> generation_ { 0 };
+    bool stopping_ { false };
+    // Counted while the worker has been handed a move it has not finished.
+    std::optional<BackgroundWork> work_;
     std::thread worker_;
 };

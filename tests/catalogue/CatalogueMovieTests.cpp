@@ -21,6 +21,8 @@
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
 
+#include "support/VirtualClockSteps.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,9 +55,11 @@ protected:
         auto panel = alloc_init<HelpView>();
         world_.host().window().addSubview(panel);
         panel->showList();
-        world_.host().advance(0.5);
+        advance(0.5);
         return panel;
     }
+    // A movie's frames are decoded before the clock reaches them.
+    void advance(double seconds) { advanceVirtualClockWithTheThreads(seconds); }
     std::string bundleFile(const std::string& path) { return stringByAppendingPathComponent(NSBundle::mainBundle().resourcePath(), path); }
 
     ScreenWorld world_;
@@ -65,17 +69,17 @@ TEST_F(CatalogueMovies, HelpClipPlaysInTheEmbeddedPlayerFromItsStartSecondUntilI
 {
     auto panel = openHelpPanel();
     panel->touchDelegate("help/zoom.mp4", "Turn a part round");
-    world_.host().advance(0.2);
+    advance(0.2);
     auto player = std::dynamic_pointer_cast<HelpAVMoviePlayer>(panel->moviePlayer());
     ASSERT_TRUE(player);
-    world_.host().advance(0.1);
+    advance(0.1);
     const auto& item = player->player()->currentItem();
     ASSERT_EQ(item->status(), AVPlayerItemStatusReadyToPlay);
     double length = CMTimeGetSeconds(item->duration());
     ASSERT_GT(length, 1);
     EXPECT_EQ(player->rate(), 1);
     EXPECT_NEAR(player->currentTime(), 0.5, 0.15);
-    world_.host().advance(0.5);
+    advance(0.5);
     EXPECT_NEAR(player->currentTime(), 1.0, 0.15);
 
     // The embedded player's own view is in the backdrop and shows the clip's frames.
@@ -89,9 +93,9 @@ TEST_F(CatalogueMovies, HelpClipPlaysInTheEmbeddedPlayerFromItsStartSecondUntilI
     world_.snapshot("help-clip-playing");
 
     // The clip's own end brings the list back.
-    world_.host().advance(length);
+    advance(length);
     EXPECT_FALSE(panel->moviePlayer());
-    world_.host().advance(0.4);
+    advance(0.4);
     EXPECT_EQ(panel->navigationTitle()->text(), "Help");
     EXPECT_FALSE(panel->closeButton()->isHidden());
 }
@@ -100,7 +104,7 @@ TEST_F(CatalogueMovies, HelpFileMissingFromTheBundleShowsNothingAndDoneBringsThe
 {
     auto panel = openHelpPanel();
     panel->playMovie("help/missing.mp4", "Turn a part round");
-    world_.host().advance(0.5);
+    advance(0.5);
     auto player = std::dynamic_pointer_cast<HelpAVMoviePlayer>(panel->moviePlayer());
     ASSERT_TRUE(player);
     EXPECT_EQ(player->player()->currentItem()->status(), AVPlayerItemStatusFailed);
@@ -108,7 +112,7 @@ TEST_F(CatalogueMovies, HelpFileMissingFromTheBundleShowsNothingAndDoneBringsThe
 
     world_.host().tap({ 30, 20 }); // "Done"
     EXPECT_FALSE(panel->moviePlayer());
-    world_.host().advance(0.4);
+    advance(0.4);
     EXPECT_EQ(panel->navigationTitle()->text(), "Help");
 }
 
@@ -127,19 +131,19 @@ TEST_F(CatalogueMovies, PageMP4LinkPlaysFullScreenFromTheServerAndThePlayerLeave
 
     auto link = NSURLRequest::requestWithURL(NSURL::URLWithString(world_.server().url("/pages/clip.mp4")));
     EXPECT_FALSE(Helper::getInstance()->webView(page->webView().get(), *link, UIWebViewNavigationTypeLinkClicked));
-    world_.host().advance(0.5);
+    advance(0.5);
     auto movie = std::dynamic_pointer_cast<MPMoviePlayerViewController>(world_.mainScreen()->presentedViewController());
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->moviePlayer()->contentURL()->absoluteString(), world_.server().url("/pages/clip.mp4"));
     EXPECT_EQ(movie->moviePlayer()->playbackState(), MPMoviePlaybackStatePlaying);
     EXPECT_GE(world_.server().requestCount("/pages/clip.mp4"), 1);
-    world_.host().advance(0.5);
+    advance(0.5);
     EXPECT_GT(movie->moviePlayer()->currentPlaybackTime(), 0.5);
     EXPECT_GT(litPixels(world_.host().render(), CGRectMake(0, 0, 320, 436)), 1000);
     world_.snapshot("page-clip-full-screen");
 
     // At the end the player takes itself away and the page is there again.
-    world_.host().advance(movie->moviePlayer()->duration() + 1);
+    advance(movie->moviePlayer()->duration() + 1);
     EXPECT_FALSE(world_.mainScreen()->presentedViewController());
     EXPECT_TRUE(page->superview());
 }

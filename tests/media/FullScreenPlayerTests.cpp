@@ -35,7 +35,7 @@ struct FullScreenPlayer : MediaTest {
         movie = alloc<MPMoviePlayerViewController>();
         movie->initWithContentURL(bundleURL(file));
         presentMoviePlayerViewControllerAnimated(*root, movie);
-        host->advance(1);
+        advance(1);
     }
     void press(UIView* view)
     {
@@ -60,10 +60,10 @@ TEST_F(FullScreenPlayer, PlaysWhenShownPausesOnItsButtonAndLeavesOnDone)
     press(movie->playPauseButton());
     EXPECT_EQ(movie->moviePlayer()->playbackState(), MPMoviePlaybackStatePaused);
     double pausedAt = movie->moviePlayer()->currentPlaybackTime();
-    host->advance(2);
+    advance(2);
     EXPECT_EQ(movie->moviePlayer()->currentPlaybackTime(), pausedAt);
     press(movie->doneButton());
-    host->advance(1);
+    advance(1);
     EXPECT_EQ(reasons, std::vector<int> { MPMovieFinishReasonUserExited });
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
@@ -74,7 +74,7 @@ TEST_F(FullScreenPlayer, ReportsTheEndOfTheMovieOrItsFailureAndGoes)
         SCOPED_TRACE(file);
         reasons.clear();
         present(file);
-        host->advance(4);
+        advance(4);
         EXPECT_EQ(reasons, std::vector<int> { reason });
         EXPECT_EQ(root->presentedViewController(), nullptr);
     }

@@ -1,6 +1,7 @@
 #include "MediaFixture.h"
 
 #include "support/TestPaths.h"
+#include "support/VirtualClockSteps.h"
 
 #include "platform/foundation/NSURL.h"
 
@@ -19,4 +20,9 @@ std::string MediaTest::bundleFile(const std::string& name)
 std::shared_ptr<NSURL> MediaTest::bundleURL(const std::string& name)
 {
     return NSURL::fileURLWithPath(bundleFile(name));
+}
+
+void MediaTest::advance(double seconds)
+{
+    advanceVirtualClockWithTheThreads(seconds);
 }

@@ -1,4 +1,6 @@
+#include "LongMovie.h"
 #include "MediaFixture.h"
+#include "support/TemporaryFolder.h"
 
 #include "platform/foundation/NSURL.h"
 #include "platform/media/AVMutableComposition.h"
@@ -86,21 +88,24 @@ TEST_F(MediaTest, ARepeatedClipReusesOneDecodeOfItsSoundAndASilentMovieIsNeverHe
         ASSERT_TRUE(composition->insertTimeRange(range, clip, composition->duration(), nullptr));
 
     MovieSound sound(composition->segments());
-    sound.waitUntilReady();
+    advance(0);
     ASSERT_TRUE(sound.hasSound());
     std::vector<int16_t> bare;
     auto file = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr);
     ASSERT_TRUE(file && file->decodeAudio(AudioOutput::kSampleRate, bare));
-    size_t total = 0;
-    for (const AudioOutput::Piece& piece : sound.pieces()) {
-        total += piece.frames();
-        if (!piece.samples)
-            continue;
-        EXPECT_EQ(piece.samples, sound.pieces().front().samples) << "one buffer serves every copy";
-        EXPECT_TRUE(std::equal(piece.samples->begin() + piece.begin * 2, piece.samples->begin() + piece.end * 2, bare.begin() + piece.begin * 2))
-            << "the samples are the file's own";
+    size_t clipFrames = MovieSound::frameAt(CMTimeGetSeconds(clip->duration()));
+    EXPECT_EQ(sound.heldFrames(), std::min(clipFrames, bare.size() / 2)) << "one decode serves every copy";
+
+    auto stream = sound.stream();
+    EXPECT_NEAR(stream->frames() / double(AudioOutput::kSampleRate), CMTimeGetSeconds(composition->duration()), 0.01);
+    std::vector<int16_t> heard(stream->frames() * 2);
+    stream->mixInto(0, stream->frames(), 1.0f, heard.data());
+    for (int copy = 0; copy < 3; ++copy) {
+        SCOPED_TRACE(copy);
+        size_t start = MovieSound::frameAt(copy * CMTimeGetSeconds(clip->duration()));
+        size_t frames = std::min(clipFrames, bare.size() / 2);
+        EXPECT_TRUE(std::equal(bare.begin(), bare.begin() + frames * 2, heard.begin() + start * 2)) << "the samples are the file's own";
     }
-    EXPECT_NEAR(total / double(AudioOutput::kSampleRate), CMTimeGetSeconds(composition->duration()), 0.01);
 
     // A movie without sound plays without a voice.
     auto silent = AVPlayer::playerWithURL(bundleURL("movies/mv2.mp4"));
@@ -111,49 +116,94 @@ TEST_F(MediaTest, ARepeatedClipReusesOneDecodeOfItsSoundAndASilentMovieIsNeverHe
     EXPECT_GT(CMTimeGetSeconds(silent->currentTime()), 0.9);
 }
 
-TEST_F(MediaTest, AMovieSoundHoldsOnlyWhatItsTimelineReachesAndNoMoreThanItsBound)
+// The decode follows the place played in chunks, holding only a few of them
+// and only as much of a file as the timeline reaches; every stretch played
+// is the file's own sound. Chunks of a tenth of a second walk a short clip
+// through many of them.
+TEST_F(MediaTest, AMovieSoundFollowsThePlacePlayedHoldingAFewChunks)
 {
+    std::vector<int16_t> bare;
+    auto file = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr);
+    ASSERT_TRUE(file && file->decodeAudio(AudioOutput::kSampleRate, bare));
     auto clip = AVURLAsset::URLAssetWithURL(bundleURL("fixtures/clip_with_audio.mp4"));
-    const double clipSeconds = CMTimeGetSeconds(clip->duration());
-    struct Case {
-        const char* name;
-        double rangeSeconds;
-        int copies;
-        double longest;
-        double heldSeconds;
-    };
-    for (const Case& c : {
-             Case { "the first half second, twice", 0.5, 2, MovieSound::kLongestSound, 0.5 },
-             Case { "the whole clip under a one-second bound", clipSeconds, 1, 1.0, 1.0 },
-         }) {
-        SCOPED_TRACE(c.name);
-        auto composition = AVMutableComposition::composition();
-        CMTimeRange range = CMTimeRangeMake(kCMTimeZero, CMTimeMakeWithSeconds(c.rangeSeconds, 600));
-        for (int i = 0; i < c.copies; ++i)
-            ASSERT_TRUE(composition->insertTimeRange(range, clip, composition->duration(), nullptr));
-        MovieSound sound(composition->segments(), c.longest);
-        sound.waitUntilReady();
-        ASSERT_TRUE(sound.hasSound());
-        size_t held = 0, total = 0;
-        for (const AudioOutput::Piece& piece : sound.pieces()) {
-            total += piece.frames();
-            if (piece.samples)
-                held = std::max(held, piece.samples->size() / 2);
-        }
-        EXPECT_EQ(held, MovieSound::frameAt(c.heldSeconds)) << "frames decoded and kept";
-        EXPECT_NEAR(total / double(AudioOutput::kSampleRate), CMTimeGetSeconds(composition->duration()), 0.01)
-            << "past the bound the movie plays on in silence";
+    const size_t chunk = AudioOutput::kSampleRate / 10;
+    const size_t step = AudioOutput::kSampleRate / 20;
+
+    MovieSound sound(clip->segments(), {}, chunk);
+    size_t frames = std::min(sound.stream()->frames(), bare.size() / 2);
+    size_t mostHeld = 0;
+    std::vector<size_t> wrongAt;
+    for (size_t at = 0; at < frames; at += step) {
+        sound.follow(at);
+        advance(0);
+        mostHeld = std::max(mostHeld, sound.heldFrames());
+        size_t count = std::min(step, frames - at);
+        std::vector<int16_t> heard(count * 2);
+        sound.stream()->mixInto(at, count, 1.0f, heard.data());
+        if (!std::equal(heard.begin(), heard.end(), bare.begin() + at * 2))
+            wrongAt.push_back(at);
     }
+    EXPECT_TRUE(wrongAt.empty()) << wrongAt.size() << " stretches differ from the file's sound, the first at frame " << (wrongAt.empty() ? 0 : wrongAt[0]);
+    EXPECT_LE(mostHeld, (MovieSound::kChunksAhead + 1) * chunk);
+    EXPECT_GT(mostHeld, 0u);
+
+    // A jump back is decoded again, from the jump on.
+    sound.follow(step);
+    advance(0);
+    std::vector<int16_t> heard(step * 2);
+    sound.stream()->mixInto(step, step, 1.0f, heard.data());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), bare.begin() + step * 2));
+
+    // Only as far as the timeline reaches into the file.
+    auto composition = AVMutableComposition::composition();
+    CMTimeRange half = CMTimeRangeMake(kCMTimeZero, CMTimeMakeWithSeconds(0.5, 600));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(composition->insertTimeRange(half, clip, composition->duration(), nullptr));
+    MovieSound twice(composition->segments());
+    advance(0);
+    EXPECT_EQ(twice.heldFrames(), MovieSound::frameAt(0.5));
 }
 
-TEST_F(MediaTest, AnAudioDecodeAskedToStopEndsAtOnce)
+// Past the tenth minute the sound goes on: what the voice plays there is the
+// file's own, sample for sample.
+TEST_F(MediaTest, AMovieLongerThanTenMinutesIsHeardPastTheTenthMinute)
+{
+    TemporaryFolder folder("velmora-long-movie");
+    std::string path = folder.file("long.nut");
+    ASSERT_EQ(writeLongMovie(path, 640, 615, 625), "");
+    auto player = AVPlayer::playerWithURL(NSURL::fileURLWithPath(path));
+    advance(0);
+    ASSERT_EQ(player->currentItem()->status(), AVPlayerItemStatusReadyToPlay);
+    EXPECT_NEAR(CMTimeGetSeconds(player->currentItem()->duration()), 640, 0.6);
+    player->seekToTime(CMTimeMakeWithSeconds(616, NSEC_PER_SEC_TIMESCALE));
+    player->play();
+    advance(1);
+    auto sound = soundOf(*player);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->startFrame, MovieSound::frameAt(616));
+
+    const size_t from = MovieSound::frameAt(616.5);
+    const size_t count = AudioOutput::kSampleRate;
+    std::vector<int16_t> heard(count * 2);
+    ASSERT_TRUE(AudioOutput::shared().renderVoice(player->soundVoice(), from, count, heard.data()));
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i) {
+        StereoSample expected = toneSample(from + i);
+        wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
+    }
+    EXPECT_EQ(wrong, 0u) << "frames of a second at 616.5 s that are not the file's";
+}
+
+TEST_F(MediaTest, ACancelledFileEndsItsAudioDecodeAtOnce)
 {
     // Read between packets: a movie closed while its sound is decoded does not
     // wait for the rest of the file.
-    auto file = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr);
+    std::atomic<bool> cancel { false };
+    auto file = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr, &cancel);
     ASSERT_TRUE(file && file->hasAudio());
-    std::atomic<bool> stop { true };
+    cancel = true;
     std::vector<int16_t> samples;
-    EXPECT_FALSE(file->decodeAudio(AudioOutput::kSampleRate, samples, SIZE_MAX, &stop));
+    EXPECT_FALSE(file->decodeAudio(AudioOutput::kSampleRate, samples));
     EXPECT_TRUE(samples.empty());
+    EXPECT_TRUE(file->audioFailed());
 }

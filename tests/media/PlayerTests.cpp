@@ -1,4 +1,6 @@
 #include "support/media/BareDecode.h"
+#include "support/TemporaryFolder.h"
+#include "support/VirtualClockSteps.h"
 #include "MediaFixture.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -34,7 +37,8 @@ struct Playback {
         layer = AVPlayerLayer::playerLayerWithPlayer(player);
         endToken = NSNotificationCenter::defaultCenter().addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, item.get(),
             [this](const NSNotification&) { ++ends; });
-        NSRunLoop::mainRunLoop().runUntilIdle();
+        // Prepared, with its first picture decoded and shown.
+        advanceVirtualClockWithTheThreads(0);
     }
     ~Playback() { NSNotificationCenter::defaultCenter().removeObserver(endToken.get()); }
     double seconds() const { return CMTimeGetSeconds(player->currentTime()); }
@@ -291,6 +295,43 @@ TEST_F(MediaTest, DamagedMissingAndNonMovieFilesFailTheirItem)
     }
 }
 
+// The file gives out where a paused movie seeks (cut short on disk after it
+// was opened): the item fails with a reason, as one that never opened does,
+// the last picture stays, and nothing is left to wake the main loop (a
+// paused player looked again for the missing picture every 10 ms for as long
+// as it lived).
+TEST_F(MediaTest, APausedMovieWhoseDecodingFailsFailsItsItemAndStopsLooking)
+{
+    TemporaryFolder folder("velmora-cut-movie");
+    std::string path = folder.file("cut.mp4");
+    std::filesystem::copy_file(bundleFile("movies/mv10.mp4"), path);
+    Playback playback(AVURLAsset::URLAssetWithURL(NSURL::fileURLWithPath(path)));
+    ASSERT_EQ(playback.item->status(), AVPlayerItemStatusReadyToPlay);
+    CGImageRef first = playback.layer->contents();
+    ASSERT_TRUE(first);
+    int statusChanges = 0;
+    auto token = playback.item->addObserver("status", [&] { ++statusChanges; });
+
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 8);
+    playback.player->seekToTime(CMTimeMakeWithSeconds(6, NSEC_PER_SEC_TIMESCALE));
+    advance(0);
+    EXPECT_EQ(playback.item->status(), AVPlayerItemStatusFailed);
+    EXPECT_EQ(statusChanges, 1);
+    ASSERT_TRUE(playback.item->error().has_value());
+    EXPECT_FALSE(playback.item->error()->localizedFailureReason.empty());
+    EXPECT_EQ(playback.layer->contents(), first) << "the last picture stays";
+    EXPECT_FALSE(loop().nextDueTime().has_value()) << "something still wakes the main loop";
+
+    EXPECT_EQ(playback.player->rate(), 0);
+
+    // Played on, it stays where it failed.
+    playback.player->play();
+    advance(1);
+    EXPECT_NEAR(playback.seconds(), 6, 1e-6);
+    EXPECT_FALSE(loop().nextDueTime().has_value());
+    playback.item->removeObserver(token);
+}
+
 TEST_F(MediaTest, PeriodicObserversFollowTheClockWhilePlayingAndStopWhenRemoved)
 {
     Playback playback(AVURLAsset::URLAssetWithURL(bundleURL("movies/mv10.mp4")));
@@ -369,7 +410,7 @@ TEST_F(MediaTest, ALayerGetsPicturesDecodedAtThePixelsItCoversOnScreen)
         auto holder = alloc_init<CALayer>(); // the transform may sit on a superlayer
         holder->setAffineTransform(CGAffineTransformMakeScale(c.transformScale, c.transformScale));
         holder->addSublayer(layer);
-        loop().runUntilIdle();
+        advance(0);
         EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(0), c.width, c.height));
         player->play();
         advance(1.3);

@@ -16,6 +16,8 @@
 #include "platform/uikit/UIPageControl.h"
 #include "platform/uikit/UIScrollView.h"
 
+#include "support/VirtualClockSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,9 +40,11 @@ struct MediaPopUpTest : ::testing::Test {
     std::shared_ptr<AnimationPopUp> open(const std::string& id)
     {
         main->populateAndShowAnimationPopUp(id);
-        host.advance(1);
+        advance(1);
         return main->animaitonPopUp();
     }
+    // A movie's frames are decoded before the clock reaches them.
+    void advance(double seconds) { advanceVirtualClockWithTheThreads(seconds); }
     void shot(const std::string& name) { EXPECT_TRUE(host.writePNG(session.outputFile("media-popup-" + name + ".png"))); }
     void tapOn(const UIView& view) { host.tap(session.windowPoint(view, CGPointMake(view.bounds().size.width / 2, view.bounds().size.height / 2))); }
 
@@ -167,7 +171,7 @@ TEST_F(MediaPopUpTest, AMovieLoopsBehindItsCoverAndPausesAtOnceOnClosing)
     ASSERT_TRUE(popUp && popUp->moviePlayer());
     auto player = popUp->moviePlayer();
     EXPECT_EQ(player->rate(), 1.0f);
-    host.advance(4); // 5 s after it started: a 3 s clip has gone round once
+    advance(4); // 5 s after it started: a 3 s clip has gone round once
     EXPECT_NEAR(CMTimeGetSeconds(player->currentTime()), 2.0, 0.06) << "looped back to the start";
     EXPECT_EQ(player->rate(), 1.0f);
     shot("movie");

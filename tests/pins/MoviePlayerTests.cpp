@@ -9,6 +9,7 @@
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/UISlider.h"
+#include "support/VirtualClockSteps.h"
 
 #include <cstdlib>
 
@@ -34,6 +35,8 @@ struct MoviePlayerTest : PinsMediaTest {
         return player;
     }
     double seconds(const AVPlayerPlaybackViewController& player) { return CMTimeGetSeconds(player.player()->currentTime()); }
+    // The movie's frames are decoded before the clock reaches them.
+    void advance(double seconds) { advanceVirtualClockWithTheThreads(seconds); }
 
     std::shared_ptr<EndListener> listener = alloc<EndListener>();
 };
@@ -49,12 +52,12 @@ TEST_F(MoviePlayerTest, AShortClipLoopsAsTwentySixCopiesAndStartsAgainWithoutTel
     EXPECT_FALSE(player->inPrepair());
     EXPECT_NEAR(CMTimeGetSeconds(player->playerItemDuration()), 78.0, 0.01);
     player->play();
-    host->advance(77.9);
+    advance(77.9);
     EXPECT_NEAR(seconds(*player), 77.9, 1e-6);
-    host->advance(0.2);
+    advance(0.2);
     EXPECT_LT(seconds(*player), 0.2) << "started again from the beginning";
     EXPECT_TRUE(player->isPlaying());
-    host->advance(80);
+    advance(80);
     EXPECT_EQ(listener->ends, 0);
 }
 
@@ -65,13 +68,13 @@ TEST_F(MoviePlayerTest, ALongerClipPlaysOnceThenTellsTheDelegateWithNil)
     host->runLoop();
     EXPECT_NEAR(CMTimeGetSeconds(player->playerItemDuration()), 8.0, 0.01);
     player->play();
-    host->advance(7.95);
+    advance(7.95);
     EXPECT_EQ(listener->ends, 0);
-    host->advance(0.1);
+    advance(0.1);
     EXPECT_EQ(listener->ends, 1);
     EXPECT_EQ(listener->lastObject, nullptr);
     EXPECT_FALSE(player->isPlaying());
-    host->advance(10);
+    advance(10);
     EXPECT_EQ(listener->ends, 1);
 }
 
@@ -102,7 +105,7 @@ TEST_F(MoviePlayerTest, ScrubbingSavesTheRateSeeksAndRestoresIt)
     host->runLoop();
     UISlider* scrubber = player->mScrubber().get();
     player->play();
-    host->advance(1);
+    advance(1);
     player->beginScrubbing(scrubber);
     EXPECT_EQ(player->player()->rate(), 0.0f);
     EXPECT_TRUE(player->isPlaying()) << "a playing movie counts as playing while scrubbed";
@@ -110,12 +113,12 @@ TEST_F(MoviePlayerTest, ScrubbingSavesTheRateSeeksAndRestoresIt)
     scrubber->setValue(0.5);
     player->scrub(scrubber);
     EXPECT_NEAR(seconds(*player), 4.0, 1e-6);
-    host->advance(2);
+    advance(2);
     EXPECT_NEAR(seconds(*player), 4.0, 1e-6) << "held still while the finger is down";
     player->endScrubbing(scrubber);
     EXPECT_EQ(player->player()->rate(), 1.0f);
     EXPECT_FALSE(player->isScrubbing());
-    host->advance(1);
+    advance(1);
     EXPECT_NEAR(seconds(*player), 5.0, 1e-6);
     EXPECT_NEAR(scrubber->value(), 5.0 / 8.0, 0.01) << "the periodic observer moves the slider again";
 
@@ -135,7 +138,7 @@ TEST_F(MoviePlayerTest, TheScreenshotIsTheFrameOnShow)
     auto player = open("movies/mv10.mp4");
     host->runLoop();
     player->play();
-    host->advance(2.5);
+    advance(2.5);
     CGImageRef shot = player->screenshot();
     ASSERT_TRUE(shot);
     const auto& shown = player->mPlaybackView()->playerLayer().contents();
@@ -163,7 +166,7 @@ TEST_F(MoviePlayerTest, TheStripUnderTheControlBarShowsOnlyTheClipsBackground)
         auto player = open(file);
         host->runLoop();
         player->play();
-        host->advance(2.6);
+        advance(2.6);
         CGImageRef frame = player->screenshot();
         ASSERT_TRUE(frame);
         size_t height = frame->height();
@@ -187,7 +190,7 @@ TEST_F(MoviePlayerTest, StopOnADelegateThatDoesNotAnswerOnlyPauses)
     player->setDelegate(alloc<NSObject>());
     host->runLoop();
     player->play();
-    host->advance(1);
+    advance(1);
     player->stop();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(listener->ends, 0);
@@ -206,7 +209,7 @@ TEST_F(MoviePlayerTest, AFileThatCannotBePreparedShowsOneAlertAndNeverStarts)
         EXPECT_TRUE(player->inPrepair());
         EXPECT_TRUE(player->failedToPrepare());
         player->play();
-        host->advance(2);
+        advance(2);
         EXPECT_EQ(listener->ends, 0);
         UIAlertView::discardVisibleAlerts();
     }

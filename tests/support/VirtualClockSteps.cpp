@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -49,4 +50,20 @@ bool stepVirtualClockUntil(const std::function<bool()>& done, double limit)
             return true;
     }
     return done();
+}
+
+void advanceVirtualClockWithTheThreads(double seconds)
+{
+    auto& loop = NSRunLoop::mainRunLoop();
+    double target = loop.now() + std::max(0.0, seconds);
+    auto never = [] { return false; };
+    for (;;) {
+        catchUpWithTheThreads(never);
+        auto next = loop.nextDueTime();
+        if (!next || *next > target)
+            break;
+        loop.runUntilTime(std::max(*next, loop.now()));
+    }
+    loop.runUntilTime(target);
+    catchUpWithTheThreads(never);
 }

@@ -13,3 +13,10 @@
 // test's own) gets a slice of real time after each step, as it always did: one
 // that must not depend on it holds a BackgroundWork while it works.
 bool stepVirtualClockUntil(const std::function<bool()>& done, double limit);
+
+// Moves the virtual clock `seconds` on, stopping at each time work falls due.
+// Before the clock moves on from a time, the work handed to other threads is
+// waited for as above, and what it posts runs at that time: a thread's work
+// takes no virtual time, whatever the load (a movie's frames are decoded
+// before the clock reaches them). For tests whose threads all count.
+void advanceVirtualClockWithTheThreads(double seconds);

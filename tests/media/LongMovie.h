@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A movie as long as wanted, written in a moment: a small grey picture twice
+// a second (MPEG-4 part 2) and a 44.1 kHz stereo FLAC sound track, silent
+// but for [toneFrom, toneTo) seconds, where frame n of the track holds
+// toneSample(n) (lossless, so a player's samples can be checked exactly).
+// The container is NUT, whose stamps count the sound's frames (Matroska's
+// count milliseconds, which would place a stretch read after a jump by
+// half a millisecond or so). Answers "" or what went wrong.
+std::string writeLongMovie(const std::string& path, double seconds, double toneFrom, double toneTo);
+
+struct StereoSample {
+    int16_t left;
+    int16_t right;
+};
+// Two tones whose phase is the frame's place in the whole track: a stretch
+// played from the wrong place does not match.
+StereoSample toneSample(size_t frame);
