@@ -11,6 +11,7 @@
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSOperationQueue.h"
@@ -28,6 +29,7 @@
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
+#include <cstdio>
 
 ScreenGeometry screenGeometry;
 
@@ -247,8 +249,30 @@ void Store::setIsAllowInternet(bool allow)
         startOwedCatalogueDownload();
 }
 
-void Store::saveCustomPinsToFile()
+bool Store::saveCustomPinsToFile()
 {
-    UserDataFile::write(Value(m_customPins), customPinsFilePath());
-    UserDataFile::write(Value(m_pinsNotes), notesFilePath());
+    NSError pinsFailure;
+    NSError notesFailure;
+    bool pinsSaved = UserDataFile::write(Value(m_customPins), customPinsFilePath(), &pinsFailure);
+    bool notesSaved = UserDataFile::write(Value(m_pinsNotes), notesFilePath(), &notesFailure);
+    userPinsSaveEnded(!pinsSaved ? &pinsFailure : !notesSaved ? &notesFailure : nullptr);
+    return pinsSaved && notesSaved;
+}
+
+void Store::userPinsSaveEnded(const NSError* failure)
+{
+    if (!failure) {
+        if (m_userPinsUnsaved)
+            std::fprintf(stderr, "user pins and notes: saved again\n");
+        m_userPinsUnsaved = false;
+        return;
+    }
+    // Every change saves: a disk that stays full would otherwise say so at
+    // each one.
+    if (m_userPinsUnsaved)
+        return;
+    m_userPinsUnsaved = true;
+    std::fprintf(stderr, "user pins and notes: %s; kept in memory until a save works\n", failure->localizedDescription.c_str());
+    const std::string& reason = failure->localizedFailureReason.empty() ? failure->localizedDescription : failure->localizedFailureReason;
+    NSNotificationCenter::defaultCenter().postNotificationName(kUserPinsNotSavedNotification, nullptr, Dictionary { { "reason", reason } });
 }

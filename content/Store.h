@@ -18,8 +18,15 @@ class NSOperationQueue;
 class Reachability;
 class UISlider;
 class UIView;
+struct NSError;
 struct NSNotification;
 class XMLNode;
+
+// Posted when the user's pins or notes could not be saved, once for a run of
+// failed saves (the first after a save that worked, or after the start); the
+// user info's "reason" says why. What was not saved stays in the store and
+// goes to disk with the next save that works.
+inline constexpr const char* kUserPinsNotSavedNotification = "UNBUserPinsNotSaved";
 
 // The process-wide holder of what the content file produced (pin index, media
 // table, movies, settings) and of the state every subsystem shares (the user's
@@ -153,7 +160,9 @@ public:
     void setState(bool state, const std::string& title);
     void setStateForAllOfSystem(bool state, const std::string& system);
     bool systemHaveFlag(const std::string& system, const std::string& title) const;
-    void saveCustomPinsToFile();
+    // Writes the user's pins and notes, each file whole; answers whether both
+    // were written.
+    bool saveCustomPinsToFile();
 
 private:
     void startDownloadingRemoteXML();
@@ -172,8 +181,13 @@ private:
     // content named it before.
     std::optional<std::string> partNamedFlagsFile() const;
 
+    // Tells of a failed save once, until a save works again.
+    void userPinsSaveEnded(const NSError* failure);
+
     Dictionary m_pinsNotes;
     Dictionary m_customPins;
+    // A save of the user's pins and notes failed, and none has worked since.
+    bool m_userPinsUnsaved { false };
     std::weak_ptr<NSObject> m_delegate;
     std::function<void()> m_callbackMethod;
     int m_orientation { 1 };

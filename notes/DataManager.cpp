@@ -86,9 +86,12 @@ void DataManager::releaseInstance()
     }
     if (!manager)
         return;
-    if (manager->client_)
-        manager->client_->disconnect();
-    manager->client_.reset();
+    // The manager keeps its client as long as it lives: the worker reads it
+    // while ending a fill, and a panel still holding the manager sends through
+    // it. The client is stopped instead, and answers at once, as failed,
+    // whatever it is sent from now on.
+    manager->client_->disconnect();
+    manager->client_->stopWorker();
     PinClient::releaseInstance();
 }
 
@@ -196,8 +199,6 @@ DataManager::Lists DataManager::cachedMessages()
 
 bool DataManager::updateTable(bool manual)
 {
-    if (!client_)
-        return false;
     if (manual) {
         double now = NSRunLoop::mainRunLoop().now();
         if (refreshTime_ >= 0 && now - refreshTime_ < 15.0) {
@@ -274,7 +275,7 @@ void DataManager::didEndFillTable(const std::shared_ptr<Request>& request)
     // A refresh ends with its MINE request; before that, the rest of it is
     // still queued and its fills join this write. MINE always writes, so
     // refreshes asked for back to back never hold the rows back for ever.
-    if (request->intParameter(1) != 3 && client_ && client_->hasQueuedRequest("update"))
+    if (request->intParameter(1) != 3 && client_->hasQueuedRequest("update"))
         return;
     writePendingFills();
 }

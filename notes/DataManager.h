@@ -23,7 +23,9 @@ public:
     using Lists = std::array<std::vector<std::shared_ptr<PostItem>>, 3>;
 
     static std::shared_ptr<DataManager> instance();
-    // Gives up the process-wide manager: its client is disconnected and ended.
+    // Gives up the process-wide manager: its client is disconnected and its
+    // worker ended. A holder of the manager keeps a client that answers every
+    // request at once as failed.
     static void releaseInstance();
 
     void init() override;
@@ -69,6 +71,7 @@ private:
     std::string tableName_;
     double refreshTime_ { -1.0 };
     std::array<int, 3> requestsError_ { 0, 0, 0 };
+    // Set by init and never changed: the client's worker reads it.
     std::shared_ptr<PinClient> client_;
     std::weak_ptr<DataManagerDelegate> delegate_;
     // The fills of a refresh as they arrive, written together once its last

@@ -104,12 +104,22 @@ PinClient::~PinClient()
 
 void PinClient::stopWorker()
 {
-    stopProcess_ = true;
+    {
+        // Under the queue's lock: a request is either queued before the stop
+        // (and answered below) or refused by sendRequest after it.
+        std::lock_guard lock(queueMutex_);
+        stopProcess_ = true;
+    }
     queueChanged_.notify_all();
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) {
         worker_.join();
-    else if (worker_.joinable())
+        disconnect();
+        // Nothing is left to serve, and nothing more is queued.
+        std::lock_guard lock(queueMutex_);
+        busy_.reset();
+    } else if (worker_.joinable()) {
         worker_.detach();
+    }
 }
 
 bool PinClient::requestAlredyExist(const Request& request)
@@ -125,14 +135,23 @@ bool PinClient::sendRequest(const std::string& name, std::vector<Request::Parame
     const std::weak_ptr<PinClientDelegate>& delegate)
 {
     auto request = alloc_init<Request>(&Request::initWithName, name, std::move(parameters), delegate);
+    bool stopped = false;
     {
         std::lock_guard lock(queueMutex_);
-        for (auto& queued : requests_)
-            if (queued->isSameRequest(*request))
-                return false;
-        requests_.push_back(request);
-        if (!busy_)
-            busy_.emplace();
+        stopped = stopProcess_;
+        if (!stopped) {
+            for (auto& queued : requests_)
+                if (queued->isSameRequest(*request))
+                    return false;
+            requests_.push_back(request);
+            if (!busy_)
+                busy_.emplace();
+        }
+    }
+    if (stopped) {
+        // No worker will serve it: answered at once, so nobody waits.
+        failAll({ request });
+        return false;
     }
     queueChanged_.notify_all();
     return true;

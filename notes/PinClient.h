@@ -32,14 +32,16 @@ public:
     // instance() makes a new one.
     static void releaseInstance();
     // Stops the worker and waits for it: the process-wide client's worker
-    // at exit, where the client itself stays.
+    // at exit, where the client itself stays. What was still queued, and
+    // whatever is sent from then on, is answered at once with -1.
     void stopWorker();
 
     void init() override;
     ~PinClient() override;
 
     // Queues a request unless an equal one (name and parameters) is queued;
-    // answers whether it was queued. Main thread.
+    // answers whether it was queued. A stopped client queues nothing: the
+    // request is answered with -1 instead. Main thread.
     bool sendRequest(const std::string& name, std::vector<Request::Parameter> parameters, int attempsCount,
         const std::weak_ptr<PinClientDelegate>& delegate);
     bool requestAlredyExist(const Request& request);

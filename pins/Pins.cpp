@@ -89,6 +89,7 @@ void Pins::resetCenter()
 void Pins::init()
 {
     flagsLayers_.clear();
+    NSNotificationCenter::defaultCenter().addObserver(self<Pins>(), &Pins::userPinsNotSaved, kUserPinsNotSavedNotification);
 }
 
 int Pins::getPinsCount() const

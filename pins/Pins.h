@@ -28,6 +28,7 @@ class UIPin;
 class UITextField;
 class UIView;
 class XMLNode;
+struct NSNotification;
 
 // The process-wide pin centre: makes the buttons of the built-in pins of the
 // view on screen, lays out and closes the title bubble over a tapped pin, and
@@ -97,6 +98,10 @@ public:
     void addSoundButtons(const XMLNode* node);
     const std::shared_ptr<CNBubbleController>& pinInfoBubble() const { return pinInfoBubble_; }
     void fadeOutInfoBubble(double duration);
+
+    // The user's pins or notes could not be saved (kUserPinsNotSavedNotification):
+    // says so in an alert, with the reason (PinsSaveFailure.cpp).
+    void userPinsNotSaved(const NSNotification& notification);
 
     // Pin information and spoken names.
     static bool isExistSounds(const XMLNode* node);

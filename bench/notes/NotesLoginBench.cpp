@@ -1,7 +1,8 @@
 // A sign-in on the notes server, whose cost is the password's work factor
-// (the stored routine hashes it), against the same call for an address
-// nobody has (no hash computed): the difference is the hashing. It must stay
-// well under 100 ms; the factor is passwordRounds() in the schema.
+// (the stored routine hashes it). It must stay well under 100 ms; the factor
+// is passwordRounds() in the schema. A wrong password and an address nobody
+// has must cost as much as a sign-in, or the time would tell which addresses
+// are registered.
 #include "NotesBenchServer.h"
 
 #include "notes/NotesConnection.h"
@@ -34,7 +35,7 @@ const Account& account()
     return made;
 }
 
-void signIn(benchmark::State& state, const std::string& email, size_t expectedRows)
+void signIn(benchmark::State& state, const std::string& email, const std::string& password, size_t expectedRows)
 {
     const Account& a = account();
     NotesConnection connection;
@@ -43,7 +44,7 @@ void signIn(benchmark::State& state, const std::string& email, size_t expectedRo
         return;
     }
     for (auto _ : state) {
-        auto result = connection.execute("CALL userLogin(?, ?)", { email, a.password });
+        auto result = connection.execute("CALL userLogin(?, ?)", { email, password });
         if (result.failed() || result.rows.size() != expectedRows) {
             state.SkipWithError("the sign-in did not answer as expected");
             return;
@@ -54,15 +55,21 @@ void signIn(benchmark::State& state, const std::string& email, size_t expectedRo
 
 void BM_SignInUnknownAddress(benchmark::State& state)
 {
-    signIn(state, "nobody-" + account().email, 0);
+    signIn(state, "nobody-" + account().email, account().password, 0);
+}
+
+void BM_SignInWrongPassword(benchmark::State& state)
+{
+    signIn(state, account().email, "not the " + account().password, 0);
 }
 
 void BM_SignIn(benchmark::State& state)
 {
-    signIn(state, account().email, 1);
+    signIn(state, account().email, account().password, 1);
 }
 
 } // namespace
 
-BENCHMARK(BM_SignInUnknownAddress)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+BENCHMARK(BM_SignInUnknownAddress)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_SignInWrongPassword)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_SignIn)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();

@@ -16,6 +16,9 @@ void setPosixError(NSError* error, const std::string& what, const std::string& p
 {
     int code = errno;
     NSError::set(error, NSPOSIXErrorDomain, code, what + " " + path + ": " + std::strerror(code));
+    // The system's own words, for a message that names the file otherwise.
+    if (error)
+        error->localizedFailureReason = std::strerror(code);
 }
 
 bool writeAll(int fd, std::string_view bytes)

@@ -65,14 +65,19 @@ Dictionary UserDataFile::readDictionary(const std::string& path, std::string_vie
     return std::move(*value->asDictionary());
 }
 
-bool UserDataFile::write(const Value& value, const std::string& path)
+bool UserDataFile::write(const Value& value, const std::string& path, NSError* error)
 {
-    if (isStuck(path))
-        return false;
-    NSError error;
-    if (PropertyList::write(value, path, PropertyList::Format::XML, true, &error))
+    NSError failure;
+    if (isStuck(path)) {
+        failure = { NSCocoaErrorDomain, 0, "not writing " + path + ": its damaged file could not be moved aside",
+            "a damaged copy of the file could not be moved aside" };
+    } else if (PropertyList::write(value, path, PropertyList::Format::XML, true, &failure)) {
         return true;
-    std::fprintf(stderr, "%s\n", error.localizedDescription.c_str());
+    }
+    if (error)
+        *error = failure;
+    else if (!isStuck(path)) // said once, when the file could not be moved aside
+        std::fprintf(stderr, "%s\n", failure.localizedDescription.c_str());
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct NSError;
+
 // The files that hold what the user made or chose (settings, pins, notes, pin
 // flags). One rule for all of them: a file that cannot be read is never
 // overwritten with less; it is moved aside under a numbered name, and the
@@ -19,9 +21,11 @@ public:
     static std::optional<Value> read(const std::string& path, std::string_view what, const std::function<bool(const Value&)>& accept = {});
     // The same for a file that must hold a dictionary; nothing reads as empty.
     static Dictionary readDictionary(const std::string& path, std::string_view what);
-    // Writes atomically. A path whose damaged file could not be moved aside
-    // is not written: the damaged file may still hold the user's data.
-    static bool write(const Value& value, const std::string& path);
+    // Writes atomically: a write that fails (a full disk) leaves the file as
+    // it was. A path whose damaged file could not be moved aside is not
+    // written: the damaged file may still hold the user's data. Why a write
+    // failed goes to `error` when given, else to stderr.
+    static bool write(const Value& value, const std::string& path, NSError* error = nullptr);
 
     // Moves the file to the first free name of "<path>.corrupt",
     // "<path>.corrupt.2", "<path>.corrupt.3"...: every damaged copy is kept.

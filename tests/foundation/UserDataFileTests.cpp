@@ -1,11 +1,15 @@
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDataFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TemporaryAppHome.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -42,6 +46,35 @@ TEST(UserDataFile, WhatCannotBeReadIsKeptAsideUnderTheNextFreeNumber)
     EXPECT_TRUE(UserDataFile::write(Value(Dictionary { { "a", 1 } }), path));
     EXPECT_EQ(UserDataFile::readDictionary(path, "notes")["a"].integerValue(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A write the disk does not take (here a file-size limit, which fails it as
+// a full disk would) leaves the last good file and no temporary behind, and
+// hands its reason to the caller instead of printing it.
+TEST(UserDataFile, AWriteThatFailsLeavesTheFileAsItWasAndSaysWhy)
+{
+    TemporaryAppHome home;
+    auto path = home.file("custompins_en.plist");
+    ASSERT_TRUE(UserDataFile::write(Value(Dictionary { { "kept", 1 } }), path));
+    auto lastGood = stringWithContentsOfFile(path);
+    Dictionary bigger;
+    for (int i = 0; i < 100; ++i)
+        bigger.set("pin " + std::to_string(i), Value("a pin the disk has no room for"));
+    NSError error;
+    testing::internal::CaptureStderr();
+    {
+        FileSizeLimit full(lastGood->size());
+        EXPECT_FALSE(UserDataFile::write(Value(bigger), path, &error));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(error.code, EFBIG);
+    EXPECT_EQ(error.localizedFailureReason, std::strerror(EFBIG));
+    EXPECT_NE(error.localizedDescription.find(path), std::string::npos) << error.localizedDescription;
+    EXPECT_EQ(stringWithContentsOfFile(path), lastGood);
+    for (auto& entry : std::filesystem::directory_iterator(home.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_TRUE(UserDataFile::write(Value(bigger), path, &error));
+    EXPECT_EQ(UserDataFile::readDictionary(path, "user pins").size(), 100u);
 }
 
 TEST(UserDataFile, OnlyTheTemporaryFilesOfThatFileAreCleared)

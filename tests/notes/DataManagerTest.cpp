@@ -293,6 +293,29 @@ TEST_F(DataManagerTest, ReleasedWhileItsWorkerReportsAFailedConnection)
     EXPECT_EQ(delegate->error(), -1);
 }
 
+// A manager let go while the notes panel still holds it keeps its client (the
+// worker ending a fill reads it too): a refresh or a post asked of it then is
+// answered at once as failed, so the panel's splash goes and nobody waits.
+TEST_F(DataManagerTest, AManagerHeldPastItsReleaseAnswersWhatItIsAskedAsFailed)
+{
+    auto notes = manager();
+    notes->messagesForPin(unique("Pin "));
+    runUntil([&] { return panel_->mineFinished == 1; });
+    DataManager::releaseInstance();
+    ASSERT_TRUE(notes->client());
+
+    EXPECT_TRUE(notes->updateTable(false));
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    EXPECT_EQ(panel_->mineFinished, 2) << "the refresh's end reached the panel";
+
+    auto post = std::make_shared<RecordingDelegate>();
+    EXPECT_FALSE(notes->client()->sendRequest("postMessage", { 1LL, notes->tableName(), std::string("late") }, 1, post));
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    EXPECT_EQ(post->finished(), 1);
+    EXPECT_EQ(post->error(), -1);
+    EXPECT_EQ(notes->client()->queuedCount(), 0u);
+}
+
 // The program ends while the notes client's worker runs and fails to connect:
 // the manager and the client are never destroyed, the worker is stopped
 // before the libraries go, and the process exits cleanly (no hang, no crash,

@@ -198,6 +198,42 @@ TEST_F(ServerSecurityTest, AnOldPasswordHashSignsInAndGrowsToTheCurrentWorkFacto
     admin_->exec("DROP DATABASE " + database);
 }
 
+// A failed sign-in costs the same hashing whether the address is registered
+// or not, so its time does not tell which addresses are: the password hash
+// is replaced by one that records the rounds asked of it, and every failed
+// sign-in asks for the current work factor in all.
+TEST_F(ServerSecurityTest, AFailedSignInHashesAsMuchForAnUnknownAddressAsForARegisteredOne)
+{
+    const std::string database = "public_notes_hashing";
+    admin_->exec("DROP DATABASE IF EXISTS " + database);
+    loadSchemaInto(database);
+    admin_->exec("CREATE TABLE " + database + ".hashed (rounds INT NOT NULL) ENGINE=InnoDB");
+    admin_->exec("DROP FUNCTION " + database + ".passwordHash");
+    admin_->exec("CREATE FUNCTION " + database + ".passwordHash(salt VARBINARY(16), password TEXT, rounds INT) RETURNS VARBINARY(32) "
+        "MODIFIES SQL DATA BEGIN INSERT INTO " + database + ".hashed VALUES (rounds); RETURN NULL; END");
+    const long long current = admin_->count("SELECT " + database + ".passwordRounds()");
+    admin_->exec("INSERT INTO " + database + ".users (email, name, nickname, salt, pass_hash, hash_rounds, activate) VALUES "
+        "('known@example.org', 'Known', 'known', 'salt', UNHEX(SHA2('x', 256)), " + std::to_string(current) + ", '0'), "
+        "('old@example.org', 'Old', 'old', 'salt', UNHEX(SHA2('y', 256)), 2000, '0')");
+
+    const struct {
+        const char* who;
+        const char* address;
+    } cases[] = {
+        { "a registered address", "known@example.org" },
+        { "a registered address written in capitals", "KNOWN@example.org" },
+        { "an address hashed with the old work factor", "old@example.org" },
+        { "an address nobody has", "nobody@example.org" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        admin_->exec("DELETE FROM " + database + ".hashed");
+        EXPECT_EQ(admin_->value("CALL " + database + ".userLogin('" + c.address + "', 'wrong')").value_or("no row"), "no row");
+        EXPECT_EQ(admin_->count("SELECT IFNULL(SUM(rounds), 0) FROM " + database + ".hashed"), current);
+    }
+    admin_->exec("DROP DATABASE " + database);
+}
+
 // A new user is hashed with the current factor.
 TEST_F(ServerSecurityTest, ANewUserGetsTheCurrentWorkFactor)
 {

@@ -5,6 +5,7 @@
 
 #include "PinsSession.h"
 #include "ToolMenuDriver.h"
+#include "UserPinsDriver.h"
 #include "support/TemporaryFolder.h"
 
 #include "app/MainViewController_Pad.h"
@@ -36,79 +37,6 @@
 #include <string>
 
 
-namespace {
-
-// A copy of the session's home as it is now: what a process killed at this
-// moment leaves on the disk.
-class HomeSnapshot {
-public:
-    explicit HomeSnapshot(const MainScreenSession& session)
-    {
-        std::filesystem::copy(session.home().path(), path_.path(), std::filesystem::copy_options::recursive);
-    }
-    std::string path() const { return path_.path(); }
-
-private:
-    TemporaryFolder path_ { "pins-home" };
-};
-
-const Dictionary* userPinsOfView(const std::string& part, const std::string& view)
-{
-    auto* parts = Store::instance()->customPins().find(part);
-    auto* views = parts && parts->asDictionary() ? parts->asDictionary()->find(view) : nullptr;
-    return views ? views->asDictionary() : nullptr;
-}
-
-std::string field(const Dictionary& record, const char* key)
-{
-    auto* value = record.find(key);
-    return value ? value->stringValue() : std::string();
-}
-
-std::shared_ptr<CustomFlag> flagOnScreen(MainViewController_Pad& main, int id)
-{
-    for (const auto& view : main.customPins())
-        if (auto flag = std::dynamic_pointer_cast<CustomFlag>(view); flag && flag->index() == id)
-            return flag;
-    return nullptr;
-}
-
-// Shows the pins and brings the "Add pin" popover in, as opening the tool menu does.
-void showPinsWithPopover(PinsSession& session)
-{
-    auto main = session.controller();
-    main->displayPins();
-    main->customPinPopoverFollowsMenu(true);
-    session.host().advance(0.4);
-}
-
-// Drags the popover's handle to a point of the picture's content view and lets go.
-void dropNewPinAt(PinsSession& session, CGPoint contentPoint)
-{
-    auto main = session.controller();
-    auto handle = main->customPin();
-    ASSERT_TRUE(handle);
-    auto from = session.windowPoint(*handle, CGPointMake(handle->bounds().size.width / 2, handle->bounds().size.height / 2));
-    auto to = session.windowPoint(*main->mainViewInScrollView(), contentPoint);
-    // The handle rides 42 points above the finger.
-    to.y += 42;
-    session.host().touchDown(from);
-    session.host().touchMove(CGPointMake((from.x + to.x) / 2, (from.y + to.y) / 2));
-    session.host().touchMove(to);
-    session.host().touchUp();
-    session.host().advance(0.5);
-}
-
-// Drops a new pin there and names it, as a person does: the title field
-// takes the keys at once, Return files the name.
-void dropPinNamed(PinsSession& session, CGPoint contentPoint, const std::string& name)
-{
-    dropNewPinAt(session, contentPoint);
-    session.host().type(name + "\n");
-    session.host().advance(0.5);
-}
-
-} // namespace
 
 TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAll)
 {

@@ -168,16 +168,35 @@ CREATE PROCEDURE userLogin(IN mail VARCHAR(255), IN password TEXT)
   MODIFIES SQL DATA
 BEGIN
   DECLARE uid INT DEFAULT NULL;
+  DECLARE userSalt VARBINARY(16);
+  DECLARE storedHash VARBINARY(32);
+  DECLARE userRounds INT;
   DECLARE newSalt VARBINARY(16);
-  SET uid = (SELECT id FROM users
-              WHERE email = LOWER(mail) AND pass_hash = passwordHash(salt, password, hash_rounds));
-  -- Hashed with fewer rounds than a new password gets: hashed again now,
-  -- while the password is at hand.
-  IF uid IS NOT NULL AND (SELECT hash_rounds FROM users WHERE id = uid) < passwordRounds() THEN
-    SET newSalt = RANDOM_BYTES(16);
-    UPDATE users SET salt = newSalt, pass_hash = passwordHash(newSalt, password, passwordRounds()),
-                     hash_rounds = passwordRounds()
-     WHERE id = uid;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET uid = NULL;
+  SELECT id, salt, pass_hash, hash_rounds INTO uid, userSalt, storedHash, userRounds
+    FROM users WHERE email = LOWER(mail);
+  -- Every sign-in costs the same hashing, or its time would tell which
+  -- addresses are registered: an address nobody has hashes the password
+  -- with a salt of its own and the current work factor, and matches nothing.
+  IF uid IS NULL THEN
+    SET userSalt = RANDOM_BYTES(16), storedHash = NULL, userRounds = passwordRounds();
+  END IF;
+  IF NOT (passwordHash(userSalt, password, userRounds) <=> storedHash) THEN
+    SET uid = NULL;
+  END IF;
+  IF userRounds < passwordRounds() THEN
+    IF uid IS NOT NULL THEN
+      -- Hashed with fewer rounds than a new password gets: hashed again now,
+      -- while the password is at hand.
+      SET newSalt = RANDOM_BYTES(16);
+      UPDATE users SET salt = newSalt, pass_hash = passwordHash(newSalt, password, passwordRounds()),
+                       hash_rounds = passwordRounds()
+       WHERE id = uid;
+    ELSE
+      -- A wrong password for such an address: the missing rounds are hashed
+      -- all the same, so it costs what an unknown address does.
+      DO passwordHash(userSalt, password, passwordRounds() - userRounds);
+    END IF;
   END IF;
   SELECT id, name, nickname, activate FROM users WHERE id = uid;
 END //
