@@ -683,8 +683,17 @@ void MainViewController_Pad::changeViewAndTitleAtGlobalIndexAndTitle(bool update
     int index = logic->getIndex();
     if (index < 0 || index > 3)
         return;
-    if (static_cast<float>(CFAbsoluteTimeGetCurrent() - m_timeUpdateTitle) < 0.1f)
+    // At most one update every 0.1 s. One that comes sooner is put off to the
+    // end of that time, not dropped: its step may be the one the organ comes to
+    // rest on (a drag whose last moves come fast, a spin stopped by a touch),
+    // and the view state and the title must then name the view on screen.
+    for (bool flag : { true, false })
+        NSObject::cancelPreviousPerformRequestsWithTarget(this, &MainViewController_Pad::changeViewAndTitleAtGlobalIndexAndTitle, flag);
+    float since = static_cast<float>(CFAbsoluteTimeGetCurrent() - m_timeUpdateTitle);
+    if (since < 0.1f) {
+        performSelector(&MainViewController_Pad::changeViewAndTitleAtGlobalIndexAndTitle, updateTitle, 0.1 - since);
         return;
+    }
     m_timeUpdateTitle = CFAbsoluteTimeGetCurrent();
     auto old = logic->staticViews()[index];
     std::string nearest = nearestMainView(globalIndex);

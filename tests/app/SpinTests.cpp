@@ -5,6 +5,8 @@
 #include "MainScreenSession.h"
 #include "SamePicture.h"
 
+#include "app/CNItem.h"
+#include "app/CNNavigationBar.h"
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
 #include "engine/CUIImageView.h"
@@ -58,6 +60,21 @@ private:
 };
 
 constexpr CGPoint kRightOfTheHotZones { 250, 350 };
+
+// Four slow moves to the left, then five in successive display frames, and
+// the lift: the organ rests on the Lateral view (step 9), its last steps
+// having come sooner than the view state follows a turn (every 0.1 s).
+void dragOntoLateralEndingInQuickSteps(HeadlessHost& host)
+{
+    CGPoint p = kRightOfTheHotZones;
+    host.touchDown(p);
+    for (int move = 0; move < 9; ++move) {
+        host.advance(move < 4 ? 0.2 : 1.0 / 60);
+        p.x -= 5;
+        host.touchMove(p);
+    }
+    host.touchUp();
+}
 
 }
 
@@ -274,4 +291,38 @@ TEST(Spin, AReverseFolderPlaysItsFramesFromTheMainViewOutwards)
     }
     EXPECT_EQ(order, (std::vector<int> { 8, 7, 6, 5, 4, 3, 2, 1 }));
     EXPECT_TRUE(samePicture(frames.back(), bundlePicture("parts/Chest/Ant. Superior.png")));
+}
+
+TEST(Spin, ADragEndingInQuickStepsLeavesTheViewStateOnTheViewShownForTheNextSwipe)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto& host = session.host();
+    dragOntoLateralEndingInQuickSteps(host);
+    host.advance(0.5);
+    ASSERT_EQ(globalIndex, 9);
+    EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+    EXPECT_EQ(Logic::center()->selectedView(), "Lateral");
+
+    // Swiping down opens the superior view of the view on screen.
+    host.drag({ 250, 60 }, { 250, 440 }, 0.5, 19);
+    ASSERT_TRUE(session.runUntil([&] { return session.idle() && !Logic::center()->isMajor(); }, 5));
+    EXPECT_EQ(Logic::center()->currentExactView(), "Lat. Superior");
+}
+
+TEST(Spin, ADragEndingInQuickStepsInAPartLeavesTheLastCrumbNamingTheViewShown)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    auto bar = main->cNavigationBar();
+    main->mainView()->goToPart("Chest");
+    ASSERT_TRUE(session.runUntil([&] { return MainManager::center()->currentPart()->header() == "Chest" && session.idle() && !bar->isBusy(); }, 10));
+    ASSERT_EQ(bar->lastItem()->subtitle(), "Anterior");
+
+    auto& host = session.host();
+    dragOntoLateralEndingInQuickSteps(host);
+    host.advance(0.5);
+    ASSERT_EQ(globalIndex, 9);
+    EXPECT_EQ(bar->lastItem()->subtitle(), "Lateral");
 }
