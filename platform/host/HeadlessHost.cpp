@@ -16,7 +16,10 @@
 #include "platform/uikit/UIViewLayout.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -55,6 +58,8 @@ HeadlessHost::HeadlessHost(Options options)
 
 HeadlessHost::~HeadlessHost()
 {
+    if (frame_)
+        cairo_surface_destroy(frame_);
     touchInput_.cancelAll();
     if (auto controller = window_->rootViewController())
         window_->setRootViewController(nullptr);
@@ -174,11 +179,22 @@ CGImageRef HeadlessHost::composeFrame()
     runLoop();
     auto window = shownWindow();
     commitForFrame(*window);
-    if (!redrawGate_.needsRedraw(*window->layer()))
+    if (!composer_.needsFrame(*window->layer()))
         return nullptr;
-    auto frame = CACompositor::snapshot(*window->layer(), window->bounds().size, scale_);
-    redrawGate_.drawn();
-    return frame;
+    CGSize size = window->bounds().size;
+    int width = static_cast<int>(std::ceil(std::max(0.0, size.width) * scale_));
+    int height = static_cast<int>(std::ceil(std::max(0.0, size.height) * scale_));
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
+        if (frame_)
+            cairo_surface_destroy(frame_);
+        frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    composer_.compose(*window->layer(), frame_, scale_);
+    cairo_surface_flush(frame_);
+    return CGImage::createWithARGB32(cairo_image_surface_get_data(frame_), size_t(width), size_t(height),
+        size_t(cairo_image_surface_get_stride(frame_)), true);
 }
 
 bool HeadlessHost::writePNG(const std::string& path)

@@ -361,7 +361,7 @@ CGRect withOwnShadow(const CALayer& layer, CGRect drawn)
 // Walks what drawTree draws, with each layer's place in the root's
 // superlayer; a shown layer that animates counts with all it draws, and its
 // sublayers are not looked at again.
-void addAnimatedArea(CALayer& model, const CGAffineTransform& superlayerPlace, CGRect& area)
+void addAnimatedAreas(CALayer& model, const CGAffineTransform& superlayerPlace, std::vector<CGRect>& areas)
 {
     if (model.isHidden())
         return;
@@ -372,11 +372,11 @@ void addAnimatedArea(CALayer& model, const CGAffineTransform& superlayerPlace, C
     if (model.hasAnimations()) {
         CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
         if (!CGRectIsNull(drawn))
-            area = CGRectUnion(area, CGRectApplyAffineTransform(drawn, place));
+            areas.push_back(CGRectApplyAffineTransform(drawn, place));
         return;
     }
     for (auto& sublayer : model.sublayers())
-        addAnimatedArea(*sublayer, place, area);
+        addAnimatedAreas(*sublayer, place, areas);
 }
 
 void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const CACompositor::Pixels* pixels)
@@ -407,11 +407,11 @@ void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface
     drawTreeInto(root, surface, scale, &pixels);
 }
 
-CGRect CACompositor::animatedArea(CALayer& root)
+std::vector<CGRect> CACompositor::animatedAreas(CALayer& root)
 {
-    CGRect area = CGRectNull;
-    addAnimatedArea(root, CGAffineTransformIdentity, area);
-    return area;
+    std::vector<CGRect> areas;
+    addAnimatedAreas(root, CGAffineTransformIdentity, areas);
+    return areas;
 }
 
 std::optional<CACompositor::Pixels> CACompositor::pixelsOf(CGRect area, double scale, int width, int height)

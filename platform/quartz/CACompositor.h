@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -31,10 +32,11 @@ public:
     // shows. Within them the picture is the one the whole tree gives.
     static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, const Pixels& pixels);
     // What the running animations draw now, in the root's superlayer's points:
-    // each shown layer that animates with its sublayers and shadows (null when
-    // none). While the layer model stays as it is, only this part of the
-    // picture changes from one moment to the next.
-    static CGRect animatedArea(CALayer& root);
+    // for each shown layer that animates, the box around it with its
+    // sublayers and shadows (none when nothing animates). While the layer
+    // model stays as it is, only these parts of the picture change from one
+    // moment to the next.
+    static std::vector<CGRect> animatedAreas(CALayer& root);
     // The whole pixels of a surface of width x height that cover `area`
     // (points, `scale` pixels each), with a margin for softened edges; none
     // when nothing of it lies on the surface.
