@@ -25,7 +25,7 @@ const std::vector<CACompositor::Pixels>& FrameComposer::compose(CALayer& root, c
     std::vector<CGRect> animated;
     // While the layer model and the surface stay as they are, only what
     // animates changes.
-    bool part = !redrawGate_.layerModelChanged() && target == target_;
+    bool part = !composesWhole_ && !redrawGate_.layerModelChanged() && target == target_;
     if (part) {
         animated = CACompositor::animatedAreas(root);
         damage = damageOf(animated, target);
@@ -33,9 +33,9 @@ const std::vector<CACompositor::Pixels>& FrameComposer::compose(CALayer& root, c
     }
     if (part) {
         for (auto& pixels : damage.rectangles())
-            CACompositor::renderTreeIntoSurface(root, surface, scale, pixels);
+            CACompositor::composeTreeIntoSurface(root, surface, scale, pictures_, &pixels);
     } else {
-        CACompositor::renderTreeIntoSurface(root, surface, scale);
+        CACompositor::composeTreeIntoSurface(root, surface, scale, pictures_);
         damage = {};
         damage.add({ 0, 0, target.width, target.height });
     }

@@ -58,6 +58,7 @@ HeadlessHost::HeadlessHost(Options options)
 
 HeadlessHost::~HeadlessHost()
 {
+    lastFrame_ = nullptr;
     if (frame_)
         cairo_surface_destroy(frame_);
     touchInput_.cancelAll();
@@ -186,15 +187,29 @@ CGImageRef HeadlessHost::composeFrame()
     int height = static_cast<int>(std::ceil(std::max(0.0, size.height) * scale_));
     if (width <= 0 || height <= 0)
         return nullptr;
-    if (!frame_ || cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) {
+    bool sameSize = frame_ && cairo_image_surface_get_width(frame_) == width && cairo_image_surface_get_height(frame_) == height;
+    // The last frame handed out is never written to: while someone holds
+    // it, the next is composed on a copy of it, as the window's framebuffer
+    // keeps its picture; else on its own pixels.
+    if (sameSize && lastFrame_.use_count() > 1) {
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(copy);
+        cairo_set_source_surface(cr, frame_, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(frame_);
+        frame_ = copy;
+    } else if (!sameSize) {
         if (frame_)
             cairo_surface_destroy(frame_);
         frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     }
+    lastFrame_ = nullptr;
     composer_.compose(*window->layer(), frame_, scale_);
     cairo_surface_flush(frame_);
-    return CGImage::createWithARGB32(cairo_image_surface_get_data(frame_), size_t(width), size_t(height),
-        size_t(cairo_image_surface_get_stride(frame_)), true);
+    lastFrame_ = CGImage::createWithSurface(frame_, true);
+    return lastFrame_;
 }
 
 bool HeadlessHost::writePNG(const std::string& path)

@@ -83,6 +83,7 @@ public:
     CGImageRef composeFrame();
     // Pixels composed for the last frame, over all its rectangles.
     long pixelsOfLastFrame() const { return composer_.pixelsOfLastFrame(); }
+    FrameComposer& frameComposer() { return composer_; }
     // render() as a PNG file; false when it cannot be written.
     bool writePNG(const std::string& path);
 
@@ -99,4 +100,6 @@ private:
     FrameComposer composer_;
     // The picture composeFrame keeps composing into, as the window's framebuffer.
     cairo_surface_t* frame_ { nullptr };
+    // The frame last handed out, over frame_'s pixels.
+    CGImageRef lastFrame_;
 };

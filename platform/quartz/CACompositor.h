@@ -10,6 +10,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 class CALayer;
+class CALayerPictures;
 
 // Turns a layer tree into pixels, using each layer's presentation values at
 // the clock's time: transforms, opacity (a layer and its sublayers fade as one
@@ -31,6 +32,11 @@ public:
     // The same inside `pixels` only; the rest of the surface keeps what it
     // shows. Within them the picture is the one the whole tree gives.
     static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, const Pixels& pixels);
+    // The same for a window's frames (in whole, or inside `pixels` only),
+    // blending the pictures kept of the layers' own drawing and renewing
+    // those whose drawing changed; a whole frame drops those of layers it
+    // did not draw.
+    static void composeTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, CALayerPictures& pictures, const Pixels* pixels = nullptr);
     // What the running animations draw now, in the root's superlayer's points:
     // for each shown layer that animates, the box around it with its
     // sublayers and shadows (none when nothing animates). While the layer

@@ -85,6 +85,26 @@ std::shared_ptr<CALayer> pulsingBar(CGRect frame)
     return bar;
 }
 
+// The same drawn as the program's edge buttons are: a translucent rounded
+// background, a title the button drew at the screen's scale as its contents
+// and a border, with no sublayers.
+std::shared_ptr<CALayer> pulsingButton(CGRect frame)
+{
+    auto button = solid(frame, rgb(0, 0, 0, 0.2));
+    button->setCornerRadius(5);
+    button->setBorderWidth(0.5);
+    button->setBorderColor(rgb(1, 1, 1));
+    size_t width = size_t(frame.size.width * 2), height = size_t(frame.size.height * 2);
+    std::vector<uint32_t> title(width * height, 0);
+    for (size_t y = height / 3; y < 2 * height / 3; ++y)
+        for (size_t x = 4; x + 4 < width; ++x)
+            title[y * width + x] = (x / 3 + y) % 2 ? 0xFFFFFFFF : 0x80808080;
+    button->setContents(CGImage::createWithARGB32(reinterpret_cast<const uint8_t*>(title.data()), width, height, width * 4, true));
+    button->setContentsScale(2);
+    button->addAnimation(animation("opacity", 0.5, 1.0), "pulse");
+    return button;
+}
+
 }
 
 TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAfterFrame)
@@ -139,8 +159,8 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
          },
             nullptr },
         { "four pulsing bars along the edges, far apart", [](CALayer& root) {
-             root.addSublayer(pulsingBar({ 30, 2, 60, 10 }));
-             root.addSublayer(pulsingBar({ 30, 78, 60, 10 }));
+             root.addSublayer(pulsingButton({ 30, 2, 60, 10 }));
+             root.addSublayer(pulsingButton({ 30, 78, 60, 10 }));
              root.addSublayer(pulsingBar({ 2, 20, 10, 50 }));
              root.addSublayer(pulsingBar({ 108, 20, 10, 50 }));
          },
@@ -229,6 +249,43 @@ TEST_F(AnimatedArea, NothingAnimatesWhereNothingIsShown)
     EXPECT_EQ(pixels->y, 8);
     EXPECT_EQ(pixels->x + pixels->width, 63);
     EXPECT_EQ(pixels->y + pixels->height, 53);
+}
+
+TEST_F(AnimatedArea, KeptPicturesAreDrawnOnlyWhenTheirDrawingChangesAndGoWithTheirLayers)
+{
+    auto root = still({ 0, 0, 120, 90 });
+    std::vector<std::shared_ptr<CALayer>> bars;
+    for (int i = 0; i < 4; ++i) {
+        bars.push_back(pulsingButton({ 4 + 28.0 * i, 60, 24, 12 }));
+        root->addSublayer(bars.back());
+    }
+    FrameComposer composer;
+    Canvas canvas(120, 90, 2);
+    composer.compose(*root, canvas.surface(), 2);
+    const auto& pictures = composer.pictures();
+    size_t kept = pictures.count();
+    // The scaled picture and each button.
+    EXPECT_EQ(kept, 5u);
+    uint64_t drawn = pictures.picturesDrawn();
+    for (int frame = 0; frame < 10; ++frame) {
+        advance(0.1);
+        composer.compose(*root, canvas.surface(), 2);
+    }
+    EXPECT_EQ(pictures.picturesDrawn(), drawn) << "a pulse blends the bars' pictures at each opacity; nothing is drawn again";
+
+    // A whole pixel's move keeps the picture; a new title does not.
+    bars[0]->setPosition({ bars[0]->position().x + 1, bars[0]->position().y });
+    bars[1]->setContents(bars[2]->contents());
+    advance(1);
+    composer.compose(*root, canvas.surface(), 2);
+    EXPECT_EQ(pictures.picturesDrawn(), drawn + 1);
+
+    size_t bytes = pictures.bytes();
+    bars[2]->removeFromSuperlayer();
+    bars[3]->setHidden(true);
+    composer.compose(*root, canvas.surface(), 2);
+    EXPECT_EQ(pictures.count(), kept - 2) << "the pictures of a layer gone from the tree and of a hidden one go";
+    EXPECT_LT(pictures.bytes(), bytes);
 }
 
 TEST(Damage, KeepsRectanglesApartAndMergesOnlyThoseThatOverlap)
