@@ -297,11 +297,6 @@ void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface
     drawTreeInto(root, surface, scale, nullptr, nullptr);
 }
 
-void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, const Pixels& pixels)
-{
-    drawTreeInto(root, surface, scale, &pixels, nullptr);
-}
-
 void CACompositor::composeTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, CALayerPictures& pictures, const Pixels* pixels)
 {
     if (!pixels)

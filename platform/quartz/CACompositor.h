@@ -29,13 +29,11 @@ public:
     // being `scale` pixels; the root's frame is placed in the surface's
     // coordinates as if the surface were its superlayer.
     static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale);
-    // The same inside `pixels` only; the rest of the surface keeps what it
-    // shows. Within them the picture is the one the whole tree gives.
-    static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, const Pixels& pixels);
-    // The same for a window's frames (in whole, or inside `pixels` only),
-    // blending the pictures kept of the layers' own drawing and renewing
-    // those whose drawing changed; a whole frame drops those of layers it
-    // did not draw.
+    // The same for a window's frames, blending the pictures kept of the
+    // layers' own drawing and renewing those whose drawing changed. With
+    // `pixels`, only inside them (the rest of the surface keeps what it shows;
+    // within them the picture is the one the whole tree gives); a whole
+    // frame drops the pictures of layers it did not draw.
     static void composeTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, CALayerPictures& pictures, const Pixels* pixels = nullptr);
     // What the running animations draw now, in the root's superlayer's points:
     // for each shown layer that animates, the box around it with its
