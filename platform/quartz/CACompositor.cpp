@@ -160,6 +160,20 @@ CGRect withOwnShadow(const CALayer& layer, CGRect drawn)
     return CGRectUnion(drawn, cast);
 }
 
+// Whether anything the layer and its sublayers draw may fall inside the
+// clip (both in the layer's bounds coordinates, the clip as the box around it).
+bool reachesIntoClip(cairo_t* cr, const Shown& shown)
+{
+    CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
+    if (CGRectIsNull(drawn) || CGRectIsEmpty(drawn))
+        return false;
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    // A pixel more around for softened edges.
+    CGRect clip = CGRectInset(CGRectMake(x1, y1, x2 - x1, y2 - y1), -1, -1);
+    return CGRectIntersectsRect(drawn, clip);
+}
+
 void drawLayer(cairo_t* cr, const Shown& shown, CALayerPictures* pictures)
 {
     const CALayer& layer = *shown;
@@ -220,6 +234,12 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, CALayerPictur
     cairo_save(cr);
     cairo_matrix_t m = toCairo(place);
     cairo_transform(cr, &m);
+    // A window's frame composed in part passes over what lies outside it:
+    // its layers cost no drawing, however many there are.
+    if (pictures && !reachesIntoClip(cr, shown)) {
+        cairo_restore(cr);
+        return;
+    }
     drawLayer(cr, shown, pictures);
     cairo_restore(cr);
 }
