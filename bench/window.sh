@@ -4,7 +4,11 @@
 # splash's cross-dissolve) and the organ ready to turn (the first frame after
 # the first image preparation), on a very first start (fresh home) and on a
 # later one; the idle CPU once started; the peak resident memory of each start
-# and of a scripted session in the window (window_session). Each figure is
+# and of a scripted session in the window (window_session), with the idle CPU
+# of each screen it leaves alone (the start screen, a part with its neighbour
+# buttons pulsing, a pin's bubble, the public notes against the notes server,
+# a selected user pin, a running quiz); and one whole composition of the
+# window at scale 2 against a copy of the frame. Each figure is
 # printed beside its floor or target. Runs under Xvfb when no display is set.
 # The program reports its moments through $VELMORA_TIMELINE (nothing is
 # recorded without it).
@@ -25,8 +29,10 @@ export SDL_AUDIODRIVER=dummy LANGUAGE=en
 
 work=$(mktemp -d /tmp/velmora-window-XXXXXX)
 pid=
+notes_dir=
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null || true
+    [ -n "$notes_dir" ] && bash scripts/notes-server.sh stop "$notes_dir" > /dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -90,11 +96,25 @@ for run in $(seq "$runs"); do
     start_once "$home" later
 done
 if [ -x "$session" ]; then
-    echo "scripted session in the window (target: peak below 200 MB):"
+    echo "scripted session in the window (targets: peak below 200 MB; each screen left alone under 5 % of a core, under 2 % where nothing moves):"
     home="$work/home-session"; mkdir -p "$home"
+    # The public notes talk to a notes server of the session's own, as the
+    # program's run script starts one under its home.
+    if [ -x "$build/tools/velmora-local-service" ]; then
+        notes_dir="$home/Library/NotesServer"
+        bash scripts/notes-server.sh start "$notes_dir" --service "$build/tools/velmora-local-service" > "$work/notes.log" 2>&1 \
+            || { echo "the notes server did not start (the public notes run without it):"; tail -5 "$work/notes.log"; notes_dir=; }
+    fi
     # A step that fails leaves window_session-failed.png in the build folder.
     (cd "$build" && VELMORA_HOME="$home" /usr/bin/time -f "%M" -o "$work/peak" "$session" --bundle "$build/bundles/full/main" > "$work/session.log" 2>&1) \
         || { echo "the session failed:"; grep -v "^\[" "$work/session.log" | tail -20; }
     grep -E "^step" "$work/session.log" || true
     printf "session peak %.1f MB\n" "$(awk '{ print $1 / 1024 }' "$work/peak")"
+    grep -E "^idle" "$work/session.log" || true
+    [ -n "$notes_dir" ] && bash scripts/notes-server.sh stop "$notes_dir" > /dev/null 2>&1; notes_dir=
+fi
+composition="$build/bench/app/window_composition_bench"
+if [ -x "$composition" ]; then
+    echo "one whole composition of the window at scale 2, against a copy of the frame (target: within 4x):"
+    (cd "$build" && "$composition" --benchmark_format=console 2> /dev/null | grep -E "^BM_") || echo "the composition benchmark failed"
 fi

@@ -12,6 +12,7 @@
 // the clip's frame count.
 #include "support/media/BareDecode.h"
 
+#include "platform/foundation/CPUTime.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/media/AVPlayer.h"
@@ -43,13 +44,6 @@ std::string longestClip()
         if (std::filesystem::exists(candidate))
             return std::filesystem::absolute(candidate).string();
     return "bundles/full/main/movies/mv10.mp4";
-}
-
-double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
-{
-    timespec now {};
-    clock_gettime(clock, &now);
-    return now.tv_sec + now.tv_nsec * 1e-9;
 }
 
 // Decodes every frame and scales it to the pixels it covers on screen (BGRA,

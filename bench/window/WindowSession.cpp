@@ -1,9 +1,12 @@
-// A user's session in the real window, for its peak memory: the start, a few
-// hundred turns of the organ, the index searched for a pin, the pin's
-// information bubble and its public notes, a movie played for a while and
-// left, a part entered and left, with more turns between. The same set-up as
-// the program (the same allocator policy, bundle and window at scale 2); every
-// step prints its time and the memory so far. bench/window.sh runs it.
+// A user's session in the real window, for its peak memory and what each
+// screen left alone costs: the start, a few hundred turns of the organ, the
+// index searched for a pin, the pin's information bubble and its public notes,
+// a movie played for a while and left, a part entered and left, a user's pin
+// made and selected, a quiz started, with more turns between. The same set-up
+// as the program (the same allocator policy, bundle and window at scale 2);
+// every step prints its time and the memory so far, and each screen left
+// alone the share of a core the process spent over 5 s. bench/window.sh runs
+// it (with the notes server running for the public notes).
 //   window_session [--bundle DIR] [--turns N]
 
 #include "WindowSessionScript.h"
@@ -27,7 +30,12 @@
 #include "pins/CNBubbleController.h"
 #include "pins/CNMovieControlPanel.h"
 #include "pins/Pins.h"
+#include "pins/CustomFlag.h"
+#include "pins/CustomPinView.h"
 #include "pins/PinsViewTags.h"
+#include "platform/uikit/UITextField.h"
+#include "quiz/MultiPinQuiz.h"
+#include "quiz/QuizView.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/host/WindowHost.h"
@@ -127,6 +135,7 @@ int main(int argc, char** argv)
 
     WindowSessionScript script(host);
     script.step("first organ picture", nullptr, [&] { return prepared > 0 && idle(); }, 60);
+    script.idle("start screen");
     turns(script, turnCount);
 
     menuItem(script, "Index", [] { return mainScreen()->indexView() != nullptr; });
@@ -143,17 +152,17 @@ int main(int argc, char** argv)
     script.pause(1);
     script.step("information bubble", [&script] { script.tap(middleOf(*Pins::center()->infoButtonOfHint())); },
         [] { return Pins::center()->pinInfoBubble() && Pins::center()->isInfoBubbleShown(); });
-    script.pause(1);
+    script.idle("pin bubble");
     script.step("public notes", [&script] {
         script.tap(middleOf(*Pins::center()->pinInfoBubble()->tabButton(CNBubbleController::kPublicNotesTab)));
     }, [] { return Pins::center()->pinInfoBubble()->pubView() != nullptr; });
     script.pause(3);
-    // No notes server runs here: the panel says so, and the user agrees.
+    // Without a notes server the panel says so, and the user agrees.
     script.step("", [] {
         for (auto& alert : UIAlertView::visibleAlerts())
             alert->tapButtonAtIndex(alert->cancelButtonIndex());
     }, [] { return UIAlertView::visibleAlerts().empty(); });
-    script.pause(1);
+    script.idle("public notes");
     script.step("bubble closed", [&script] { script.tap(CGPointMake(250, 200)); },
         [] { return !Pins::center()->isInfoBubbleShown() && idle(); });
     script.pause(1);
@@ -179,12 +188,42 @@ int main(int argc, char** argv)
         auto button = TransitionCenter::instance()->partButton("Pelvis");
         script.doubleTap(button->superview()->convertPointToView(button->center(), nullptr));
     }, [] { return currentHeader() == "Pelvis" && idle(); }, 60);
-    script.pause(1);
+    script.idle("part with its neighbour buttons");
     turns(script, turnCount / 4);
     script.step("back to the body", [&script] { script.tap(mainScreen()->cNavigationBar()->items().front()->convertPointToView(CGPointMake(15, 18), nullptr)); },
         [] { return currentHeader() == "Body" && idle(); }, 60);
     script.pause(1);
     turns(script, turnCount / 4);
+
+    // A pin of the user's own: the open menu's handle dragged onto the
+    // picture, named, then selected by a tap.
+    menuItem(script, "Pins", [] { return mainScreen()->isDisplayPins() && mainScreen()->customPin(); });
+    script.step("", [&script] {
+        if (!mainScreen()->menu()->isOpen())
+            script.tap(middleOf(*mainScreen()->menu()->openControll()));
+    }, [] { return mainScreen()->menu()->isOpen(); });
+    script.pause(0.7);
+    script.step("user pin dropped", [&script] {
+        auto& handle = *mainScreen()->customPin();
+        script.drag(middleOf(handle), CGPointMake(140, 300), 12);
+    }, [] { return Pins::center()->titleLabelPinEditable() && Pins::center()->titleLabelPinEditable()->isFirstResponder(); });
+    script.step("user pin named", [&script] { script.type("My landmark\n"); },
+        [] { return Pins::center()->lastCustomPinSelected() != nullptr; });
+    script.pause(1);
+    script.step("user pin selected", [&script] {
+        auto pin = Pins::center()->lastCustomPinSelected();
+        if (!pin->animate())
+            script.tap(middleOf(*pin));
+    }, [] { return Pins::center()->lastCustomPinSelected()->animate(); });
+    script.idle("selected user pin");
+
+    menuItem(script, "Quiz", [] { return mainScreen()->quizView() != nullptr; });
+    script.step("quiz started", [&script] { script.tap(middleOf(*mainScreen()->quizView()->startButton())); },
+        [] {
+            auto quiz = mainScreen()->quizView() ? mainScreen()->quizView()->multiPinQuiz() : nullptr;
+            return quiz && quiz->quizTimer();
+        }, 20);
+    script.idle("running quiz");
 
     host.setTurnObserver([&script](WindowHost& window) {
         if (!script.turn())

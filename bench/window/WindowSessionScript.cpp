@@ -1,5 +1,6 @@
 #include "WindowSessionScript.h"
 
+#include "platform/foundation/CPUTime.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/host/WindowHost.h"
 
@@ -49,6 +50,26 @@ void WindowSessionScript::pause(double seconds)
 {
     auto until = std::make_shared<double>(0);
     step("", [until, seconds] { *until = secondsNow() + seconds; }, [until] { return secondsNow() >= *until; }, seconds + 1);
+}
+
+void WindowSessionScript::idle(const std::string& name, double seconds)
+{
+    pause(1);
+    struct Measure {
+        double wall { 0 }, cpu { 0 };
+    };
+    auto start = std::make_shared<Measure>();
+    step("", [start] { *start = { secondsNow(), cpuSeconds() }; }, [this, start, seconds, name] {
+        if (secondsNow() < start->wall + seconds)
+            return false;
+        double share = (cpuSeconds() - start->cpu) / (secondsNow() - start->wall);
+        std::printf("idle   %-34s %5.1f %% of a core over %.0f s\n", name.c_str(), share * 100, seconds);
+        std::string file = "window_session-" + name + ".png";
+        for (char& c : file)
+            c = c == ' ' ? '-' : c;
+        saveScreen(file.c_str());
+        return true;
+    }, seconds + 2);
 }
 
 SDL_Event WindowSessionScript::mouse(Uint32 type, CGPoint point) const

@@ -26,6 +26,10 @@ public:
     void step(std::string name, Action act, Condition done, double limit = 30);
     // Lets the screen settle (and the debounce of controls pass).
     void pause(double seconds);
+    // Leaves the screen alone for a second to settle, then for `seconds`,
+    // and prints the share of a core the process spent meanwhile; the
+    // screen as it then shows goes to window_session-<name>.png.
+    void idle(const std::string& name, double seconds = 5);
 
     // The window's events, in points, queued one frame after another.
     void tap(CGPoint point);

@@ -1,5 +1,7 @@
 #include "platform/foundation/StartupTimeline.h"
 
+#include "platform/foundation/CPUTime.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,13 +34,6 @@ Timeline* timeline()
         return made;
     }();
     return shared;
-}
-
-double cpuSeconds(clockid_t clock)
-{
-    timespec time {};
-    clock_gettime(clock, &time);
-    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
 void markLocked(Timeline& line, const std::string& event)

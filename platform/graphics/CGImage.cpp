@@ -59,6 +59,52 @@ CGImageRef CGImage::createWithARGB32(const uint8_t* data, size_t width, size_t h
 size_t CGImage::bytesPerRow() const { return size_t(cairo_image_surface_get_stride(surface_)); }
 const uint8_t* CGImage::data() const { return cairo_image_surface_get_data(surface_); }
 
+CGImage::Box CGImage::inkedBox() const
+{
+    std::call_once(inkedOnce_, [this] {
+        if (!hasAlpha_) {
+            inked_ = { 0, 0, width_, height_, true };
+            return;
+        }
+        const uint8_t* pixels = data();
+        size_t stride = bytesPerRow();
+        auto row = [&](size_t y) { return reinterpret_cast<const uint32_t*>(pixels + y * stride); };
+        auto inkedRow = [&](size_t y) {
+            const uint32_t* r = row(y);
+            return std::any_of(r, r + width_, [](uint32_t p) { return (p >> 24) != 0; });
+        };
+        size_t top = 0;
+        while (top < height_ && !inkedRow(top))
+            ++top;
+        if (top == height_)
+            return;
+        size_t bottom = height_;
+        while (!inkedRow(bottom - 1))
+            --bottom;
+        size_t left = width_, right = 0;
+        for (size_t y = top; y < bottom; ++y) {
+            const uint32_t* r = row(y);
+            for (size_t x = 0; x < left; ++x)
+                if (r[x] >> 24) {
+                    left = x;
+                    break;
+                }
+            for (size_t x = width_; x > right; --x)
+                if (r[x - 1] >> 24) {
+                    right = x;
+                    break;
+                }
+        }
+        bool opaque = true;
+        for (size_t y = top; y < bottom && opaque; ++y) {
+            const uint32_t* r = row(y);
+            opaque = std::all_of(r + left, r + right, [](uint32_t p) { return (p >> 24) == 0xFF; });
+        }
+        inked_ = { left, top, right - left, bottom - top, opaque };
+    });
+    return inked_;
+}
+
 CGImage::Pixel CGImage::pixelAt(size_t x, size_t y) const
 {
     if (x >= width_ || y >= height_)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ public:
     };
     Pixel pixelAt(size_t x, size_t y) const;
 
+    // The box of the pixels that are not wholly transparent (empty when none
+    // is): a view's drawing often covers only a corner of its picture, and
+    // only that part needs laying on the screen; and whether every pixel in
+    // it is opaque (laid over anything, it is then a plain copy). Worked out
+    // once.
+    struct Box {
+        size_t x { 0 }, y { 0 }, width { 0 }, height { 0 };
+        bool opaque { false };
+    };
+    Box inkedBox() const;
+
 private:
     CGImage(cairo_surface_t* surface, bool hasAlpha);
 
@@ -57,6 +69,8 @@ private:
     size_t width_ { 0 };
     size_t height_ { 0 };
     bool hasAlpha_ { true };
+    mutable std::once_flag inkedOnce_;
+    mutable Box inked_;
 };
 
 // Bytes for image creation from data or a file.

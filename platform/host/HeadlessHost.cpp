@@ -16,7 +16,10 @@
 #include "platform/uikit/UIViewLayout.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -55,6 +58,9 @@ HeadlessHost::HeadlessHost(Options options)
 
 HeadlessHost::~HeadlessHost()
 {
+    lastFrame_ = nullptr;
+    if (frame_)
+        cairo_surface_destroy(frame_);
     touchInput_.cancelAll();
     if (auto controller = window_->rootViewController())
         window_->setRootViewController(nullptr);
@@ -174,11 +180,36 @@ CGImageRef HeadlessHost::composeFrame()
     runLoop();
     auto window = shownWindow();
     commitForFrame(*window);
-    if (!redrawGate_.needsRedraw(*window->layer()))
+    if (!composer_.needsFrame(*window->layer()))
         return nullptr;
-    auto frame = CACompositor::snapshot(*window->layer(), window->bounds().size, scale_);
-    redrawGate_.drawn();
-    return frame;
+    CGSize size = window->bounds().size;
+    int width = static_cast<int>(std::ceil(std::max(0.0, size.width) * scale_));
+    int height = static_cast<int>(std::ceil(std::max(0.0, size.height) * scale_));
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    bool sameSize = frame_ && cairo_image_surface_get_width(frame_) == width && cairo_image_surface_get_height(frame_) == height;
+    // The last frame handed out is never written to: while someone holds
+    // it, the next is composed on a copy of it, as the window's framebuffer
+    // keeps its picture; else on its own pixels.
+    if (sameSize && lastFrame_.use_count() > 1) {
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(copy);
+        cairo_set_source_surface(cr, frame_, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(frame_);
+        frame_ = copy;
+    } else if (!sameSize) {
+        if (frame_)
+            cairo_surface_destroy(frame_);
+        frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    lastFrame_ = nullptr;
+    composer_.compose(*window->layer(), frame_, scale_);
+    cairo_surface_flush(frame_);
+    lastFrame_ = CGImage::createWithSurface(frame_, true);
+    return lastFrame_;
 }
 
 bool HeadlessHost::writePNG(const std::string& path)

@@ -2,7 +2,7 @@
 
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/CGImage.h"
-#include "platform/host/RedrawGate.h"
+#include "platform/host/FrameComposer.h"
 #include "platform/uikit/UITouchInput.h"
 
 #include <memory>
@@ -77,9 +77,13 @@ public:
 
     // A display frame as the window host draws it: runs what is due, then
     // composes the key window only when its layers changed since the last
-    // frame composed here or an animation runs in it. Answers the frame, or
-    // null when none was composed.
+    // frame composed here or an animation runs in it, and then, while its
+    // layer model stays as it is, only where animations draw (FrameComposer).
+    // Answers the frame, or null when none was composed.
     CGImageRef composeFrame();
+    // Pixels composed for the last frame, over all its rectangles.
+    long pixelsOfLastFrame() const { return composer_.pixelsOfLastFrame(); }
+    FrameComposer& frameComposer() { return composer_; }
     // render() as a PNG file; false when it cannot be written.
     bool writePNG(const std::string& path);
 
@@ -93,5 +97,9 @@ private:
     std::shared_ptr<UIWindow> window_;
     UITouchInput touchInput_;
     double scale_ { 1 };
-    RedrawGate redrawGate_;
+    FrameComposer composer_;
+    // The picture composeFrame keeps composing into, as the window's framebuffer.
+    cairo_surface_t* frame_ { nullptr };
+    // The frame last handed out, over frame_'s pixels.
+    CGImageRef lastFrame_;
 };

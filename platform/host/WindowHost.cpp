@@ -19,7 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <vector>
 
 WindowHost::WindowHost(Options options)
     : options_(std::move(options))
@@ -177,7 +177,7 @@ void WindowHost::handle(const SDL_Event& event)
         case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
         // The window system may have dropped the picture.
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: redrawGate_.invalidate(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: composer_.invalidate(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: application.resignActive(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: application.becomeActive(); break;
         case SDL_WINDOWEVENT_MINIMIZED: application.enterBackground(); break;
@@ -196,7 +196,7 @@ void WindowHost::drawFrame()
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (window) {
         commitForFrame(*window);
-        if (!redrawGate_.needsRedraw(*window->layer()))
+        if (!composer_.needsFrame(*window->layer()))
             return;
     } else if (framesShown_ > 0) {
         return;
@@ -222,49 +222,36 @@ void WindowHost::drawFrame()
         return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32,
         target->w, target->h, target->pitch);
-    std::optional<CACompositor::Pixels> part;
+    std::vector<SDL_Rect> changed;
     if (window) {
-        auto& root = *window->layer();
-        CGRect animated = CGRectNull;
-        // While the layer model stays as it is, only what animates changes:
-        // a pulsing hint line or a spinner is composed alone, not the window.
-        if (!redrawGate_.layerModelChanged()) {
-            animated = CACompositor::animatedArea(root);
-            part = CACompositor::pixelsOf(CGRectUnion(animatedInLastFrame_, animated), windowScale_, target->w, target->h);
-            if (part && part->width * part->height > target->w * target->h / 2)
-                part.reset();
-        }
-        if (part)
-            CACompositor::renderTreeIntoSurface(root, surface, windowScale_, *part);
-        else
-            CACompositor::renderTreeIntoSurface(root, surface, windowScale_);
-        redrawGate_.drawn();
-        // What the animations drew lies between where they were before the
-        // drawing (looked at only for a part) and where they are after it.
-        animatedInLastFrame_ = CGRectUnion(animated, CACompositor::animatedArea(root));
+        for (auto& pixels : composer_.compose(*window->layer(), surface, windowScale_))
+            changed.push_back({ pixels.x, pixels.y, pixels.width, pixels.height });
     } else {
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
+        // Whatever is composed next lands on a picture the composer did not make.
+        composer_.invalidate();
+        changed.push_back({ 0, 0, target->w, target->h });
     }
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     if (SDL_MUSTLOCK(target))
         SDL_UnlockSurface(target);
-    SDL_Rect changed { 0, 0, target->w, target->h };
-    if (part)
-        changed = { part->x, part->y, part->width, part->height };
-    if (!direct) {
-        SDL_Rect to = changed;
-        SDL_BlitSurface(frame_, &changed, screen, &to);
+    pixelsOfLastFrame_ = 0;
+    for (SDL_Rect rect : changed) {
+        if (!direct) {
+            SDL_Rect to = rect;
+            SDL_BlitSurface(frame_, &rect, screen, &to);
+        }
+        pixelsOfLastFrame_ += long(rect.w) * rect.h;
     }
     framesShown_++;
-    pixelsOfLastFrame_ = long(changed.w) * changed.h;
     // The observer sees the frame in the window's buffer, before it is shown.
     if (frameObserver_)
         frameObserver_(*this);
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size()));
     StartupTimeline::frameShown();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/graphics/CGImage.h"
-#include "platform/host/RedrawGate.h"
+#include "platform/host/FrameComposer.h"
 #include "platform/host/WindowInput.h"
 
 #include <functional>
@@ -54,8 +54,8 @@ public:
     // when the screen changed or an animation runs.
     void setFrameObserver(std::function<void(WindowHost&)> observer) { frameObserver_ = std::move(observer); }
     unsigned framesShown() const { return framesShown_; }
-    // Pixels composed for the last frame: the whole window, or where only
-    // animations changed it.
+    // Pixels composed for the last frame: the whole window, or the sum of the
+    // rectangles where only animations changed it.
     long pixelsOfLastFrame() const { return pixelsOfLastFrame_; }
     // Called after each turn of the loop (about sixty a second), drawn or not.
     void setTurnObserver(std::function<void(WindowHost&)> observer) { turnObserver_ = std::move(observer); }
@@ -74,9 +74,7 @@ private:
     // The composed frame, when the window's framebuffer has another pixel layout.
     SDL_Surface* frame_ { nullptr };
     WindowInput input_;
-    RedrawGate redrawGate_;
-    // Where the animations drew in the last picture (points; null for none).
-    CGRect animatedInLastFrame_ { CGRectNull };
+    FrameComposer composer_;
     std::function<void(WindowHost&)> frameObserver_;
     std::function<void(WindowHost&)> turnObserver_;
     bool running_ { false };

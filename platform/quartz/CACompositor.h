@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 class CALayer;
+class CALayerPictures;
 
 // Turns a layer tree into pixels, using each layer's presentation values at
 // the clock's time: transforms, opacity (a layer and its sublayers fade as one
@@ -27,14 +29,18 @@ public:
     // being `scale` pixels; the root's frame is placed in the surface's
     // coordinates as if the surface were its superlayer.
     static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale);
-    // The same inside `pixels` only; the rest of the surface keeps what it
-    // shows. Within them the picture is the one the whole tree gives.
-    static void renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, const Pixels& pixels);
+    // The same for a window's frames, blending the pictures kept of the
+    // layers' own drawing and renewing those whose drawing changed. With
+    // `pixels`, only inside them (the rest of the surface keeps what it shows;
+    // within them the picture is the one the whole tree gives); a whole
+    // frame drops the pictures of layers it did not draw.
+    static void composeTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, CALayerPictures& pictures, const Pixels* pixels = nullptr);
     // What the running animations draw now, in the root's superlayer's points:
-    // each shown layer that animates with its sublayers and shadows (null when
-    // none). While the layer model stays as it is, only this part of the
-    // picture changes from one moment to the next.
-    static CGRect animatedArea(CALayer& root);
+    // for each shown layer that animates, the box around it with its
+    // sublayers and shadows (none when nothing animates). While the layer
+    // model stays as it is, only these parts of the picture change from one
+    // moment to the next.
+    static std::vector<CGRect> animatedAreas(CALayer& root);
     // The whole pixels of a surface of width x height that cover `area`
     // (points, `scale` pixels each), with a margin for softened edges; none
     // when nothing of it lies on the surface.

@@ -2,6 +2,7 @@
 
 #include "support/VirtualClockSteps.h"
 
+#include "platform/foundation/CPUTime.h"
 #include "platform/host/DisplayFrame.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/RedrawGate.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,18 +23,19 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
 // A tenth of one core: an idle program wakes now and then, a busy one holds a core.
 constexpr double kIdleCPUSeconds = 0.1;
-
-double cpuSeconds(clockid_t clock)
-{
-    timespec time {};
-    clock_gettime(clock, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
+// What composing a frame may cost: a millisecond for the frame itself (its
+// tree walked, the frame handed over), and for each pixel composed a few
+// times what blending the layers' kept pictures takes. Drawing the layers
+// anew at each frame (the organ picture scaled, text, rounded paths) costs
+// several times that.
+constexpr double kFrameCPUSeconds = 1e-3;
+constexpr double kCPUSecondsPerPixel = 25e-9;
 
 std::string demangled(const std::type_info& type)
 {
@@ -55,13 +58,41 @@ struct Animating {
     bool inSight { false };
     // The views whose layers animate, to name the culprit of a failed check.
     std::string names;
+    // The boxes, in window points, that what animates in sight may draw in.
+    std::vector<CGRect> boxes;
 };
+
+// The box, in the layer's bounds coordinates, around what it and its
+// sublayers show now, with the reach of their shadows.
+CGRect shownBox(CALayer& layer)
+{
+    auto shown = layer.presentationLayer();
+    CGRect box = shown->bounds();
+    for (auto& sublayer : layer.sublayers())
+        if (!RedrawGate::hidesItsTree(*sublayer))
+            box = CGRectUnion(box, CGRectApplyAffineTransform(shownBox(*sublayer), sublayer->presentationLayer()->transformToSuperlayer()));
+    if (shown->shadowOpacity() > 0) {
+        double reach = 3 * shown->shadowRadius() + std::hypot(shown->shadowOffset().width, shown->shadowOffset().height) + 1;
+        box = CGRectInset(box, -reach, -reach);
+    }
+    return box;
+}
+
+// The same in window points.
+CGRect boxInWindow(CALayer& layer)
+{
+    CGRect box = shownBox(layer);
+    for (CALayer* shown = &layer; shown->superlayer(); shown = shown->superlayer())
+        box = CGRectApplyAffineTransform(box, shown->presentationLayer()->transformToSuperlayer());
+    return box;
+}
 
 // Walked here rather than asked of the window's redraw rule, which is what
 // this check watches.
-void collectAnimating(CALayer& layer, double time, Animating& found)
+void collectAnimating(CALayer& layer, double time, Animating& found, bool withinAnimated = false)
 {
-    if (!layer.animationKeys().empty() && layer.isAnimatingAt(time)) {
+    bool animating = !layer.animationKeys().empty() && layer.isAnimatingAt(time);
+    if (animating) {
         auto& names = found.names;
         names += names.empty() ? "" : ", ";
         if (auto delegate = layer.delegate()) {
@@ -72,25 +103,62 @@ void collectAnimating(CALayer& layer, double time, Animating& found)
         }
         for (auto& key : layer.animationKeys())
             names += " [" + key + "]";
-        if (unseen(layer))
+        if (unseen(layer)) {
             names += " (where nobody sees it)";
-        else
+        } else {
             found.inSight = true;
+            // What an animated layer holds is counted with it.
+            if (!withinAnimated)
+                found.boxes.push_back(boxInWindow(layer));
+        }
     }
     for (auto& sublayer : layer.sublayers())
-        collectAnimating(*sublayer, time, found);
+        collectAnimating(*sublayer, time, found, withinAnimated || animating);
 }
 
-bool samePixels(const CGImage& a, const CGImage& b)
+// The pixels of a frame that the animations in sight account for: each box
+// where it is now and where it was at the frame before, a few pixels more
+// around it for softened edges, and as much again for boxes that meet and
+// are composed as one.
+long accountedPixels(const std::vector<CGRect>& boxes, CGRect window, double scale)
 {
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    size_t row = a.width() * 4;
-    for (size_t y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.data() + y * a.bytesPerRow(), b.data() + y * b.bytesPerRow(), row) != 0)
-            return false;
-    return true;
+    constexpr double margin = 4;
+    double pixels = 0;
+    for (CGRect box : boxes) {
+        box = CGRectIntersection(box, window);
+        if (CGRectIsNull(box) || CGRectIsEmpty(box))
+            continue;
+        pixels += (box.size.width * scale + 2 * margin) * (box.size.height * scale + 2 * margin);
+    }
+    return std::lround(std::min(2 * 2 * pixels, window.size.width * scale * window.size.height * scale));
 }
+
+// The pixels of the frame shown before, kept in memory of the check's own:
+// holding the frame itself would make the host compose the next one on a
+// copy, a cost of the check, not of the program.
+class ShownPixels {
+public:
+    void keep(const CGImage& frame)
+    {
+        width_ = frame.width();
+        pixels_.resize(frame.width() * 4 * frame.height());
+        for (size_t y = 0; y < frame.height(); ++y)
+            std::memcpy(pixels_.data() + y * width_ * 4, frame.data() + y * frame.bytesPerRow(), width_ * 4);
+    }
+    bool same(const CGImage& frame) const
+    {
+        if (frame.width() != width_ || frame.width() * 4 * frame.height() != pixels_.size())
+            return false;
+        for (size_t y = 0; y < frame.height(); ++y)
+            if (std::memcmp(pixels_.data() + y * width_ * 4, frame.data() + y * frame.bytesPerRow(), width_ * 4) != 0)
+                return false;
+        return true;
+    }
+
+private:
+    size_t width_ { 0 };
+    std::vector<uint8_t> pixels_;
+};
 
 } // namespace
 
@@ -99,19 +167,27 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
     // The last step's animations run out, and the work it handed to other
     // threads (frames of the part shown, thumbnails, requests) ends.
     stepVirtualClockUntil([] { return false; }, 1.0);
-    auto shown = host.composeFrame();
-    if (!shown)
-        shown = host.render();
+    ShownPixels shown;
+    {
+        auto first = host.composeFrame();
+        shown.keep(first ? *first : *host.render());
+    }
+    CGRect window = host.window().bounds();
+    long windowPixels = std::lround(window.size.width * host.scale() * window.size.height * host.scale());
 
     // A second of real time with the virtual clock following it, a display
     // frame at a time, as the window host runs the program. A frame that
     // changed the picture, or shows a moving layer, is one the screen needs;
     // one that shows the same picture with nothing moving is composed for
-    // nothing.
+    // nothing. While the layer model stays as it is, a frame composes only
+    // what the animations in sight account for.
     unsigned needed = 0;
     unsigned wasted = 0;
     std::string wastedOn;
-    double framesCPU = 0;
+    long composedPixels = 0;
+    std::string overdrawn;
+    double checkingCPU = 0;
+    uint64_t modelChanges = CALayer::modelChanges();
     double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     double virtualStart = host.now();
     auto start = std::chrono::steady_clock::now();
@@ -119,27 +195,40 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
     for (auto frameEnd = start + kDisplayFrame;; frameEnd += kDisplayFrame) {
         std::this_thread::sleep_until(std::min(frameEnd, end));
         host.advance(virtualStart + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - host.now());
-        double frameBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (auto frame = host.composeFrame()) {
+            double checkingBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            bool modelChanged = CALayer::modelChanges() != modelChanges;
+            modelChanges = CALayer::modelChanges();
+            composedPixels += host.pixelsOfLastFrame();
             Animating animating;
-            if (auto window = UIApplication::sharedApplication()->keyWindow())
-                collectAnimating(*window->layer(), host.now(), animating);
-            if (animating.inSight || !samePixels(*frame, *shown)) {
+            if (auto key = UIApplication::sharedApplication()->keyWindow())
+                collectAnimating(*key->layer(), host.now(), animating);
+            if (animating.inSight || !shown.same(*frame)) {
                 ++needed;
             } else {
                 ++wasted;
                 wastedOn = animating.names.empty() ? "no animation runs: the layer model keeps changing" : "animating: " + animating.names;
             }
-            shown = frame;
-            framesCPU += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - frameBefore;
+            long accounted = modelChanged ? windowPixels : accountedPixels(animating.boxes, window, host.scale());
+            if (host.pixelsOfLastFrame() > accounted)
+                overdrawn = std::to_string(host.pixelsOfLastFrame()) + " pixels composed in a frame where the animations in sight ("
+                    + (animating.names.empty() ? "none" : animating.names) + ") account for " + std::to_string(accounted) + " of the "
+                    + std::to_string(windowPixels);
+            shown.keep(*frame);
+            checkingCPU += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - checkingBefore;
         }
         if (frameEnd >= end)
             break;
     }
-    double otherCPU = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - framesCPU;
+    unsigned frames = needed + wasted;
+    double spentCPU = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - checkingCPU;
+    double budget = kIdleCPUSeconds + frames * kFrameCPUSeconds + double(composedPixels) * kCPUSecondsPerPixel;
 
     EXPECT_EQ(wasted, 0u) << "frames composed in a second of real time with nobody touching the screen that show the "
                              "picture before them unchanged (" << wastedOn << ")";
-    EXPECT_LT(otherCPU, kIdleCPUSeconds) << "CPU seconds spent in a second of real time with nobody touching the screen, "
-                                            "besides composing its frames (" << needed + wasted << ")";
+    EXPECT_EQ(overdrawn, "") << "a frame composed more than what moves on the screen";
+    EXPECT_LT(spentCPU, budget) << "CPU seconds spent in a second of real time with nobody touching the screen, over "
+                                << frames << " frames of " << composedPixels << " pixels in all (the budget: "
+                                << kIdleCPUSeconds << " s besides composing, and " << kFrameCPUSeconds << " s a frame and "
+                                << kCPUSecondsPerPixel * 1e9 << " ns a pixel composed)";
 }

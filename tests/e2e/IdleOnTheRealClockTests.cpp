@@ -36,6 +36,9 @@ std::string failuresOf(const std::function<void()>& check)
     return messages;
 }
 
+// Set by a case whose fault is a window that composes all of itself.
+bool wholeFrames = false;
+
 TEST(IdleOnTheRealClock, TellsAStillScreenFromOneThatKeepsWorking)
 {
     struct Case {
@@ -63,6 +66,14 @@ TEST(IdleOnTheRealClock, TellsAStillScreenFromOneThatKeepsWorking)
              return std::function<void()>([spinner] { spinner->stopAnimating(); });
          },
             nullptr },
+        { "a spinner turning in a window composed in whole at each frame", [](UIWindow& window) {
+             auto spinner = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
+             window.addSubview(spinner);
+             spinner->startAnimating();
+             wholeFrames = true;
+             return std::function<void()>([spinner] { spinner->stopAnimating(); });
+         },
+            "a frame composed more than what moves on the screen" },
         { "a hidden view recoloured by a timer", [](UIWindow& window) {
              auto hidden = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(10, 10, 200, 30));
              hidden->setHidden(true);
@@ -94,11 +105,13 @@ TEST(IdleOnTheRealClock, TellsAStillScreenFromOneThatKeepsWorking)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessHost host;
+        HeadlessHost host({ .tallScreen = false, .scale = 2 });
+        wholeFrames = false;
         auto view = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(20, 100, 200, 200));
         view->setBackgroundColor(UIColor::redColor());
         host.window().addSubview(view);
         auto end = c.fault(host.window());
+        host.frameComposer().setComposesWhole(wholeFrames);
         std::string failures = failuresOf([&] { expectIdleOnTheRealClock(host); });
         end();
         if (c.reported)

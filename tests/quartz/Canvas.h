@@ -33,8 +33,8 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     void render(CALayer& root) { CACompositor::renderTreeIntoSurface(root, surface_, scale_); }
-    void render(CALayer& root, const CACompositor::Pixels& pixels) { CACompositor::renderTreeIntoSurface(root, surface_, scale_, pixels); }
 
+    cairo_surface_t* surface() const { return surface_; }
     int width() const { return cairo_image_surface_get_width(surface_); }
     int height() const { return cairo_image_surface_get_height(surface_); }
     double scale() const { return scale_; }

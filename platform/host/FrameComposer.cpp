@@ -1,0 +1,52 @@
+#include "platform/host/FrameComposer.h"
+
+#include "platform/quartz/CALayer.h"
+
+#include <cairo.h>
+
+CADamage FrameComposer::damageOf(const std::vector<CGRect>& animatedNow, const Target& target) const
+{
+    CADamage damage;
+    auto add = [&](CGRect area) {
+        if (auto pixels = CACompositor::pixelsOf(area, target.scale, target.width, target.height))
+            damage.add(*pixels);
+    };
+    for (CGRect area : animatedInLastFrame_)
+        add(area);
+    for (CGRect area : animatedNow)
+        add(area);
+    return damage;
+}
+
+const std::vector<CACompositor::Pixels>& FrameComposer::compose(CALayer& root, cairo_surface_t* surface, double scale)
+{
+    Target target { cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), scale };
+    CADamage damage;
+    std::vector<CGRect> animated;
+    // While the layer model and the surface stay as they are, only what
+    // animates changes.
+    bool part = !composesWhole_ && !redrawGate_.layerModelChanged() && target == target_;
+    if (part) {
+        animated = CACompositor::animatedAreas(root);
+        damage = damageOf(animated, target);
+        part = damage.pixelCount() <= long(target.width) * target.height / 2;
+    }
+    if (part) {
+        for (auto& pixels : damage.rectangles())
+            CACompositor::composeTreeIntoSurface(root, surface, scale, pictures_, &pixels);
+    } else {
+        CACompositor::composeTreeIntoSurface(root, surface, scale, pictures_);
+        damage = {};
+        damage.add({ 0, 0, target.width, target.height });
+    }
+    redrawGate_.drawn();
+    target_ = target;
+    // What the animations drew lies between where they were before the
+    // drawing (drawing a layer may draw its delegate's picture anew) and
+    // where they are after it.
+    for (CGRect area : CACompositor::animatedAreas(root))
+        animated.push_back(area);
+    animatedInLastFrame_ = std::move(animated);
+    lastFrame_ = std::move(damage);
+    return lastFrame_.rectangles();
+}

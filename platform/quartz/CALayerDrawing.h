@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/graphics/CGAffineTransform.h"
+#include "platform/graphics/CGColor.h"
+#include "platform/graphics/CGGeometry.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_matrix cairo_matrix_t;
+class CALayer;
+class CAShapeLayer;
+
+// The pieces of a layer's own drawing, shared by the compositor and the
+// pictures it keeps of layers: each draws in the layer's bounds coordinates at
+// the context's matrix, over what is there.
+namespace CALayerDrawing {
+
+cairo_matrix_t toCairo(const CGAffineTransform& t);
+bool isInvertible(const CGAffineTransform& t);
+bool isVisibleColor(const CGColorRef& color);
+void setSource(cairo_t* cr, const CGColorRef& color);
+void addRoundedRect(cairo_t* cr, CGRect rect, double radius);
+// Where the contents picture goes in the bounds.
+CGRect placeContents(const CALayer& layer, double imageWidth, double imageHeight);
+// Whether the user space maps one unit to one device pixel, unturned, on
+// whole-pixel positions: a picture drawn there needs no filtering.
+bool landsPixelForPixel(const cairo_matrix_t& m);
+bool landsPixelForPixel(cairo_t* cr);
+// Whether the contents would be laid pixel for pixel at cr's matrix.
+bool contentsLandPixelForPixel(cairo_t* cr, const CALayer& layer);
+void drawBackground(cairo_t* cr, const CALayer& layer);
+void drawContents(cairo_t* cr, const CALayer& layer);
+void drawShape(cairo_t* cr, const CAShapeLayer& shape);
+void drawBorder(cairo_t* cr, const CALayer& layer);
+// What the layer draws below its sublayers (background, contents and shape,
+// the contents within rounded bounds when it masks to them) and, with
+// `border`, what it draws above them.
+void drawOwn(cairo_t* cr, const CALayer& layer, bool border);
+
+}

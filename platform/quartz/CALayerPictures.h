@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/graphics/CGColor.h"
+#include "platform/graphics/CGGeometry.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/CGPath.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+class CALayer;
+
+// What each layer draws itself (background, contents, shape, border), kept as
+// drawn at the device's pixels, as a retained-mode compositor keeps its
+// layers: a frame blends the kept picture, pixel for pixel, instead of
+// scaling the organ picture or filling rounded paths anew. A picture is drawn
+// again only when what it depends on changed: the layer's values that show in
+// it, its size, and the device transform but for whole-pixel moves. A
+// presentation copy (an animated layer) uses its model's picture while the
+// animation leaves those values alone (opacity, position, an upright move).
+//
+// Only drawings worth keeping are kept: a plain background and contents that
+// already lie pixel for pixel cost no more to draw than to blend. Pictures of
+// layers a whole frame did not draw (gone from the tree, hidden) are dropped
+// at its end, so what is kept stays within what the screen shows.
+class CALayerPictures {
+public:
+    CALayerPictures();
+    ~CALayerPictures();
+    CALayerPictures(const CALayerPictures&) = delete;
+    CALayerPictures& operator=(const CALayerPictures&) = delete;
+
+    // Draws what `shown` (the layer as it shows now; `model` is the layer in
+    // the tree) draws itself at cr's matrix over what is there, at `opacity`:
+    // only what lies below its sublayers, or, with `whole`, its border too.
+    // Answers false, drawing nothing, when the drawing is not worth keeping.
+    bool draw(cairo_t* cr, const CALayer& model, const CALayer& shown, bool whole, double opacity);
+
+    // A frame that composes the whole tree begins and ends.
+    void beginWholeFrame() { ++frame_; }
+    void endWholeFrame();
+
+    size_t count() const { return entries_.size(); }
+    // How many pictures have been drawn, anew or again, since the start.
+    uint64_t picturesDrawn() const { return picturesDrawn_; }
+    // Memory held by the kept pictures.
+    size_t bytes() const;
+
+private:
+    struct Key {
+        // What shows in the picture.
+        CGRect bounds {};
+        CGImageRef contents;
+        int gravity { 0 };
+        double contentsScale { 1 };
+        CGColor::RGBA background {}, border {}, fill {}, stroke {};
+        bool hasBackground { false }, hasBorder { false }, hasFill { false }, hasStroke { false };
+        double cornerRadius { 0 }, borderWidth { 0 };
+        bool masksToBounds { false };
+        CGPathRef path;
+        double lineWidth { 0 }, miterLimit { 0 };
+        int fillRule { 0 }, lineCap { 0 }, lineJoin { 0 };
+        bool whole { false };
+        // The device transform but for its whole-pixel move.
+        double xx { 0 }, yx { 0 }, xy { 0 }, yy { 0 }, fractionX { 0 }, fractionY { 0 };
+        bool operator==(const Key&) const;
+    };
+    struct Entry {
+        Key key;
+        CGImageRef picture;
+        // Where the picture lies from the device transform's whole-pixel move.
+        int x { 0 }, y { 0 };
+        uint64_t usedInFrame { 0 };
+    };
+
+    std::unordered_map<const CALayer*, Entry> entries_;
+    uint64_t frame_ { 0 };
+    uint64_t picturesDrawn_ { 0 };
+};

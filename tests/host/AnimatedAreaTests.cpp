@@ -1,0 +1,310 @@
+#include "platform/host/FrameComposer.h"
+#include "platform/quartz/CABasicAnimation.h"
+#include "platform/quartz/CACompositor.h"
+#include "platform/quartz/CADamage.h"
+#include "platform/quartz/CALayer.h"
+
+#include "quartz/Canvas.h"
+#include "quartz/SolidLayers.h"
+#include "support/VirtualClockTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+// A window whose layer model stays as it is while animations run is composed
+// again only where they draw (FrameComposer): each frame redraws the pixels of
+// what animates now and of what it drew at the previous frame, each animated
+// layer on its own. These cases compose one picture that way, frame after
+// frame, and another in whole at each frame; the two must show the same
+// picture, also when the model changes or the scale does between frames.
+
+namespace {
+
+// A 7 x 5 picture with sharp colour steps, so that filtering when scaled
+// shows at the edges.
+CGImageRef checkered(uint32_t light = 0xFFF0C020)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            pixels.push_back((x + y) % 2 ? 0xFF2060E0 : light);
+    return CGImage::createWithARGB32(reinterpret_cast<const uint8_t*>(pixels.data()), 7, 5, 7 * 4, false);
+}
+
+std::shared_ptr<CABasicAnimation> animation(const char* keyPath, CAValue from, CAValue to)
+{
+    auto animation = CABasicAnimation::animationWithKeyPath(keyPath);
+    animation->setFromValue(std::move(from));
+    animation->setToValue(std::move(to));
+    animation->setDuration(0.8);
+    animation->setAutoreverses(true);
+    animation->setRepeatCount(1e9);
+    return animation;
+}
+
+class AnimatedArea : public VirtualClockTest {
+protected:
+    // A screen that stays still around what a case animates: a backdrop, a
+    // scaled picture and a shadowed panel that the animated layers cross.
+    std::shared_ptr<CALayer> still(CGRect bounds)
+    {
+        auto root = solid(bounds, rgb(0.2, 0.22, 0.25));
+        picture = CALayer::layer();
+        picture->setFrame({ 10, 8, 70, 50 });
+        picture->setContents(checkered());
+        root->addSublayer(picture);
+        auto panel = solid({ 40, 40, 70, 40 }, rgb(0.1, 0.1, 0.1, 0.8));
+        panel->setCornerRadius(6);
+        panel->setShadowOpacity(0.7);
+        panel->setShadowRadius(3);
+        panel->setShadowOffset({ 0, 3 });
+        root->addSublayer(panel);
+        return root;
+    }
+
+    // The still screen's scaled picture.
+    std::shared_ptr<CALayer> picture;
+};
+
+// A translucent bar with a rounded border and a title-like stripe, pulsing
+// as the buttons to the neighbouring parts do along the picture's edges.
+std::shared_ptr<CALayer> pulsingBar(CGRect frame)
+{
+    auto bar = solid(frame, rgb(0, 0, 0, 0.2));
+    bar->setCornerRadius(5);
+    bar->setBorderWidth(0.5);
+    bar->setBorderColor(rgb(1, 1, 1));
+    auto title = CALayer::layer();
+    title->setFrame(CGRectInset(bar->bounds(), 4, frame.size.height / 3));
+    title->setContents(checkered(0xFFFFFFFF));
+    bar->addSublayer(title);
+    bar->addAnimation(animation("opacity", 0.5, 1.0), "pulse");
+    return bar;
+}
+
+// The same drawn as the program's edge buttons are: a translucent rounded
+// background, a title the button drew at the screen's scale as its contents
+// and a border, with no sublayers.
+std::shared_ptr<CALayer> pulsingButton(CGRect frame)
+{
+    auto button = solid(frame, rgb(0, 0, 0, 0.2));
+    button->setCornerRadius(5);
+    button->setBorderWidth(0.5);
+    button->setBorderColor(rgb(1, 1, 1));
+    size_t width = size_t(frame.size.width * 2), height = size_t(frame.size.height * 2);
+    std::vector<uint32_t> title(width * height, 0);
+    for (size_t y = height / 3; y < 2 * height / 3; ++y)
+        for (size_t x = 4; x + 4 < width; ++x)
+            title[y * width + x] = (x / 3 + y) % 2 ? 0xFFFFFFFF : 0x80808080;
+    button->setContents(CGImage::createWithARGB32(reinterpret_cast<const uint8_t*>(title.data()), width, height, width * 4, true));
+    button->setContentsScale(2);
+    button->addAnimation(animation("opacity", 0.5, 1.0), "pulse");
+    return button;
+}
+
+}
+
+TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAfterFrame)
+{
+    const CGRect bounds { 0, 0, 120, 90 };
+    struct Case {
+        const char* name;
+        // Adds what animates to the still screen.
+        std::function<void(CALayer& root)> animate;
+        // Changes the model before a frame (none: it stays as it is).
+        std::function<void(CALayer& root, int frame)> change;
+        // Rectangles a frame that only animations change composes, at least.
+        size_t rectangles { 1 };
+    };
+    const Case cases[] = {
+        { "a pulsing line of text with a part outside its bounds", [](CALayer& root) {
+             auto line = solid({ 45, 70, 60, 8 }, rgb(1, 0.6, 0));
+             line->addSublayer(solid({ -6, 2, 4, 4 }, rgb(1, 1, 1)));
+             line->addAnimation(animation("opacity", 0.0, 1.0), "pulse");
+             root.addSublayer(line);
+         },
+            nullptr },
+        { "a shadowed card sliding under a turned, still parent", [](CALayer& root) {
+             auto parent = CALayer::layer();
+             parent->setFrame({ 20, 20, 80, 50 });
+             parent->setAffineTransform(CGAffineTransformMakeRotation(0.3));
+             auto card = solid({ 0, 0, 20, 14 }, rgb(0.9, 0.2, 0.2));
+             card->setShadowOpacity(0.8);
+             card->setShadowRadius(2);
+             card->setShadowOffset({ 2, 3 });
+             parent->addSublayer(card);
+             card->addAnimation(animation("position", CGPoint { 10, 10 }, CGPoint { 70, 40 }), "slide");
+             root.addSublayer(parent);
+         },
+            nullptr },
+        { "a scaled picture turning like a spinner", [](CALayer& root) {
+             auto spinner = CALayer::layer();
+             spinner->setFrame({ 70, 10, 22, 16 });
+             spinner->setContents(checkered());
+             spinner->addAnimation(animation("transform.rotation", 0.0, 2 * M_PI), "spin");
+             root.addSublayer(spinner);
+         },
+            nullptr },
+        { "a fading group that holds a shadowed child", [](CALayer& root) {
+             auto group = solid({ 5, 50, 50, 30 }, rgb(0.3, 0.5, 0.9, 0.6));
+             auto child = solid({ 10, 5, 20, 12 }, rgb(1, 1, 1));
+             child->setShadowOpacity(1);
+             child->setShadowRadius(4);
+             group->addSublayer(child);
+             group->addAnimation(animation("opacity", 0.2, 1.0), "fade");
+             root.addSublayer(group);
+         },
+            nullptr },
+        { "four pulsing bars along the edges, far apart", [](CALayer& root) {
+             root.addSublayer(pulsingButton({ 30, 2, 60, 10 }));
+             root.addSublayer(pulsingButton({ 30, 78, 60, 10 }));
+             root.addSublayer(pulsingBar({ 2, 20, 10, 50 }));
+             root.addSublayer(pulsingBar({ 108, 20, 10, 50 }));
+         },
+            nullptr, 4 },
+        { "a still picture changes while bars pulse, and a pulsing bar's own title", [](CALayer& root) {
+             root.addSublayer(pulsingBar({ 30, 2, 60, 10 }));
+             root.addSublayer(pulsingBar({ 30, 78, 60, 10 }));
+         },
+            [this](CALayer& root, int frame) {
+                if (frame == 4)
+                    picture->setContents(checkered(0xFF30D040));
+                if (frame == 7)
+                    root.sublayers().back()->sublayers().front()->setContents(checkered(0xFFD03030));
+                if (frame == 9)
+                    picture->setBounds({ 0, 0, 60, 44 });
+            },
+            2 },
+        { "a still panel recoloured while a card slides: the colour fades in", [](CALayer& root) {
+             auto card = solid({ 0, 0, 16, 10 }, rgb(0.9, 0.9, 0.2));
+             card->addAnimation(animation("position", CGPoint { 12, 80 }, CGPoint { 100, 80 }), "slide");
+             root.addSublayer(card);
+         },
+            [](CALayer& root, int frame) {
+                if (frame == 3)
+                    root.sublayers()[2]->setBackgroundColor(rgb(0.8, 0.1, 0.5, 0.9));
+            } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = still(bounds);
+        c.animate(*root);
+        FrameComposer composer;
+        // Twelve frames at the window's scale, then as many at another.
+        for (double scale : { 2.0, 1.5 }) {
+            SCOPED_TRACE(scale);
+            Canvas partly(120, 90, scale);
+            Canvas whole(120, 90, scale);
+            // A change of a value that animates by itself animates for a
+            // quarter of a second: the frames after it draw more.
+            int lastChange = -10;
+            for (int frame = 1; frame <= 12; ++frame) {
+                // Let the run loop commit what a change set off.
+                advance(frame == 1 ? 0 : 0.13);
+                uint64_t changesBefore = CALayer::modelChanges();
+                if (c.change)
+                    c.change(*root, frame);
+                bool changed = CALayer::modelChanges() != changesBefore;
+                if (changed)
+                    lastChange = frame;
+                advance(0);
+                ASSERT_TRUE(composer.needsFrame(*root)) << "frame " << frame;
+                composer.compose(*root, partly.surface(), scale);
+                whole.render(*root);
+                long all = long(partly.width()) * partly.height();
+                if (frame == 1 || changed) {
+                    EXPECT_EQ(composer.pixelsOfLastFrame(), all) << "frame " << frame << " after a change composes it all";
+                } else if (frame > lastChange + 2) {
+                    EXPECT_LT(composer.pixelsOfLastFrame(), all / 2) << "frame " << frame << " redraws a part";
+                    EXPECT_GE(composer.lastFrame().size(), c.rectangles) << "frame " << frame << ": each animated area on its own";
+                }
+                // A scaled picture's filter places its samples in steps of 1/128
+                // of a source pixel, counted from where the drawing starts: a
+                // colour step in it may round a few levels apart.
+                ASSERT_EQ(partly.differingPixels(whole, 6), 0) << "frame " << frame;
+            }
+        }
+    }
+}
+
+TEST_F(AnimatedArea, NothingAnimatesWhereNothingIsShown)
+{
+    auto root = still({ 0, 0, 120, 90 });
+    EXPECT_TRUE(CACompositor::animatedAreas(*root).empty()) << "a still screen";
+    auto hidden = solid({ 0, 0, 30, 30 }, rgb(1, 0, 0));
+    hidden->setHidden(true);
+    auto spinner = solid({ 5, 5, 10, 10 }, rgb(1, 1, 1));
+    spinner->addAnimation(animation("transform.rotation", 0.0, 2 * M_PI), "spin");
+    hidden->addSublayer(spinner);
+    root->addSublayer(hidden);
+    EXPECT_TRUE(CACompositor::animatedAreas(*root).empty()) << "a spinner in a hidden view";
+    EXPECT_FALSE(CACompositor::pixelsOf(CGRectNull, 2, 240, 180));
+    EXPECT_FALSE(CACompositor::pixelsOf({ 200, 10, 20, 20 }, 2, 240, 180)) << "off the surface";
+    auto pixels = CACompositor::pixelsOf({ 10.25, 5, 20, 20.5 }, 2, 240, 180);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->x, 18);
+    EXPECT_EQ(pixels->y, 8);
+    EXPECT_EQ(pixels->x + pixels->width, 63);
+    EXPECT_EQ(pixels->y + pixels->height, 53);
+}
+
+TEST_F(AnimatedArea, KeptPicturesAreDrawnOnlyWhenTheirDrawingChangesAndGoWithTheirLayers)
+{
+    auto root = still({ 0, 0, 120, 90 });
+    std::vector<std::shared_ptr<CALayer>> bars;
+    for (int i = 0; i < 4; ++i) {
+        bars.push_back(pulsingButton({ 4 + 28.0 * i, 60, 24, 12 }));
+        root->addSublayer(bars.back());
+    }
+    FrameComposer composer;
+    Canvas canvas(120, 90, 2);
+    composer.compose(*root, canvas.surface(), 2);
+    const auto& pictures = composer.pictures();
+    size_t kept = pictures.count();
+    // The scaled picture and each button.
+    EXPECT_EQ(kept, 5u);
+    uint64_t drawn = pictures.picturesDrawn();
+    for (int frame = 0; frame < 10; ++frame) {
+        advance(0.1);
+        composer.compose(*root, canvas.surface(), 2);
+    }
+    EXPECT_EQ(pictures.picturesDrawn(), drawn) << "a pulse blends the bars' pictures at each opacity; nothing is drawn again";
+
+    // A whole pixel's move keeps the picture; a new title does not.
+    bars[0]->setPosition({ bars[0]->position().x + 1, bars[0]->position().y });
+    bars[1]->setContents(bars[2]->contents());
+    advance(1);
+    composer.compose(*root, canvas.surface(), 2);
+    EXPECT_EQ(pictures.picturesDrawn(), drawn + 1);
+
+    size_t bytes = pictures.bytes();
+    bars[2]->removeFromSuperlayer();
+    bars[3]->setHidden(true);
+    composer.compose(*root, canvas.surface(), 2);
+    EXPECT_EQ(pictures.count(), kept - 2) << "the pictures of a layer gone from the tree and of a hidden one go";
+    EXPECT_LT(pictures.bytes(), bytes);
+}
+
+TEST(Damage, KeepsRectanglesApartAndMergesOnlyThoseThatOverlap)
+{
+    CADamage damage;
+    damage.add({ 0, 0, 10, 10 });
+    damage.add({ 100, 0, 10, 10 });
+    damage.add({ 10, 0, 10, 10 });
+    EXPECT_EQ(damage.rectangles().size(), 3u) << "touching is not overlapping";
+    EXPECT_EQ(damage.pixelCount(), 300);
+    // Overlaps the first; the box around both then reaches the third.
+    damage.add({ 5, 5, 10, 20 });
+    ASSERT_EQ(damage.rectangles().size(), 2u);
+    auto merged = damage.rectangles().back();
+    EXPECT_EQ(merged.x, 0);
+    EXPECT_EQ(merged.y, 0);
+    EXPECT_EQ(merged.width, 20);
+    EXPECT_EQ(merged.height, 25);
+    EXPECT_EQ(damage.pixelCount(), 100 + 20 * 25);
+    damage.add({ 3, 3, 0, 5 });
+    EXPECT_EQ(damage.rectangles().size(), 2u) << "an empty rectangle adds nothing";
+}
