@@ -1,6 +1,7 @@
 #include "platform/host/WindowHost.h"
 
 #include "platform/host/DisplayFrame.h"
+#include "platform/host/FrameBeat.h"
 #include "platform/uikit/UIPasteboard.h"
 
 #include "platform/foundation/NSRunLoop.h"
@@ -128,30 +129,28 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     drawFrame();
     // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
     // waited a whole frame after each drawing would deliver fewer touches.
-    auto frameEnd = std::chrono::steady_clock::now() + kDisplayFrame;
+    FrameBeat beat(std::chrono::steady_clock::now());
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
         for (;;) {
-            auto now = std::chrono::steady_clock::now();
-            auto until = frameEnd;
+            std::optional<double> dueIn;
             if (auto due = loop.nextDueTime())
-                until = std::min(until, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, *due - loop.now()))));
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+                dueIn = *due - loop.now();
+            int left = beat.millisecondsToWait(std::chrono::steady_clock::now(), dueIn);
             if (!running_)
                 break;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0)))) {
+            if (SDL_WaitEventTimeout(&event, left)) {
                 if (event.type == wakeEvent)
                     loop.runUntilIdle();
                 else
                     handle(event);
-            } else if (std::chrono::steady_clock::now() < frameEnd) {
+            } else if (!beat.frameEnded(std::chrono::steady_clock::now())) {
                 loop.runUntilIdle();
             } else {
                 break;
             }
         }
-        auto now = std::chrono::steady_clock::now();
-        frameEnd = frameEnd + kDisplayFrame > now ? frameEnd + kDisplayFrame : now + kDisplayFrame;
+        beat.nextFrame(std::chrono::steady_clock::now());
         input_.endOfFrame();
         loop.runUntilIdle();
         drawFrame();
