@@ -176,7 +176,10 @@ void WindowHost::handle(const SDL_Event& event)
         case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
         // The window system may have dropped the picture.
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: redrawGate_.invalidate(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            windowSystemAsked_ = true;
+            redrawGate_.invalidate();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST: application.resignActive(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: application.becomeActive(); break;
         case SDL_WINDOWEVENT_MINIMIZED: application.enterBackground(); break;
@@ -222,6 +225,9 @@ void WindowHost::drawFrame()
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32,
         target->w, target->h, target->pitch);
     std::optional<CACompositor::Pixels> part;
+    FrameCause cause = windowSystemAsked_ ? FrameCause::WindowSystem
+        : redrawGate_.layerModelChanged() ? FrameCause::LayerModel
+                                          : FrameCause::Animations;
     if (window) {
         auto& root = *window->layer();
         CGRect animated = CGRectNull;
@@ -260,6 +266,8 @@ void WindowHost::drawFrame()
     }
     framesShown_++;
     pixelsOfLastFrame_ = long(changed.w) * changed.h;
+    causeOfLastFrame_ = cause;
+    windowSystemAsked_ = false;
     // The observer sees the frame in the window's buffer, before it is shown.
     if (frameObserver_)
         frameObserver_(*this);
