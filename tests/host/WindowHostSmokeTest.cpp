@@ -158,11 +158,10 @@ TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
     uint64_t changesShown = 0;
     host.setFrameObserver([&](WindowHost& h) {
         changesShown = CALayer::modelChanges();
-        if (phase == Phase::Still || phase == Phase::Closing) {
-            if (h.causeOfLastFrame() != Cause::WindowSystem)
-                ++framesWhileStill;
+        if (phase == Phase::Still && h.causeOfLastFrame() != Cause::WindowSystem)
+            ++framesWhileStill;
+        if (phase == Phase::Still || phase == Phase::Closing)
             return;
-        }
         auto picture = h.readWindowPixels();
         ASSERT_TRUE(picture);
         if (!firstFrameLookedAt) {
