@@ -15,6 +15,12 @@ function(velmora_library name)
   endif()
 endfunction()
 
+# Seconds a test program may take to list its tests when CTest starts. A
+# sanitized program on a machine busy with other work (another suite beside
+# this one) took longer than CTest's default five, and the whole suite failed
+# before any test ran.
+set(VELMORA_TEST_DISCOVERY_TIMEOUT 300)
+
 # velmora_tests(<name> LINK <targets...>)
 # One test program per tests/ folder (sub-folders included); each TEST is its own CTest case.
 function(velmora_tests name)
@@ -29,6 +35,7 @@ function(velmora_tests name)
   # starts (the window host under Xvfb), so CTest does not list them.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${VELMORA_TEST_DISCOVERY_TIMEOUT}
     TEST_FILTER "-*Child.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${PROJECT_BINARY_DIR};VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -44,7 +44,7 @@ void StoreFeedThread::start(std::function<void()> work)
     }
     joinOrLetGo(previous);
     std::lock_guard lock(holder().mutex);
-    holder().thread = std::thread([work = std::move(work), counted = BackgroundWork()] { work(); });
+    holder().thread = std::thread([work = std::move(work), counted = BackgroundWork()]() mutable { counted.doHere(work); });
 }
 
 void StoreFeedThread::setStop(std::function<void()> stop)

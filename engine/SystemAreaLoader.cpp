@@ -203,7 +203,7 @@ void SystemAreaLoader::launch()
     if (m_worker.joinable())
         m_worker.join();
     auto self = std::static_pointer_cast<SystemAreaLoader>(shared_from_this());
-    m_worker = std::thread([self, work = BackgroundWork()] { self->launchWorker(); });
+    m_worker = std::thread([self, work = BackgroundWork()]() mutable { work.doHere([&] { self->launchWorker(); }); });
 }
 
 std::unique_lock<std::mutex> SystemAreaLoader::claimBuild()

@@ -9,6 +9,8 @@ namespace {
 
 std::atomic<int> g_outstanding { 0 };
 std::atomic<int> g_watches { 0 };
+// The work the calling thread is doing (BackgroundWork::doHere).
+thread_local BackgroundWork* t_doing = nullptr;
 
 void beginOne()
 {
@@ -35,6 +37,7 @@ BackgroundWork::~BackgroundWork()
 
 BackgroundWork::BackgroundWork(BackgroundWork&& other) noexcept
     : counted_(std::exchange(other.counted_, false))
+    , held_(std::exchange(other.held_, false))
 {
 }
 
@@ -43,14 +46,25 @@ BackgroundWork& BackgroundWork::operator=(BackgroundWork&& other) noexcept
     if (this != &other) {
         end();
         counted_ = std::exchange(other.counted_, false);
+        held_ = std::exchange(other.held_, false);
     }
     return *this;
 }
 
 void BackgroundWork::end()
 {
-    if (std::exchange(counted_, false))
+    // Work that ends while held was taken out of the count already.
+    if (std::exchange(counted_, false) && !held_)
         endOne();
+}
+
+void BackgroundWork::doHere(const std::function<void()>& body)
+{
+    struct Doing {
+        BackgroundWork* previous;
+        ~Doing() { t_doing = previous; }
+    } doing { std::exchange(t_doing, this) };
+    body();
 }
 
 int BackgroundWork::outstanding()
@@ -60,12 +74,21 @@ int BackgroundWork::outstanding()
 
 BackgroundWork::Held::Held()
 {
+    BackgroundWork* work = t_doing;
+    if (!work || !work->counted_ || work->held_)
+        return;
+    work->held_ = true;
+    released_ = work;
     endOne();
 }
 
 BackgroundWork::Held::~Held()
 {
-    beginOne();
+    if (!released_)
+        return;
+    released_->held_ = false;
+    if (released_->counted_)
+        beginOne();
 }
 
 BackgroundWork::Watch::Watch()

@@ -9,7 +9,7 @@
 void NSThread::detachNewThreadWithBlock(std::function<void()> body)
 {
     // Every such thread of the program does a piece of work and ends.
-    std::thread([body = std::move(body), work = BackgroundWork()] { body(); }).detach();
+    std::thread([body = std::move(body), work = BackgroundWork()]() mutable { work.doHere(body); }).detach();
 }
 
 bool NSThread::isMainThread()

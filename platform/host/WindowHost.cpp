@@ -1,6 +1,7 @@
 #include "platform/host/WindowHost.h"
 
 #include "platform/host/DisplayFrame.h"
+#include "platform/host/FrameBeat.h"
 #include "platform/uikit/UIPasteboard.h"
 
 #include "platform/foundation/NSRunLoop.h"
@@ -128,30 +129,28 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     drawFrame();
     // Frames keep to a fixed beat whatever drawing a frame costs; a loop that
     // waited a whole frame after each drawing would deliver fewer touches.
-    auto frameEnd = std::chrono::steady_clock::now() + kDisplayFrame;
+    FrameBeat beat(std::chrono::steady_clock::now());
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
         for (;;) {
-            auto now = std::chrono::steady_clock::now();
-            auto until = frameEnd;
+            std::optional<double> dueIn;
             if (auto due = loop.nextDueTime())
-                until = std::min(until, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, *due - loop.now()))));
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+                dueIn = *due - loop.now();
+            int left = beat.millisecondsToWait(std::chrono::steady_clock::now(), dueIn);
             if (!running_)
                 break;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<decltype(left)>(left, 0)))) {
+            if (SDL_WaitEventTimeout(&event, left)) {
                 if (event.type == wakeEvent)
                     loop.runUntilIdle();
                 else
                     handle(event);
-            } else if (std::chrono::steady_clock::now() < frameEnd) {
+            } else if (!beat.frameEnded(std::chrono::steady_clock::now())) {
                 loop.runUntilIdle();
             } else {
                 break;
             }
         }
-        auto now = std::chrono::steady_clock::now();
-        frameEnd = frameEnd + kDisplayFrame > now ? frameEnd + kDisplayFrame : now + kDisplayFrame;
+        beat.nextFrame(std::chrono::steady_clock::now());
         input_.endOfFrame();
         loop.runUntilIdle();
         drawFrame();
@@ -177,7 +176,10 @@ void WindowHost::handle(const SDL_Event& event)
         case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
         // The window system may have dropped the picture.
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: composer_.invalidate(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            windowSystemAsked_ = true;
+            composer_.invalidate();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST: application.resignActive(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: application.becomeActive(); break;
         case SDL_WINDOWEVENT_MINIMIZED: application.enterBackground(); break;
@@ -223,6 +225,9 @@ void WindowHost::drawFrame()
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32,
         target->w, target->h, target->pitch);
     std::vector<SDL_Rect> changed;
+    FrameCause cause = windowSystemAsked_ ? FrameCause::WindowSystem
+        : composer_.layerModelChanged()   ? FrameCause::LayerModel
+                                          : FrameCause::Animations;
     if (window) {
         for (auto& pixels : composer_.compose(*window->layer(), surface, windowScale_))
             changed.push_back({ pixels.x, pixels.y, pixels.width, pixels.height });
@@ -248,6 +253,8 @@ void WindowHost::drawFrame()
         pixelsOfLastFrame_ += long(rect.w) * rect.h;
     }
     framesShown_++;
+    causeOfLastFrame_ = cause;
+    windowSystemAsked_ = false;
     // The observer sees the frame in the window's buffer, before it is shown.
     if (frameObserver_)
         frameObserver_(*this);

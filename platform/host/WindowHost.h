@@ -57,6 +57,17 @@ public:
     // Pixels composed for the last frame: the whole window, or the sum of the
     // rectangles where only animations changed it.
     long pixelsOfLastFrame() const { return pixelsOfLastFrame_; }
+    // Why the last frame was composed.
+    enum class FrameCause {
+        // The window system asked for the whole picture: the window's first
+        // showing, or shown again, or resized.
+        WindowSystem,
+        // Some layer's model changed: the whole picture is composed again.
+        LayerModel,
+        // Only animations moved, and only where they draw is composed.
+        Animations,
+    };
+    FrameCause causeOfLastFrame() const { return causeOfLastFrame_; }
     // Called after each turn of the loop (about sixty a second), drawn or not.
     void setTurnObserver(std::function<void(WindowHost&)> observer) { turnObserver_ = std::move(observer); }
     unsigned turnsRun() const { return turnsRun_; }
@@ -77,6 +88,9 @@ private:
     FrameComposer composer_;
     std::function<void(WindowHost&)> frameObserver_;
     std::function<void(WindowHost&)> turnObserver_;
+    // The window system asked for the whole picture, not yet composed.
+    bool windowSystemAsked_ { true };
+    FrameCause causeOfLastFrame_ { FrameCause::WindowSystem };
     bool running_ { false };
     bool sdlStarted_ { false };
     unsigned framesShown_ { 0 };

@@ -118,8 +118,8 @@ TEST(ImagePreparation, APartChangeWhileTheTurnsAreBuiltDoesNotChangeWhatIsBuilt)
     main->loadingProcess()->clear();
     std::atomic<bool> ended { false };
     // Counted as the program's preparation threads are, so the clock waits for it.
-    std::thread preparation([main, &ended, work = BackgroundWork()] {
-        main->createImages();
+    std::thread preparation([main, &ended, work = BackgroundWork()]() mutable {
+        work.doHere([&] { main->createImages(); });
         ended = true;
     });
     ASSERT_TRUE(session.runUntil([&] { return held.gate().reached(); }, 5));
@@ -143,12 +143,12 @@ TEST(ImagePreparation, ASecondPreparationWaitsForTheFirstToStopAndThenBuildsAlon
 
     HeldPreparation held;
     main->loadingProcess()->clear();
-    std::thread first([main, work = BackgroundWork()] { main->createImages(); });
+    std::thread first([main, work = BackgroundWork()]() mutable { work.doHere([&] { main->createImages(); }); });
     ASSERT_TRUE(session.runUntil([&] { return held.gate().reached(); }, 5));
 
     std::atomic<bool> secondReturned { false };
-    std::thread second([main, &secondReturned, work = BackgroundWork()] {
-        main->createImages();
+    std::thread second([main, &secondReturned, work = BackgroundWork()]() mutable {
+        work.doHere([&] { main->createImages(); });
         secondReturned = true;
     });
     session.runUntil([&] { return secondReturned.load(); }, 10);

@@ -3,6 +3,7 @@
 
 #include "Gate.h"
 
+#include "support/Eventually.h"
 #include "support/TemporaryAppHome.h"
 #include "support/TestPaths.h"
 #include "support/VirtualClockTest.h"
@@ -273,9 +274,11 @@ TEST_F(RendererTest, APurgeWhileTheWorkerRendersStopsItAndLeavesNoFrame)
         renderer->addTaskFromView("Anterior", view, true);
     gate.waitUntilReached();
 
-    // The purge asks the worker to stop, then waits for it (released here).
+    // The purge asks the worker to stop, then waits for it: the worker is let
+    // go once the stop was asked (or, were it never asked, after the limit:
+    // it would then write its next frame).
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        eventually([&] { return renderer->isExit(); });
         gate.open();
     });
     renderer->removeOldCacheOfImages();
@@ -500,8 +503,7 @@ TEST_F(RendererTest, StoppingAtExitEndsTheWorkerAtItsNextFrameAndWaitsForIt)
 
     // The worker is held inside its first frame: the stop must wait for it.
     std::thread release([&] {
-        while (!renderer->isExit())
-            std::this_thread::yield();
+        eventually([&] { return renderer->isExit(); });
         gate.open();
     });
     renderer->stopAndJoin();

@@ -1,6 +1,7 @@
 // Work handed to other threads counts until it has ended, so the tests on the
 // virtual clock can wait for it instead of giving it a slice of real time.
 
+#include "support/Eventually.h"
 #include "support/VirtualClockSteps.h"
 
 #include "platform/foundation/BackgroundWork.h"
@@ -12,22 +13,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace {
-
-// Waits for an event of another thread, under a generous limit.
-bool eventually(const std::function<bool()>& happened)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!happened()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 TEST(BackgroundWork, ADetachedThreadCountsUntilItsBodyHasReturned)
 {
@@ -67,14 +58,89 @@ TEST(BackgroundWork, AnOperationCountsFromItsAddingUntilItFinishesOrIsDropped)
     ASSERT_TRUE(eventually([&] { return BackgroundWork::outstanding() == before; }));
 }
 
-TEST(BackgroundWork, AThreadHeldByTheScreenDoesNotCountWhileHeld)
+TEST(BackgroundWork, AHoldReleasesOnlyTheWorkItsThreadIsDoing)
+{
+    struct Case {
+        const char* name;
+        // Runs the case with one piece of counted work, noting the count
+        // (less the count before) where the case looks.
+        std::function<void(BackgroundWork&, const std::function<void()>& note)> run;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        { "a thread doing the work, held and let go", [](BackgroundWork& work, auto& note) {
+             work.doHere([&] {
+                 {
+                     BackgroundWork::Held held;
+                     note();
+                 }
+                 note();
+             });
+         },
+            { 0, 1 } },
+        // A test's own thread held by the renderer's pause: were it released,
+        // the count would read zero while the counted renderer still runs.
+        { "a thread doing no counted work", [](BackgroundWork&, auto& note) {
+             BackgroundWork::Held held;
+             note();
+         },
+            { 1 } },
+        { "a hold inside another", [](BackgroundWork& work, auto& note) {
+             work.doHere([&] {
+                 BackgroundWork::Held outer;
+                 {
+                     BackgroundWork::Held inner;
+                     note();
+                 }
+                 note();
+             });
+             note();
+         },
+            { 0, 0, 1 } },
+        { "work that ended before the hold", [](BackgroundWork& work, auto& note) {
+             work.doHere([&] {
+                 work.end();
+                 BackgroundWork::Held held;
+                 note();
+             });
+             note();
+         },
+            { 0, 0 } },
+        { "work that ends while held", [](BackgroundWork& work, auto& note) {
+             work.doHere([&] {
+                 {
+                     BackgroundWork::Held held;
+                     work.end();
+                     note();
+                 }
+                 note();
+             });
+         },
+            { 0, 0 } },
+        { "a hold after the work is done here", [](BackgroundWork& work, auto& note) {
+             work.doHere([] { });
+             BackgroundWork::Held held;
+             note();
+         },
+            { 1 } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int before = BackgroundWork::outstanding();
+        std::vector<int> counts;
+        {
+            BackgroundWork work;
+            c.run(work, [&] { counts.push_back(BackgroundWork::outstanding() - before); });
+        }
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(BackgroundWork::outstanding(), before) << "once the work has gone";
+    }
+}
+
+TEST(BackgroundWork, AMovedFromWorkNoLongerCounts)
 {
     int before = BackgroundWork::outstanding();
     BackgroundWork work;
-    {
-        BackgroundWork::Held held;
-        EXPECT_EQ(BackgroundWork::outstanding(), before);
-    }
     EXPECT_EQ(BackgroundWork::outstanding(), before + 1);
     BackgroundWork movedTo = std::move(work);
     work.end();

@@ -31,7 +31,7 @@ std::shared_ptr<UILabel> label(const std::string& text, CGRect frame, UIFontRef 
 
 } // namespace
 
-void buildSampleScreen(UIWindow& window)
+void buildSampleScreen(UIWindow& window, SampleScreenOptions options)
 {
     auto root = make<UIView>(window.bounds());
     root->setBackgroundColor(UIColor::colorWithWhite(0.94, 1));
@@ -103,7 +103,8 @@ void buildSampleScreen(UIWindow& window)
     }
     scroll->setContentSize(CGSizeMake(290, 12 * 30));
     scroll->setContentOffset(CGPointMake(0, 45));
-    scroll->flashScrollIndicators();
+    if (options.flashScrollIndicators)
+        scroll->flashScrollIndicators();
     root->addSubview(scroll);
 }
 

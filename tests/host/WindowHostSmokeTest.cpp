@@ -1,10 +1,11 @@
 #include "SampleScreen.h"
+#include "XvfbDisplay.h"
+#include "support/MouseEvents.h"
 #include "support/TestPaths.h"
 
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/graphics/ImageCodec.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/host/WindowHost.h"
+#include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -13,16 +14,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <string_view>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,14 +31,21 @@ extern char** environ;
 
 namespace {
 
-const char* const kChildVariable = "VELMORA_WINDOW_SMOKE_OUTPUT";
+const char* const kChildVariable = "VELMORA_WINDOW_SMOKE_CHILD";
+// What a child waits for on the real clock comes long before this on any
+// machine, however loaded; past it the child fails rather than hangs.
+constexpr auto kChildLimit = std::chrono::seconds(60);
 
 class SampleDelegate : public UIApplicationDelegate {
 public:
+    explicit SampleDelegate(SampleScreenOptions options = {})
+        : options_(options)
+    {
+    }
     bool didFinishLaunchingWithOptions(UIApplication*) override
     {
         window = alloc_init<UIWindow>(&UIWindow::initWithFrame, UIScreen::mainScreen()->bounds());
-        buildSampleScreen(*window);
+        buildSampleScreen(*window, options_);
         window->makeKeyAndVisible();
         return true;
     }
@@ -45,6 +53,9 @@ public:
 
     std::shared_ptr<UIWindow> window;
     bool terminated { false };
+
+private:
+    SampleScreenOptions options_;
 };
 
 // The sample screen, and something scheduled at the launch.
@@ -60,102 +71,206 @@ public:
     std::function<void()> launched;
 };
 
-std::string laterFramePath(const std::string& firstFramePath) { return firstFramePath + ".later.png"; }
+// A view over the whole window that hears every touch.
+class TouchRecorder : public UIView {
+public:
+    void touchesBegan(const UITouchSet&, UIEvent*) override
+    {
+        if (began)
+            began();
+    }
+    void touchesEnded(const UITouchSet&, UIEvent*) override
+    {
+        if (ended)
+            ended();
+    }
+    std::function<void()> began;
+    std::function<void()> ended;
+};
 
-void stopActivityIndicators(UIView& view)
+UIActivityIndicatorView* findSpinner(UIView& view)
 {
     if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view))
-        spinner->stopAnimating();
+        return spinner;
     for (auto& subview : view.subviews())
-        stopActivityIndicators(*subview);
+        if (auto* spinner = findSpinner(*subview))
+            return spinner;
+    return nullptr;
 }
 
-// Runs in the child started under Xvfb: shows the sample screen, saves the
-// window's pixels after a few frames and closes the window.
-TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
+bool animatesAt(const CALayer& layer, double time)
 {
-    const char* output = std::getenv(kChildVariable);
-    if (!output)
-        GTEST_SKIP() << "runs only inside the Xvfb smoke test";
-    WindowHost host({});
-    ASSERT_TRUE(host.open()) << host.error();
-    // The first frame, and one while the spinner turns (composed where it
-    // turns only).
-    unsigned saved = 0;
-    host.setFrameObserver([&](WindowHost& h) {
-        if (h.framesShown() != 1 && h.framesShown() != 4)
-            return;
-        std::string path = h.framesShown() == 1 ? output : laterFramePath(output);
-        if (auto image = h.readWindowPixels()) {
-            auto bytes = ImageCodec::encodePNG(*image);
-            if (FILE* file = std::fopen(path.c_str(), "wb")) {
-                saved += std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-                std::fclose(file);
+    if (layer.isAnimatingAt(time))
+        return true;
+    for (auto& sublayer : layer.sublayers())
+        if (animatesAt(*sublayer, time))
+            return true;
+    return false;
+}
+
+// The smallest rectangle holding every pixel that differs between two
+// pictures of one size (null when none does).
+CGRect changedArea(const CGImage& a, const CGImage& b)
+{
+    size_t left = a.width(), top = a.height(), right = 0, bottom = 0;
+    for (size_t y = 0; y < a.height(); ++y)
+        for (size_t x = 0; x < a.width(); ++x) {
+            auto p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            if (std::abs(int(p.red) - int(q.red)) + std::abs(int(p.green) - int(q.green)) + std::abs(int(p.blue) - int(q.blue)) > 6) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
             }
         }
-    });
-    // The spinning activity indicator draws every frame; once it stops, a
-    // second of a screen where nothing changes is not drawn at all, where it
-    // was drawn sixty times a second.
-    unsigned framesWhenIdle = 0;
-    host.setTurnObserver([&](WindowHost& h) {
-        if (h.turnsRun() == 5) {
-            EXPECT_GE(h.framesShown(), 4u) << "the spinner turns";
-            EXPECT_LT(h.pixelsOfLastFrame(), 640 * 960 / 20) << "the turning spinner is composed alone, not the window";
-            stopActivityIndicators(*UIApplication::sharedApplication()->keyWindow());
+    if (left >= right)
+        return CGRectNull;
+    return CGRectMake(CGFloat(left), CGFloat(top), CGFloat(right - left), CGFloat(bottom - top));
+}
+
+// Runs in the child started under Xvfb. The window shows the sample screen,
+// where only the spinner moves. Every frame composed because it turns is
+// composed where it turns, and leaves the rest of the window as the last
+// frame composed in whole showed it. Once it stops, a still screen is not
+// composed at all, where it was sixty times a second; only the window
+// system's own asks (the window shown again) draw it.
+//
+// Frames are told apart by why they were composed, not by their number:
+// how many come before the spinner turns, or between two window events, is
+// the machine's pace.
+TEST(WindowHostSmokeChild, ShowsTheSampleScreen)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs only inside its parent";
+    WindowHost host({});
+    ASSERT_TRUE(host.open()) << host.error();
+    using Cause = WindowHost::FrameCause;
+    constexpr long kWindowPixels = 640 * 960;
+    constexpr unsigned kTurnedFrames = 3;
+    // Turns looked at on the still screen: a screen drawn each turn would
+    // show some sixty frames.
+    constexpr unsigned kStillTurns = 60;
+    enum class Phase { Turning, Stopping, Still, Closing } phase = Phase::Turning;
+    CGImageRef whole;
+    bool firstFrameLookedAt = false;
+    CGRect spinnerPixels = CGRectNull;
+    unsigned framesTurned = 0, framesWhileStill = 0, stillSince = 0;
+    uint64_t changesShown = 0;
+    host.setFrameObserver([&](WindowHost& h) {
+        changesShown = CALayer::modelChanges();
+        if (phase == Phase::Still && h.causeOfLastFrame() != Cause::WindowSystem)
+            ++framesWhileStill;
+        if (phase == Phase::Still || phase == Phase::Closing)
+            return;
+        auto picture = h.readWindowPixels();
+        ASSERT_TRUE(picture);
+        if (!firstFrameLookedAt) {
+            firstFrameLookedAt = true;
+            EXPECT_EQ(picture->width(), 640u);
+            EXPECT_EQ(picture->height(), 960u);
+            EXPECT_NEAR(picture->pixelAt(4, 4).red, 240, 2) << "the screen's background";
+            auto button = picture->pixelAt(2 * 20, 2 * 100);
+            EXPECT_NEAR(button.red, 41, 3);
+            EXPECT_NEAR(button.green, 115, 3);
+            EXPECT_NEAR(button.blue, 191, 3);
         }
-        // Turns keep a beat of a sixtieth of a second or longer: by turn 40
-        // what stopping set off (the spinner's fade) has ended.
-        if (h.turnsRun() == 40)
-            framesWhenIdle = h.framesShown();
-        if (h.turnsRun() == 100) {
-            // The window system may still expose or focus the window now and then, and a
-            // window event redraws once; sixty turns drawn in full would be sixty frames.
-            EXPECT_LE(h.framesShown() - framesWhenIdle, 6u) << "frames drawn while the screen stood still";
+        if (h.causeOfLastFrame() != Cause::Animations) {
+            whole = picture;
+            return;
+        }
+        if (phase != Phase::Turning)
+            return;
+        ASSERT_TRUE(whole) << "the first frame is composed in whole";
+        if (CGRectIsNull(spinnerPixels)) {
+            auto* spinner = findSpinner(*UIApplication::sharedApplication()->keyWindow());
+            ASSERT_TRUE(spinner);
+            CGRect points = spinner->convertRectToView(spinner->bounds(), nullptr);
+            // A pixel or two of smoothing where the turned picture meets the background.
+            CGFloat scale = h.windowScale();
+            spinnerPixels = CGRectInset(CGRectMake(points.origin.x * scale, points.origin.y * scale, points.size.width * scale,
+                                            points.size.height * scale),
+                -2, -2);
+        }
+        EXPECT_LT(h.pixelsOfLastFrame(), kWindowPixels / 20) << "the turning spinner is composed alone, not the window";
+        CGRect changed = changedArea(*whole, *picture);
+        if (CGRectIsNull(changed))
+            return;
+        ++framesTurned;
+        EXPECT_TRUE(CGRectContainsRect(spinnerPixels, changed))
+            << "changed outside the spinner since the last whole frame: " << changed.origin.x << "," << changed.origin.y << " "
+            << changed.size.width << "x" << changed.size.height;
+    });
+    auto deadline = std::chrono::steady_clock::now() + kChildLimit;
+    host.setTurnObserver([&](WindowHost& h) {
+        auto& window = *UIApplication::sharedApplication()->keyWindow();
+        if (phase == Phase::Turning && framesTurned >= kTurnedFrames) {
+            findSpinner(window)->stopAnimating();
+            phase = Phase::Stopping;
+        } else if (phase == Phase::Stopping && !animatesAt(*window.layer(), CACurrentMediaTime())
+            && CALayer::modelChanges() == changesShown) {
+            // Nothing moves, and the last frame shows the layers as they are.
+            phase = Phase::Still;
+            stillSince = h.turnsRun();
+        } else if (phase == Phase::Still && h.turnsRun() - stillSince >= kStillTurns) {
+            phase = Phase::Closing;
+            h.requestClose();
+        }
+        if (phase != Phase::Closing && std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << (phase == Phase::Turning ? "the spinner was not composed turning alone"
+                                                      : "the screen did not come to rest after the spinner stopped")
+                          << " within " << kChildLimit.count() << " s (" << framesTurned << " frames showed it turned)";
+            phase = Phase::Closing;
             h.requestClose();
         }
     });
-    auto delegate = std::make_shared<SampleDelegate>();
+    auto delegate = std::make_shared<SampleDelegate>(SampleScreenOptions { .flashScrollIndicators = false });
     EXPECT_EQ(host.run(delegate), 0);
-    EXPECT_EQ(saved, 2u);
-    EXPECT_GE(framesWhenIdle, 1u);
+    EXPECT_GE(framesTurned, kTurnedFrames);
+    EXPECT_EQ(framesWhileStill, 0u) << "frames composed, not asked for by the window system, while the screen stood still";
     EXPECT_TRUE(delegate->terminated) << "closing the window terminates the application";
     UIApplication::sharedApplication()->reset();
 }
 
 // Runs this program again with only `filter`'s tests, with the child variable
-// set to `childValue`: under xvfb-run on a screen of `screen` (such as
-// "800x1100"), or with no display at all when `screen` is empty. Answers the
-// child's exit status, or -1 when it did not exit.
+// set to `childValue`: on an Xvfb display of its own with a screen of
+// `screen` (such as "800x1100"), or with no display at all when `screen` is
+// empty. Answers the child's exit status, or -1 when it did not exit.
 int runChild(const std::string& filter, const std::string& childValue, const std::string& screen)
 {
+    std::optional<XvfbDisplay> display;
+    if (!screen.empty()) {
+        display.emplace(screen);
+        if (display->name().empty()) {
+            ADD_FAILURE() << display->error();
+            return -1;
+        }
+    }
     std::string self = std::filesystem::read_symlink("/proc/self/exe");
     std::string variable = std::string(kChildVariable) + "=" + childValue;
+    std::string displayVariable = display ? "DISPLAY=" + display->name() : "";
     // SDL's display libraries (D-Bus, the X11 libraries it loads) keep
     // buffers for the life of the process; the UIKit code the child runs is
     // leak-checked by the headless tests.
     std::string lsan = "LSAN_OPTIONS=detect_leaks=0";
-    std::vector<std::string> arguments;
-    if (!screen.empty())
-        arguments = { "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24" };
-    arguments.push_back(self);
-    arguments.push_back("--gtest_filter=" + filter);
+    std::vector<std::string> arguments { self, "--gtest_filter=" + filter };
     std::vector<char*> argv;
     for (auto& a : arguments)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The child sees only the display given to it.
     std::vector<char*> envp;
     for (char** e = environ; *e; ++e) {
         std::string_view entry = *e;
-        bool display = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=");
-        if (!(screen.empty() && display))
+        if (!(entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("SDL_VIDEODRIVER=")))
             envp.push_back(*e);
     }
+    if (display)
+        envp.push_back(displayVariable.data());
     envp.push_back(variable.data());
     envp.push_back(lsan.data());
     envp.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, argv[0][0] == '/' ? argv[0] : "/usr/bin/xvfb-run", nullptr, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
@@ -167,45 +282,9 @@ TEST(WindowHostSmoke, OpensAWindowUnderXvfbAndShowsTheScreen)
 {
     if (std::getenv(kChildVariable))
         GTEST_SKIP();
-    if (access("/usr/bin/xvfb-run", X_OK) != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
-    std::string output = buildDirectory() + "/window_host_smoke.png";
-    std::filesystem::remove(output);
-    EXPECT_EQ(runChild("WindowHostSmokeChild.ShowsTheSampleScreen", output, "800x1100"), 0);
-
-    auto image = UIImage::imageWithContentsOfFile(output);
-    ASSERT_TRUE(image) << "the child saved no picture of its window";
-    auto& pixels = *image->CGImage();
-    EXPECT_EQ(pixels.width(), 640u);
-    EXPECT_EQ(pixels.height(), 960u);
-    auto background = pixels.pixelAt(4, 4);
-    EXPECT_NEAR(background.red, 240, 2);
-    auto button = pixels.pixelAt(2 * 20, 2 * 100);
-    EXPECT_NEAR(button.red, 41, 3);
-    EXPECT_NEAR(button.green, 115, 3);
-    EXPECT_NEAR(button.blue, 191, 3);
-
-    // Frames composed where only the spinner turns leave the rest of the
-    // window as the first frame showed it.
-    auto later = UIImage::imageWithContentsOfFile(laterFramePath(output));
-    ASSERT_TRUE(later) << "the child saved no later picture of its window";
-    auto& again = *later->CGImage();
-    ASSERT_EQ(again.width(), pixels.width());
-    ASSERT_EQ(again.height(), pixels.height());
-    size_t left = pixels.width(), top = pixels.height(), right = 0, bottom = 0;
-    for (size_t y = 0; y < pixels.height(); ++y)
-        for (size_t x = 0; x < pixels.width(); ++x) {
-            auto a = pixels.pixelAt(x, y), b = again.pixelAt(x, y);
-            if (std::abs(int(a.red) - int(b.red)) + std::abs(int(a.green) - int(b.green)) + std::abs(int(a.blue) - int(b.blue)) > 6) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-    ASSERT_LT(left, right) << "the spinner turned between the two pictures";
-    EXPECT_LT((right - left) * (bottom - top), pixels.width() * pixels.height() / 20)
-        << "changed between " << left << "," << top << " and " << right << "," << bottom;
+    if (!XvfbDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    EXPECT_EQ(runChild("WindowHostSmokeChild.ShowsTheSampleScreen", "sample", "800x1100"), 0);
 }
 
 // Runs in a child with a display of 1080 lines: the tall screen, 1136 pixels
@@ -238,90 +317,115 @@ TEST(WindowHostSmoke, ATallWindowFitsADisplayOf1080Lines)
 {
     if (std::getenv(kChildVariable))
         GTEST_SKIP();
-    if (access("/usr/bin/xvfb-run", X_OK) != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!XvfbDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed";
     EXPECT_EQ(runChild("WindowHostTallChild.FitsTheDisplay", "tall", "1920x1080"), 0);
 }
 
 // Runs in a child: the launch's screen is drawn before what the launch
-// scheduled runs; work that another thread hands the main thread, and timers
-// that fall due, run as they come rather than once per frame (the start-up is
-// a chain of such steps). Counted in frames and turns of the loop, not seconds.
-TEST(WindowHostWakeChild, HandOversAndTimersDoNotWaitForTheFrame)
+// scheduled runs, and work that another thread hands the main thread runs as
+// it comes rather than at the end of the frame (the start-up is a chain of
+// such steps). A worker hands a step over and then clicks: the step has run
+// by the time the click reaches the window, wherever in the frame the two
+// come and however fast the machine runs, for the step's wake-up is ahead of
+// the click among the window's events. A loop that left such work for the
+// frame's end would let the click overtake it. (When the loop's wait ends for
+// a timer is the beat's rule, tested on its own.)
+TEST(WindowHostWakeChild, HandOversRunBeforeWhatComesAfterThem)
 {
     if (!std::getenv(kChildVariable))
         GTEST_SKIP() << "runs only inside its parent";
     WindowHost host({});
     ASSERT_TRUE(host.open()) << host.error();
-    constexpr int kSteps = 40;
-    std::atomic<int> handedOver { 0 };
-    int timersRun = 0;
-    // The most steps run between two turns' ends. A loop that ran such work
-    // only at the end of its frame runs one, now and then two, a turn: each
-    // step waits for the one before.
-    int mostHandOversInATurn = 0, mostTimersInATurn = 0, handOversBefore = 0, timersBefore = 0;
-    bool handingOver = false, timing = false;
+    constexpr int kRounds = 20;
+    auto& loop = NSRunLoop::mainRunLoop();
+    // Written on the main thread, read by the worker under the mutex.
+    std::mutex mutex;
+    std::condition_variable roundOver;
+    int handedOver = 0, clicks = 0, overtaken = 0, lifts = 0, roundsOver = 0;
+    bool workerDone = false;
     std::thread worker;
-    // The launch's own timer, due at once, finds its screen drawn already.
     auto delegate = std::make_shared<LaunchTimerDelegate>();
     unsigned framesWhenLaunchTimerRan = 0;
     delegate->launched = [&] {
-        NSRunLoop::mainRunLoop().dispatchAfter(0, [&] { framesWhenLaunchTimerRan = host.framesShown(); });
-    };
-    std::function<void()> chainTimer = [&] {
-        if (++timersRun < kSteps)
-            NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
-    };
-    host.setTurnObserver([&](WindowHost& h) {
-        if (handingOver) {
-            mostHandOversInATurn = std::max(mostHandOversInATurn, handedOver - handOversBefore);
-            handOversBefore = handedOver;
-        }
-        if (timing) {
-            mostTimersInATurn = std::max(mostTimersInATurn, timersRun - timersBefore);
-            timersBefore = timersRun;
-        }
-        if (h.turnsRun() == 5) {
-            handingOver = true;
-            // Paced as the image preparation hands over its frames, so the
-            // loop has gone back to waiting before each one.
+        // A still screen: between the rounds the loop only waits.
+        findSpinner(*delegate->window)->stopAnimating();
+        auto recorder = alloc_init<TouchRecorder>(&UIView::initWithFrame, delegate->window->bounds());
+        recorder->began = [&] {
+            std::lock_guard lock(mutex);
+            if (handedOver <= clicks)
+                ++overtaken;
+            ++clicks;
+        };
+        recorder->ended = [&] {
+            std::lock_guard lock(mutex);
+            ++lifts;
+        };
+        delegate->window->addSubview(recorder);
+        // The launch's own timer, due at once, finds its screen drawn already.
+        loop.dispatchAfter(0, [&] {
+            framesWhenLaunchTimerRan = host.framesShown();
             worker = std::thread([&] {
-                for (int i = 0; i < kSteps; ++i) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    NSRunLoop::mainRunLoop().postAndWait([&] { ++handedOver; });
+                std::unique_lock lock(mutex);
+                for (int i = 0; i < kRounds; ++i) {
+                    lock.unlock();
+                    loop.post([&] {
+                        std::lock_guard lock(mutex);
+                        ++handedOver;
+                    });
+                    SDL_Event press = mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+                    SDL_Event lift = mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 100);
+                    SDL_PushEvent(&press);
+                    SDL_PushEvent(&lift);
+                    lock.lock();
+                    if (!roundOver.wait_for(lock, kChildLimit, [&] { return roundsOver > i; }))
+                        break;
                 }
+                workerDone = true;
             });
-        } else if (handingOver && handedOver == kSteps) {
-            handingOver = false;
-            timing = true;
-            NSRunLoop::mainRunLoop().dispatchAfter(0.001, chainTimer);
-        } else if (timing && timersRun == kSteps) {
-            timing = false;
+        });
+    };
+    auto deadline = std::chrono::steady_clock::now() + kChildLimit;
+    bool closing = false;
+    host.setTurnObserver([&](WindowHost& h) {
+        if (closing)
+            return;
+        std::lock_guard lock(mutex);
+        // A round is over once its click has ended and a turn has followed:
+        // the loop goes back to waiting for events now, and a step handed
+        // over while it waits is what a loop that kept such work for the
+        // frame's end would hold back.
+        if (lifts > roundsOver) {
+            roundsOver = lifts;
+            roundOver.notify_all();
+        }
+        if (workerDone) {
+            closing = true;
+            h.requestClose();
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the worker's rounds did not end within " << kChildLimit.count() << " s";
+            closing = true;
             h.requestClose();
         }
-        if (h.turnsRun() > 1200)
-            h.requestClose();
     });
     host.run(delegate);
-    EXPECT_GE(framesWhenLaunchTimerRan, 1u) << "the launch's timer ran before its screen was drawn";
-    // A worker still handing over is let through before it is joined.
-    NSRunLoop::mainRunLoop().runUntil([&] { return handedOver == kSteps; }, 10);
     if (worker.joinable())
         worker.join();
-    EXPECT_EQ(handedOver, kSteps);
-    EXPECT_EQ(timersRun, kSteps);
-    EXPECT_GE(mostHandOversInATurn, 4) << "hand-overs from a worker waited for frames";
-    EXPECT_GE(mostTimersInATurn, 4) << "timers due waited for frames";
+    loop.runUntilIdle();
+    EXPECT_GE(framesWhenLaunchTimerRan, 1u) << "the launch's timer ran before its screen was drawn";
+    EXPECT_EQ(handedOver, kRounds);
+    EXPECT_EQ(clicks, kRounds) << "clicks that reached the window";
+    EXPECT_EQ(overtaken, 0) << "clicks that reached the window before the step handed over ahead of them had run";
     UIApplication::sharedApplication()->reset();
 }
 
-TEST(WindowHostSmoke, HandOversAndTimersRunWithinTheFrame)
+TEST(WindowHostSmoke, HandOversRunAsTheyCome)
 {
     if (std::getenv(kChildVariable))
         GTEST_SKIP();
-    if (access("/usr/bin/xvfb-run", X_OK) != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
-    EXPECT_EQ(runChild("WindowHostWakeChild.HandOversAndTimersDoNotWaitForTheFrame", "wake", "800x1100"), 0);
+    if (!XvfbDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    EXPECT_EQ(runChild("WindowHostWakeChild.HandOversRunBeforeWhatComesAfterThem", "wake", "800x1100"), 0);
 }
 
 // Runs in a child: closing the window ends the run with the status the
@@ -344,8 +448,8 @@ TEST(WindowHostSmoke, ClosingTheWindowEndsWithTheApplicationsStatus)
 {
     if (std::getenv(kChildVariable))
         GTEST_SKIP();
-    if (access("/usr/bin/xvfb-run", X_OK) != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!XvfbDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed";
     EXPECT_EQ(runChild("WindowHostExitChild.ClosingAnswersTheApplicationsStatus", "exit", "800x1100"), 0);
 }
 

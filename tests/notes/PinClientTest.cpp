@@ -1,4 +1,5 @@
 #include "notes/NotesServerFixture.h"
+#include "support/Eventually.h"
 
 #include "notes/PinClient.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -6,9 +7,6 @@
 #include "platform/uikit/UIAlertView.h"
 
 #include <gmock/gmock.h>
-
-#include <chrono>
-#include <thread>
 
 using ::testing::ElementsAre;
 
@@ -128,10 +126,7 @@ TEST_F(PinClientTest, ARefusedRegistrationIsToldWithoutWaitingForTheMainThread)
         auto delegate = std::make_shared<RecordingDelegate>();
         ASSERT_TRUE(notes->sendRequest("CreateNewUser", c.parameters, 1, delegate));
         // The main loop stands still meanwhile, as it does while it joins the worker.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (loop.pendingCount() < before + 2 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GE(loop.pendingCount(), before + 2) << "the worker waits for the main thread";
+        EXPECT_TRUE(eventually([&] { return loop.pendingCount() >= before + 2; })) << "the worker waits for the main thread";
         runUntil([&] { return delegate->finished() == 1; });
         EXPECT_THAT(alertMessages(), ::testing::Contains(c.message));
         UIAlertView::discardVisibleAlerts();

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/TemporaryAppHome.h"
 
 #include "platform/foundation/NSFileManager.h"
@@ -7,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -69,8 +68,8 @@ TEST_F(ExternalURLOpenerTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell)
 
     std::string url = "http://example.org/a;touch%20" + home.file("pwned") + "?x=$(id)&y=`id`";
     ASSERT_TRUE(ExternalURLOpener::open(url));
-    for (int i = 0; i < 500 && !NSFileManager::defaultManager().fileExistsAtPath(out); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The opener runs detached: its file comes when the stand-in has run.
+    EXPECT_TRUE(eventually([&] { return NSFileManager::defaultManager().fileExistsAtPath(out); }));
     auto written = stringWithContentsOfFile(out);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, "1\n" + url + "\n");
