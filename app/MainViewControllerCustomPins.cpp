@@ -14,18 +14,13 @@
 #include "pins/Pins.h"
 #include "pins/AnimationPopUp.h"
 #include "pins/UIViewOff.h"
+#include "pins/UserPinRecords.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/uikit/UITextField.h"
 
 namespace {
 
 std::string headerOf(const std::shared_ptr<XMLNode>& part) { return part ? part->getHeader().value_or("") : std::string(); }
-
-const Dictionary* dictionaryIn(const Dictionary* parent, const std::string& key)
-{
-    auto* value = parent ? parent->find(key) : nullptr;
-    return value ? value->asDictionary() : nullptr;
-}
 
 std::string fieldOf(const Dictionary& record, const char* key)
 {
@@ -104,11 +99,6 @@ void MainViewController_Pad::displayCustomPins()
     }
 }
 
-const Dictionary* MainViewController_Pad::userPinsFiledUnder(const std::string& part, const std::string& view)
-{
-    return dictionaryIn(dictionaryIn(&Store::instance()->customPins(), part), view);
-}
-
 std::optional<MainViewController_Pad::UserPinPlace> MainViewController_Pad::placeOfUserPin(const Value& record)
 {
     auto* fields = record.asDictionary();
@@ -117,11 +107,7 @@ std::optional<MainViewController_Pad::UserPinPlace> MainViewController_Pad::plac
     const std::string id = fieldOf(*fields, "id");
     const std::string ownPart = fieldOf(*fields, "part");
     const std::string ownView = fieldOf(*fields, "view");
-    auto filedThere = [&](const std::string& part, const std::string& view) {
-        auto* records = userPinsFiledUnder(part, view);
-        auto* found = records ? records->find(id) : nullptr;
-        return found && found->asDictionary();
-    };
+    auto filedThere = [&](const std::string& part, const std::string& view) { return userPinRecordFiledUnder(part, view, id) != nullptr; };
     if (filedThere(ownPart, ownView))
         return UserPinPlace { ownPart, ownView, id };
     for (const auto& [part, views] : Store::instance()->customPins()) {

@@ -12,6 +12,7 @@
 #include "engine/MainTransitionView.h"
 #include "panels/ScansControll.h"
 #include "pins/Pins.h"
+#include "pins/UserPinRecords.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
@@ -117,7 +118,7 @@ void MainViewController_Pad::customPinSelectedFromIndex(const Value& chosen)
         return;
     const std::string& partHeader = place->part;
     const std::string& viewName = place->view;
-    Value record = *userPinsFiledUnder(partHeader, viewName)->find(place->key);
+    Value record = *userPinRecordFiledUnder(partHeader, viewName, place->key);
     // The pending choice names the pin by where it is filed: the end of the
     // turn, the pins shown and the bubble all compare these fields.
     record.asDictionary()->set("part", Value(partHeader));

@@ -498,8 +498,6 @@ private:
     struct UserPinPlace {
         std::string part, view, key;
     };
-    // The records filed under a part header and a view key, or null.
-    static const Dictionary* userPinsFiledUnder(const std::string& part, const std::string& view);
     // Where a record handed over by the index is filed: under its own part
     // and view when its id is filed there, else wherever the store files
     // that id; nothing when it has gone.

@@ -7,6 +7,7 @@
 #include "content/Store.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "pins/Pins.h"
+#include "pins/UserPinRecords.h"
 #include "platform/foundation/CFAbsoluteTime.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
@@ -68,24 +69,16 @@ void CustomFlag::fileUnder(std::string part, std::string view, std::string key)
     key_ = std::move(key);
 }
 
-Dictionary* CustomFlag::filedView() const
-{
-    auto* part = Store::instance()->customPins().find(part_);
-    auto* view = part && part->asDictionary() ? part->asDictionary()->find(view_) : nullptr;
-    return view ? view->asDictionary() : nullptr;
-}
-
 Value* CustomFlag::dict() const
 {
-    auto* view = filedView();
-    auto* record = view ? view->find(key_) : nullptr;
-    return record && record->asDictionary() ? record : nullptr;
+    return userPinRecordFiledUnder(part_, view_, key_);
 }
 
 void CustomFlag::removeRecord() const
 {
-    if (auto* view = filedView())
-        view->remove(key_);
+    // Whatever lies under the id goes, a record or not.
+    if (auto* records = userPinsFiledUnder(part_, view_))
+        records->remove(key_);
 }
 
 CGPoint CustomFlag::zoomOffset(double z, double m)

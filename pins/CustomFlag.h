@@ -53,7 +53,6 @@ public:
 
 private:
     void saveNewPlace();
-    Dictionary* filedView() const;
 
     int32_t index_ { 0 };
     bool animate_ { false };

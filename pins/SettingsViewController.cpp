@@ -12,6 +12,7 @@
 #include "content/XMLNode.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "kit/popover/CNPopoverView.h"
+#include "pins/UserPinRecords.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/CGAffineTransform.h"
@@ -241,10 +242,7 @@ std::vector<std::shared_ptr<XMLNode>> SettingsViewController::levels() const
 
 Value* SettingsViewController::recordOf(const Row& row) const
 {
-    auto* part = Store::instance()->customPins().find(row.part);
-    auto* view = part && part->asDictionary() ? part->asDictionary()->find(row.view) : nullptr;
-    auto* record = view && view->asDictionary() ? view->asDictionary()->find(row.id) : nullptr;
-    return record && record->asDictionary() ? record : nullptr;
+    return userPinRecordFiledUnder(row.part, row.view, row.id);
 }
 
 std::string SettingsViewController::labelOf(const Row& row) const

@@ -1,11 +1,13 @@
 #include "platform/uikit/UIAlertView.h"
 
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIAlertViewDelegate.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIKeyboard.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -59,10 +61,17 @@ void UIAlertView::discardVisibleAlerts()
 {
     auto alerts = std::move(shown());
     shown().clear();
-    for (auto& alert : alerts) {
-        alert->visible_ = false;
-        alert->removeFromSuperview();
-    }
+    for (auto& alert : alerts)
+        alert->leaveScreen();
+}
+
+void UIAlertView::leaveScreen()
+{
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    removeFromSuperview();
+    visible_ = false;
+    auto& list = shown();
+    list.erase(std::remove(list.begin(), list.end(), self<UIAlertView>()), list.end());
 }
 
 void UIAlertView::show()
@@ -132,7 +141,10 @@ void UIAlertView::showOnMainThread()
     shown().push_back(self);
     setFrame(window->bounds());
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    window->addSubview(self);
+    window->addSubviewAtLevel(self, UIWindowLevelAlert);
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(self, &UIAlertView::keyboardWillMove, UIKeyboardWillShowNotification);
+    center.addObserver(self, &UIAlertView::keyboardWillMove, UIKeyboardWillHideNotification);
     layoutSubviews();
     setAlpha(0);
     UIView::animateWithDuration(kFadeDuration, 0, 0, [self] { self->setAlpha(1); }, nullptr);
@@ -172,8 +184,20 @@ void UIAlertView::layoutSubviews()
             y += kButtonHeight + 0.5;
         }
     }
+    // Centred in the room above the keyboard; a box taller than that room
+    // reaches down over the keyboard rather than off the top of the screen.
     CGRect b = bounds();
-    box_->setFrame(CGRectMake(std::floor((b.size.width - kBoxWidth) / 2), std::floor((b.size.height - y) / 2), kBoxWidth, y));
+    CGFloat room = b.size.height;
+    if (CGRect keyboard = UIKeyboard::frameInWindow(window()); !CGRectIsNull(keyboard))
+        room = std::clamp(convertPointFromView(keyboard.origin, nullptr).y - b.origin.y, CGFloat(0), room);
+    CGFloat top = std::max(CGFloat(0), std::min(std::floor((room - y) / 2), b.size.height - y));
+    box_->setFrame(CGRectMake(std::floor((b.size.width - kBoxWidth) / 2), b.origin.y + top, kBoxWidth, y));
+}
+
+void UIAlertView::keyboardWillMove()
+{
+    auto self = this->self<UIAlertView>();
+    UIView::animateWithDuration(UIKeyboard::kAnimationDuration, [self] { self->layoutSubviews(); });
 }
 
 void UIAlertView::buttonPressed(UIButton* button)
@@ -197,12 +221,9 @@ void UIAlertView::dismissWithClickedButtonIndex(long index, bool animated)
     if (auto d = delegate())
         d->clickedButtonAtIndex(this, index);
     auto finish = [self, index](bool) {
-        self->removeFromSuperview();
-        self->visible_ = false;
+        self->leaveScreen();
         self->dismissing_ = false;
         self->setAlpha(1);
-        auto& list = shown();
-        list.erase(std::remove(list.begin(), list.end(), self), list.end());
         if (auto d = self->delegate())
             d->didDismissWithButtonIndex(self.get(), index);
     };

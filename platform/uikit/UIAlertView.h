@@ -14,7 +14,9 @@ class UILabel;
 // button, when there is one, has index 0; the others follow in order. A tap
 // tells the delegate the button's index, then the alert goes. It can be shown
 // from any thread (the call returns once it is on screen) and stays alive
-// while it is shown.
+// while it is shown. It stands over everything in the window, the on-screen
+// keyboard included, and its box sits in the room the keyboard leaves above
+// itself, following the keyboard as it comes and goes.
 class UIAlertView : public UIView {
 public:
     void initWithTitle(const std::string& title, const std::string& message, const std::shared_ptr<UIAlertViewDelegate>& delegate,
@@ -48,6 +50,9 @@ protected:
 
 private:
     void showOnMainThread();
+    void keyboardWillMove();
+    // Done with the screen: off it, out of the shown list, deaf to the keyboard.
+    void leaveScreen();
     void buttonPressed(UIButton* button);
     void build();
 

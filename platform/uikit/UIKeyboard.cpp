@@ -93,7 +93,8 @@ void UIKeyboard::editingBegan(const UITextInputTraits& traits)
     if (shown)
         return;
     shown = true;
-    post(UIKeyboardWillShowNotification, hiddenFrame(), shownFrame());
+    // In its window before will-show goes out, so that what the notice moves
+    // out of its way (an alert) finds where it comes up.
     if (window) {
         if (!keyboard) {
             keyboard = alloc_init<UIKeyboard>(&UIKeyboard::initWithFrame, hiddenFrame());
@@ -104,9 +105,11 @@ void UIKeyboard::editingBegan(const UITextInputTraits& traits)
         keyboard->layoutState_.shift = false;
         keyboard->layoutState_.symbols = false;
         keyboard->setFrame(hiddenFrame());
-        window->addSubview(keyboard);
-        UIView::animateWithDuration(kAnimationDuration, [keyboard] { keyboard->setFrame(shownFrame()); });
+        window->addSubviewAtLevel(keyboard, UIWindowLevelKeyboard);
     }
+    post(UIKeyboardWillShowNotification, hiddenFrame(), shownFrame());
+    if (window && keyboard)
+        UIView::animateWithDuration(kAnimationDuration, [keyboard] { keyboard->setFrame(shownFrame()); });
     NSRunLoop::mainRunLoop().post([] {
         if (shown)
             post(UIKeyboardDidShowNotification, hiddenFrame(), shownFrame());
@@ -140,6 +143,14 @@ void UIKeyboard::hideIfNoTextInput()
 bool UIKeyboard::isVisible()
 {
     return shown;
+}
+
+CGRect UIKeyboard::frameInWindow(const UIWindow* window)
+{
+    auto keyboard = shownKeyboard.lock();
+    if (!shown || !window || !keyboard || keyboard->window() != window)
+        return CGRectNull;
+    return shownFrame();
 }
 
 CGRect UIKeyboard::frameFromUserInfo(const Dictionary& userInfo, const char* key)

@@ -42,6 +42,9 @@ public:
     static void editingBegan(const UITextInputTraits& traits);
     static void editingEnded();
     static bool isVisible();
+    // Where the keyboard stands, or is sliding to, in `window` (window
+    // coordinates); CGRectNull while it is down or up in another window.
+    static CGRect frameInWindow(const UIWindow* window);
     static CGRect frameFromUserInfo(const Dictionary& userInfo, const char* key);
 
     void initWithFrame(CGRect frame) override;

@@ -89,6 +89,44 @@ UIResponder* UIWindow::nextResponder() const
     return UIApplication::sharedApplication().get();
 }
 
+void UIWindow::addSubviewAtLevel(const UIViewRef& view, UIWindowLevel level)
+{
+    if (!view || view.get() == this)
+        return;
+    std::erase_if(levels_, [&](const auto& entry) { return entry.first == view.get(); });
+    if (level != UIWindowLevelNormal)
+        levels_.emplace_back(view.get(), level);
+    insertSubview(view, indexOfFirstSubviewAbove(level, view.get()));
+}
+
+UIWindowLevel UIWindow::levelOfSubview(const UIView* view) const
+{
+    auto at = std::find_if(levels_.begin(), levels_.end(), [view](const auto& entry) { return entry.first == view; });
+    return at == levels_.end() ? UIWindowLevelNormal : at->second;
+}
+
+long UIWindow::indexOfFirstSubviewAbove(UIWindowLevel level, const UIView* view) const
+{
+    const auto& list = subviews();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() != view && levelOfSubview(list[i].get()) > level)
+            return static_cast<long>(i);
+    return static_cast<long>(list.size());
+}
+
+void UIWindow::didAddSubview(UIView* subview)
+{
+    // Added over a view of a higher level: it goes down below that view.
+    long above = indexOfFirstSubviewAbove(levelOfSubview(subview), subview);
+    if (above < subview->indexInSuperview())
+        insertSubview(subview->self<UIView>(), above);
+}
+
+void UIWindow::willRemoveSubview(UIView* subview)
+{
+    std::erase_if(levels_, [subview](const auto& entry) { return entry.first == subview; });
+}
+
 UIScrollView* UIWindow::contentScrollViewFor(UIView* view) const
 {
     if (!view)

@@ -3,7 +3,6 @@
 #include "MainScreenSession.h"
 
 #include "app/MainViewController_Pad.h"
-#include "content/Store.h"
 #include "pins/CustomFlag.h"
 #include "pins/CustomPinView.h"
 #include "platform/host/HeadlessHost.h"
@@ -15,13 +14,6 @@
 HomeSnapshot::HomeSnapshot(const MainScreenSession& session)
 {
     std::filesystem::copy(session.home().path(), path_.path(), std::filesystem::copy_options::recursive);
-}
-
-const Dictionary* userPinsOfView(const std::string& part, const std::string& view)
-{
-    auto* parts = Store::instance()->customPins().find(part);
-    auto* views = parts && parts->asDictionary() ? parts->asDictionary()->find(view) : nullptr;
-    return views ? views->asDictionary() : nullptr;
 }
 
 std::string field(const Dictionary& record, const char* key)

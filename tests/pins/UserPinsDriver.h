@@ -3,6 +3,7 @@
 #include "PinsSession.h"
 #include "support/TemporaryFolder.h"
 
+#include "pins/UserPinRecords.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/CGGeometry.h"
 
@@ -27,8 +28,6 @@ private:
     TemporaryFolder path_ { "pins-home" };
 };
 
-// The store's user pins of a part's view, or nothing.
-const Dictionary* userPinsOfView(const std::string& part, const std::string& view);
 // A record's text field ("" when missing).
 std::string field(const Dictionary& record, const char* key);
 std::shared_ptr<CustomFlag> flagOnScreen(MainViewController_Pad& main, int id);

@@ -69,7 +69,7 @@ TEST(UserPinsSaveFailure, AFullDiskIsToldOnceAndThePinsAreSavedByTheNextSaveThat
         auto alerts = saveFailureAlerts();
         ASSERT_EQ(alerts.size(), 1u) << "told once for the run of failed saves";
         EXPECT_NE(alerts[0]->message().find(std::strerror(EFBIG)), std::string::npos) << alerts[0]->message();
-        auto* pins = userPinsOfView("Body", "Anterior");
+        auto* pins = userPinsFiledUnder("Body", "Anterior");
         ASSERT_TRUE(pins && pins->find("2"));
         EXPECT_EQ(field(*pins->find("2")->asDictionary(), "Label"), "Liver") << "kept in the store";
         EXPECT_EQ(stringWithContentsOfFile(pinsFile), lastGood) << "the file stays the last good one";
@@ -97,7 +97,7 @@ TEST(UserPinsSaveFailure, AFullDiskIsToldOnceAndThePinsAreSavedByTheNextSaveThat
     }
     PinsSession restarted("main", afterSave->path());
     ASSERT_TRUE(restarted.started());
-    auto* pins = userPinsOfView("Body", "Anterior");
+    auto* pins = userPinsFiledUnder("Body", "Anterior");
     ASSERT_TRUE(pins);
     std::vector<std::string> labels;
     for (auto& [id, record] : *pins)

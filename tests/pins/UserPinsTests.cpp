@@ -48,7 +48,7 @@ TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAl
         showPinsWithPopover(session);
         dropNewPinAt(session, CGPointMake(150, 200));
 
-        auto* pins = userPinsOfView("Body", "Anterior");
+        auto* pins = userPinsFiledUnder("Body", "Anterior");
         ASSERT_TRUE(pins);
         ASSERT_EQ(pins->size(), 1u);
         const auto& record = *pins->find("1")->asDictionary();
@@ -68,7 +68,7 @@ TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAl
         EXPECT_EQ(fieldView->text(), "");
         session.host().type("Heart valve\n");
         session.host().advance(0.5);
-        EXPECT_EQ(field(*userPinsOfView("Body", "Anterior")->find("1")->asDictionary(), "Label"), "Heart valve");
+        EXPECT_EQ(field(*userPinsFiledUnder("Body", "Anterior")->find("1")->asDictionary(), "Label"), "Heart valve");
         // Saved at once: the file already holds the new name.
         auto onDisk = PropertyList::read(session.home().file("Documents/custompins_en.plist"));
         ASSERT_TRUE(onDisk);
@@ -78,7 +78,7 @@ TEST(UserPins, ADroppedPinIsRenamedMovedAndNotedAndAStartOnTheLeftFilesFindsItAl
     }
     PinsSession restarted("main", afterKill->path());
     ASSERT_TRUE(restarted.started());
-    auto* pins = userPinsOfView("Body", "Anterior");
+    auto* pins = userPinsFiledUnder("Body", "Anterior");
     ASSERT_TRUE(pins);
     EXPECT_EQ(field(*pins->find("1")->asDictionary(), "Label"), "Heart valve");
     restarted.controller()->displayPins();
@@ -104,7 +104,7 @@ TEST(UserPins, AMovedPinAndItsNoteAreOnDiskAtOnce)
     session.host().touchMove(CGPointMake(target.x, target.y + 40));
     session.host().touchUp();
     session.host().advance(0.5);
-    const auto& record = *userPinsOfView("Body", "Anterior")->find("1")->asDictionary();
+    const auto& record = *userPinsFiledUnder("Body", "Anterior")->find("1")->asDictionary();
     EXPECT_NEAR(std::stod(field(record, "x")), 200, 1);
     EXPECT_NEAR(std::stod(field(record, "y")), 260, 1);
 
@@ -165,7 +165,7 @@ TEST(UserPins, ANoteTypedIntoTheTappedFieldIsSavedAndFoundAfterARestart)
     }
     PinsSession restarted("main", afterRestart->path());
     ASSERT_TRUE(restarted.started());
-    auto* pins = userPinsOfView("Body", "Anterior");
+    auto* pins = userPinsFiledUnder("Body", "Anterior");
     ASSERT_TRUE(pins && pins->find("1"));
     EXPECT_EQ(field(*pins->find("1")->asDictionary(), "note"), "Check the size");
 }
@@ -189,7 +189,7 @@ TEST(UserPins, AnEmptyTitleKeepsTheBubbleOpenAndAsksWhatToDo)
     pins->editingAlert()->tapButtonAtIndex(2);
     session.host().advance(0.5);
     EXPECT_FALSE(flagOnScreen(*main, 1));
-    EXPECT_EQ(userPinsOfView("Body", "Anterior")->size(), 0u);
+    EXPECT_EQ(userPinsFiledUnder("Body", "Anterior")->size(), 0u);
     auto onDisk = PropertyList::read(session.home().file("Documents/custompins_en.plist"));
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(PropertyList::serialize(*onDisk, PropertyList::Format::XML).value_or("").find("New pin"), std::string::npos);
@@ -198,7 +198,7 @@ TEST(UserPins, AnEmptyTitleKeepsTheBubbleOpenAndAsksWhatToDo)
     main->customPinPopoverFollowsMenu(true);
     session.host().advance(0.4);
     dropNewPinAt(session, CGPointMake(120, 160));
-    EXPECT_TRUE(userPinsOfView("Body", "Anterior")->contains("2"));
+    EXPECT_TRUE(userPinsFiledUnder("Body", "Anterior")->contains("2"));
 }
 
 TEST(UserPins, ARenameIsStoredAndAnnouncedOnce)
@@ -245,7 +245,7 @@ TEST(UserPins, ADropLandsOnTheDropPointAtEveryZoomAndInMirroredViews)
         // Stored unzoomed and, in a mirrored view, mirrored: x 2.8 and y 8.25
         // per unit of zoom from the drop point, as the pins are placed on a
         // zoomed picture.
-        const auto& record = *userPinsOfView("Body", "Anterior")->find("1")->asDictionary();
+        const auto& record = *userPinsFiledUnder("Body", "Anterior")->find("1")->asDictionary();
         const double unzoomedX = content.x + 2.8 * (c.zoom - 1);
         const double storedX = c.inverse ? screenGeometry.viewWidth + 8 - unzoomedX : unzoomedX;
         EXPECT_NEAR(std::stod(field(record, "x")), storedX, 1.5);
@@ -275,7 +275,7 @@ TEST(UserPins, TappingAPinOnAZoomedPictureLeavesItWhereItIs)
     dropPinNamed(session, CGPointMake(150, 200), "Spleen");
     Pins::center()->hideBubbleOfPin();
     session.host().advance(0.5);
-    auto stored = [] { return std::stod(field(*userPinsOfView("Body", "Anterior")->find("1")->asDictionary(), "x")); };
+    auto stored = [] { return std::stod(field(*userPinsFiledUnder("Body", "Anterior")->find("1")->asDictionary(), "x")); };
     const double before = stored();
 
     main->scrollViewForMain()->setZoomScale(2, false);
@@ -314,7 +314,7 @@ TEST(UserPins, ANewPinNeverTakesTheIdOfASavedOne)
     ASSERT_TRUE(restarted.started());
     showPinsWithPopover(restarted);
     dropNewPinAt(restarted, CGPointMake(120, 160));
-    auto* pins = userPinsOfView("Body", "Anterior");
+    auto* pins = userPinsFiledUnder("Body", "Anterior");
     ASSERT_TRUE(pins);
     EXPECT_EQ(pins->size(), 2u);
     ASSERT_TRUE(pins->find("1"));
@@ -337,7 +337,7 @@ TEST(UserPins, APinIsKeptWhereItsRecordIsFiledWhateverTheRecordSays)
             { "on", Value(true) }, { "id", Value(std::string("1")) }, { "part", Value(std::string("Head")) },
             { "view", Value(std::string("Lateral")) }, { "note", Value(std::string()) } }) } }) } }));
     auto record = [] {
-        auto* pins = userPinsOfView("Body", "Anterior");
+        auto* pins = userPinsFiledUnder("Body", "Anterior");
         auto* found = pins ? pins->find("1") : nullptr;
         return found ? found->asDictionary() : nullptr;
     };
@@ -488,6 +488,6 @@ TEST(UserPins, TheAddPinPopoverLiesOverTheOpenMenuAfterAPinWasTapped)
 
     driver.openMenu();
     dropNewPinAt(session, CGPointMake(150, 200));
-    auto* made = userPinsOfView("Body", "Anterior");
+    auto* made = userPinsFiledUnder("Body", "Anterior");
     EXPECT_TRUE(made && made->size() == 1) << "a pin dragged out of the handle on the open menu";
 }

@@ -2,12 +2,12 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIAlertView.h"
-#include "platform/uikit/UIAlertViewDelegate.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "support/AlertListener.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-class AlertListener : public NSObject, public UIAlertViewDelegate {
-public:
-    void clickedButtonAtIndex(UIAlertView* alert, long index) override { log.push_back("clicked " + std::to_string(index) + " tag " + std::to_string(alert->tag())); }
-    void didDismissWithButtonIndex(UIAlertView*, long index) override { log.push_back("dismissed " + std::to_string(index)); }
-    std::vector<std::string> log;
-};
 
 TEST(UIAlertViewTest, TappedButtonReachesTheDelegateWithItsIndex)
 {

@@ -1,19 +1,27 @@
 // The on-screen keyboard under a finger: its keys type into the first
 // responder exactly as the desktop keyboard's do, its return key returns, and
-// its touches go no further than the keyboard.
+// its touches go no further than the keyboard; an alert shown while it is up
+// stands above it.
 
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIKeyboard.h"
 #include "platform/uikit/UIKeyboardLayout.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UITextFieldDelegate.h"
 #include "platform/uikit/UITextView.h"
 #include "platform/uikit/UIWindow.h"
+#include "support/AlertListener.h"
 #include "support/ReturningDelegate.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +81,38 @@ protected:
         host.advance(0.5);
         ASSERT_TRUE(field->isEditing());
         ASSERT_TRUE(keyboard());
+    }
+
+    // The "Pins Not Saved" alert, with its one button "OK".
+    static std::shared_ptr<UIAlertView> makeAlert(const std::shared_ptr<AlertListener>& listener)
+    {
+        return alloc_init<UIAlertView>(&UIAlertView::initWithTitle, "Pins Not Saved",
+            "Your pins and notes could not be saved (No space left on device). They are kept while the app is open "
+            "and are saved again with your next change.",
+            listener, "OK", std::vector<std::string> {});
+    }
+
+    // Where the alert's button titled `title` is drawn in the window, and the
+    // box that holds it.
+    struct AlertPlaces {
+        CGRect box { CGRectNull };
+        CGRect button { CGRectNull };
+    };
+    static AlertPlaces placesIn(const UIAlertView& alert, const std::string& title)
+    {
+        UIButton* button = nullptr;
+        std::function<void(const UIView&)> search = [&](const UIView& view) {
+            for (const auto& sub : view.subviews()) {
+                if (auto* found = dynamic_cast<UIButton*>(sub.get()); found && found->currentTitle() == title)
+                    button = found;
+                search(*sub);
+            }
+        };
+        search(alert);
+        if (!button || !button->superview())
+            return {};
+        const UIView& box = *button->superview();
+        return { box.convertRectToView(box.bounds(), nullptr), button->convertRectToView(button->bounds(), nullptr) };
     }
 
     HeadlessHost host;
@@ -152,6 +192,93 @@ TEST_F(UIKeyboardTest, TouchesOnTheKeyboardGoNoFurther)
     host.tap(keyboard()->convertPointToView(CGPointMake(1, 1), nullptr));
     EXPECT_EQ(behind->touches, 0);
     EXPECT_EQ(field->text(), "q");
+}
+
+// An alert shown while the keyboard is up, or just before it comes up (a
+// failed save as a pin's renaming begins), stands above it: its whole box is
+// in sight in the room above the keys and drawn over everything, a screen put
+// up afterwards included; its button takes a tap where it is drawn. Once it
+// has gone, typing reaches the field again, from the desktop keyboard and from
+// the keys alike.
+TEST_F(UIKeyboardTest, AnAlertStandsAboveTheKeyboard)
+{
+    // The alert's box is painted a light grey (0.97 white), over a dimmed
+    // screen; the keys are white on a blue grey.
+    auto isBoxGrey = [](const CGImage::Pixel& p) {
+        auto near = [](int channel) { return std::abs(channel - 247) <= 2; };
+        return near(p.red) && near(p.green) && near(p.blue) && p.alpha == 255;
+    };
+    for (const bool keyboardFirst : { true, false }) {
+        SCOPED_TRACE(keyboardFirst ? "keyboard, then alert" : "alert, then keyboard");
+        field->setText("");
+        auto listener = alloc_init<AlertListener>();
+        auto alert = makeAlert(listener);
+        if (keyboardFirst) {
+            beginEditing();
+            alert->show();
+        } else {
+            alert->show();
+            ASSERT_TRUE(field->becomeFirstResponder());
+        }
+        host.advance(0.5);
+        auto screen = alloc_init<UIView>(&UIView::initWithFrame, host.window().bounds());
+        screen->setBackgroundColor(UIColor::blackColor());
+        host.window().addSubview(screen);
+        host.runLoop();
+
+        ASSERT_TRUE(keyboard());
+        const CGRect keys = keyboard()->frame();
+        const auto places = placesIn(*alert, "OK");
+        ASSERT_FALSE(CGRectIsNull(places.button));
+        EXPECT_TRUE(CGRectContainsRect(host.window().bounds(), places.box));
+        EXPECT_LE(CGRectGetMaxY(places.box), CGRectGetMinY(keys)) << "the box sits above the keys";
+        const auto picture = host.render();
+        const double scale = host.scale();
+        const CGRect inside = CGRectInset(places.box, 14, 6);
+        for (const CGPoint corner : { CGPointMake(CGRectGetMinX(inside), CGRectGetMinY(inside)), CGPointMake(CGRectGetMaxX(inside), CGRectGetMinY(inside)),
+                 CGPointMake(CGRectGetMinX(inside), CGRectGetMaxY(inside)), CGPointMake(CGRectGetMaxX(inside), CGRectGetMaxY(inside)) }) {
+            const auto pixel = picture->pixelAt(static_cast<size_t>(corner.x * scale), static_cast<size_t>(corner.y * scale));
+            EXPECT_TRUE(isBoxGrey(pixel)) << "covered at " << corner.x << "," << corner.y << ": " << int(pixel.red) << "," << int(pixel.green) << "," << int(pixel.blue);
+        }
+
+        host.tap(CGPointMake(CGRectGetMidX(places.button), CGRectGetMidY(places.button)));
+        host.advance(0.5);
+        EXPECT_EQ(listener->log, (std::vector<std::string> { "clicked 0 tag 0", "dismissed 0" }));
+        EXPECT_FALSE(alert->isVisible());
+        EXPECT_TRUE(field->isEditing());
+        host.type("ab");
+        ASSERT_TRUE(tapKey("c"));
+        EXPECT_EQ(field->text(), "abc");
+
+        screen->removeFromSuperview();
+        field->resignFirstResponder();
+        host.advance(0.5);
+    }
+}
+
+// The box follows the keyboard: when the keys go down under an alert, it
+// takes the middle of the screen again, and it climbs when they come back.
+TEST_F(UIKeyboardTest, AnAlertFollowsTheKeyboard)
+{
+    beginEditing();
+    auto alert = makeAlert(nullptr);
+    alert->show();
+    host.advance(0.5);
+    const CGRect above = placesIn(*alert, "OK").box;
+    ASSERT_FALSE(CGRectIsNull(above));
+
+    field->resignFirstResponder();
+    host.advance(0.5);
+    ASSERT_FALSE(UIKeyboard::isVisible());
+    const CGRect alone = placesIn(*alert, "OK").box;
+    EXPECT_NEAR(CGRectGetMidY(alone), CGRectGetMidY(host.window().bounds()), 1);
+    EXPECT_LT(CGRectGetMinY(above), CGRectGetMinY(alone));
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    host.advance(0.5);
+    EXPECT_TRUE(CGRectEqualToRect(placesIn(*alert, "OK").box, above));
+    alert->dismissWithClickedButtonIndex(0, false);
+    host.runLoop();
 }
 
 } // namespace
