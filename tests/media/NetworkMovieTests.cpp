@@ -19,8 +19,8 @@
 namespace {
 
 // Serves one movie with byte ranges. Once armed, every new request gets its
-// headers and then nothing more until the server is released (at most 10 s,
-// LoopbackServer's hold).
+// headers and then nothing more until the server is released (LoopbackServer's
+// hold, which lasts until the test lets go or the server goes).
 class StallingMovieServer {
 public:
     explicit StallingMovieServer(std::string movie)
@@ -108,7 +108,7 @@ struct StalledPlayback {
 
 TEST_F(MediaTest, ClosingAMovieWhoseServerStallsDoesNotWaitForIt)
 {
-    NetworkTimeout patient(600); // far beyond the server's hold: only closing can end the wait
+    NetworkTimeout patient(600); // the server holds until released: only closing can end the wait
     StalledPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start([this](double seconds) { advance(seconds); }));
     EXPECT_FALSE(playback.server->stallEnded()) << "the seek waited for the decoder";

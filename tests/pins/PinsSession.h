@@ -7,6 +7,8 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "pins/Pins.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -41,8 +43,7 @@ public:
             DataManager::releaseInstance();
             released = true;
         });
-        for (int turn = 0; turn < 400 && !released; ++turn)
-            NSRunLoop::mainRunLoop().runUntil([&released] { return released.load(); }, 0.05);
+        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&released] { return released.load(); }, 120)) << "the notes service did not stop";
         releasing.join();
     }
 
