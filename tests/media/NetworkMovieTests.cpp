@@ -2,6 +2,7 @@
 // network time-out, and closing a movie never waits on the server.
 
 #include "LongMovie.h"
+#include "support/Eventually.h"
 #include "MediaFixture.h"
 #include "services/LoopbackServer.h"
 #include "support/TemporaryFolder.h"
@@ -112,7 +113,7 @@ TEST_F(MediaTest, ClosingAMovieWhoseServerStallsDoesNotWaitForIt)
     StalledPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start([this](double seconds) { advance(seconds); }));
     EXPECT_FALSE(playback.server->stallEnded()) << "the seek waited for the decoder";
-    ASSERT_TRUE(loop().runUntil([&] { return playback.server->stalledRequests() >= 2; }, 60)) << "the decoder and the sound wait on the server";
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return playback.server->stalledRequests() >= 2; })) << "the decoder and the sound wait on the server";
 
     playback.layer.reset();
     playback.player.reset();
@@ -126,7 +127,7 @@ TEST_F(MediaTest, AMovieWhoseServerStallsFailsAfterTheNetworkTimeOut)
     StalledPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start([this](double seconds) { advance(seconds); }));
     CGImageRef shown = playback.layer->contents();
-    ASSERT_TRUE(loop().runUntil([&] { return playback.item->status() == AVPlayerItemStatusFailed; }, 60));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return playback.item->status() == AVPlayerItemStatusFailed; }));
     EXPECT_FALSE(playback.server->stallEnded()) << "the read gave up, not the server";
     ASSERT_TRUE(playback.item->error().has_value());
     EXPECT_FALSE(playback.item->error()->localizedFailureReason.empty());

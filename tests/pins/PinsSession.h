@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainScreenSession.h"
+#include "support/Eventually.h"
 
 #include "kit/categories/UIControlAdditional.h"
 #include "notes/DataManager.h"
@@ -43,7 +44,7 @@ public:
             DataManager::releaseInstance();
             released = true;
         });
-        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&released] { return released.load(); }, 120)) << "the notes service did not stop";
+        EXPECT_TRUE(eventuallyOnTheMainLoop([&released] { return released.load(); })) << "the notes service did not stop";
         releasing.join();
     }
 
