@@ -302,20 +302,22 @@ TEST_F(RendererTest, LiftingThePauseCountsTheHeldWorkerBeforeItWakes)
     auto renderer = SystemAreaLoader::center();
     Gate gate;
     renderer->onFrameWritten = [&](const TaskObject&, int) { gate.wait(); };
-    int before = BackgroundWork::outstanding();
+    // Other work (the network monitors' first readings) ends first, so the
+    // count is the worker's alone.
+    ASSERT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; }));
     renderer->setPause(true);
     renderer->addTaskFromView("Anterior", "Ant. Superior", true);
-    ASSERT_TRUE(eventually([&] { return BackgroundWork::outstanding() == before; })) << "the paused worker is not counted";
+    ASSERT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; })) << "the paused worker is not counted";
 
     renderer->setPause(false);
-    EXPECT_EQ(BackgroundWork::outstanding(), before + 1) << "the worker counts again as the pause is lifted";
+    EXPECT_EQ(BackgroundWork::outstanding(), 1) << "the worker counts again as the pause is lifted";
     // Held at its first frame, the worker is counted whatever its pace.
     gate.waitUntilReached();
-    EXPECT_EQ(BackgroundWork::outstanding(), before + 1);
+    EXPECT_EQ(BackgroundWork::outstanding(), 1);
     gate.open();
     renderer->waitForWorker();
     EXPECT_EQ(cachedFrames("Anterior", "Ant. Superior").size(), 9u);
-    EXPECT_TRUE(eventually([&] { return BackgroundWork::outstanding() == before; }));
+    EXPECT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; }));
 }
 
 TEST_F(RendererTest, ThePurgeRemovesOnlyCachedFrames)
