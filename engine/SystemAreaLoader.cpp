@@ -182,9 +182,17 @@ void SystemAreaLoader::addTaskFromView(const std::string& from, const std::strin
     launch();
 }
 
+void SystemAreaLoader::exitCreater(bool exit)
+{
+    m_exitFromCreate.store(exit);
+    // A paused thread sees the stop request now.
+    if (exit)
+        m_pause.wake();
+}
+
 void SystemAreaLoader::removeAllTasks()
 {
-    m_exitFromCreate.store(true);
+    exitCreater(true);
     std::lock_guard lock(m_mutex);
     m_preparedTurns.clear();
     m_currentTask.reset();
@@ -326,13 +334,8 @@ void SystemAreaLoader::createImagesArrayFromView(const std::string& from, const 
         first = std::max(1, task->loadedImages());
 
     for (int k = first; k <= 9; ++k) {
-        // A pause (the settings opening over the preparation) holds the
-        // frames between two pictures; a stop request still ends it.
-        if (m_pause.load()) {
-            BackgroundWork::Held held;
-            while (m_pause.load() && !m_exitFromCreate.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // A stop request still ends a pause.
+        m_pause.waitOut([this] { return m_exitFromCreate.load(); });
         if (m_exitFromCreate.load())
             return abortRendering();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSObject.h"
 
 #include "engine/FramePictures.h"
@@ -58,10 +59,13 @@ public:
     // must never start while one still renders, so callers cannot clear it.
     bool launched() const { return m_launched.load(); }
     void setLaunched(bool) { }
-    bool pause() const { return m_pause.load(); }
-    void setPause(bool pause) { m_pause.store(pause); }
+    // The pause holds the frames between two pictures (the settings opening
+    // over the preparation); lifting it counts the held threads as running
+    // again before it returns.
+    bool pause() const { return m_pause.isSet(); }
+    void setPause(bool pause) { m_pause.set(pause); }
     bool isExit() const { return m_exitFromCreate.load(); }
-    void exitCreater(bool exit) { m_exitFromCreate.store(exit); }
+    void exitCreater(bool exit);
     bool isMainImages() const { return m_createMainImages.load(); }
     void createMain(bool create) { m_createMainImages.store(create); }
 
@@ -118,6 +122,6 @@ private:
 
     std::atomic<bool> m_launched { false };
     std::atomic<bool> m_exitFromCreate { false };
-    std::atomic<bool> m_pause { false };
+    BackgroundWork::Pause m_pause;
     std::atomic<bool> m_createMainImages { false };
 };

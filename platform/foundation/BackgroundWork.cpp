@@ -37,7 +37,6 @@ BackgroundWork::~BackgroundWork()
 
 BackgroundWork::BackgroundWork(BackgroundWork&& other) noexcept
     : counted_(std::exchange(other.counted_, false))
-    , held_(std::exchange(other.held_, false))
 {
 }
 
@@ -46,15 +45,13 @@ BackgroundWork& BackgroundWork::operator=(BackgroundWork&& other) noexcept
     if (this != &other) {
         end();
         counted_ = std::exchange(other.counted_, false);
-        held_ = std::exchange(other.held_, false);
     }
     return *this;
 }
 
 void BackgroundWork::end()
 {
-    // Work that ends while held was taken out of the count already.
-    if (std::exchange(counted_, false) && !held_)
+    if (std::exchange(counted_, false))
         endOne();
 }
 
@@ -72,23 +69,48 @@ int BackgroundWork::outstanding()
     return g_outstanding.load();
 }
 
-BackgroundWork::Held::Held()
+void BackgroundWork::Pause::set(bool paused)
 {
-    BackgroundWork* work = t_doing;
-    if (!work || !work->counted_ || work->held_)
-        return;
-    work->held_ = true;
-    released_ = work;
-    endOne();
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+    if (!paused)
+        wakeLocked();
 }
 
-BackgroundWork::Held::~Held()
+bool BackgroundWork::Pause::isSet() const
 {
-    if (!released_)
-        return;
-    released_->held_ = false;
-    if (released_->counted_)
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
+void BackgroundWork::Pause::waitOut(const std::function<bool()>& stop)
+{
+    BackgroundWork* work = t_doing;
+    std::unique_lock lock(mutex_);
+    while (paused_ && !stop()) {
+        // The waiting thread cannot end its work while it waits here, so its
+        // work counts again only through wakeLocked.
+        if (work && work->counted_) {
+            ++released_;
+            endOne();
+        }
+        unsigned seen = wakes_;
+        woken_.wait(lock, [&] { return wakes_ != seen; });
+    }
+}
+
+void BackgroundWork::Pause::wake()
+{
+    std::lock_guard lock(mutex_);
+    wakeLocked();
+}
+
+void BackgroundWork::Pause::wakeLocked()
+{
+    for (; released_ > 0; --released_)
         beginOne();
+    ++wakes_;
+    woken_.notify_all();
 }
 
 BackgroundWork::Watch::Watch()

@@ -1,5 +1,6 @@
 #include "platform/foundation/Reachability.h"
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 
@@ -114,6 +115,8 @@ struct Reachability::Watcher {
     std::condition_variable wake;
     bool stopping { false };
     bool poked { false };
+    // A reading asked for (the first, or a poke) and not yet posted.
+    std::optional<BackgroundWork> asked;
     std::atomic<int> status { -1 };
     std::thread thread;
 };
@@ -191,6 +194,7 @@ bool Reachability::startNotifier()
     if (watcher_)
         return true;
     auto watcher = std::make_shared<Watcher>();
+    watcher->asked.emplace();
     watcher_ = watcher;
     {
         std::lock_guard lock(startedWatchers().mutex);
@@ -211,10 +215,15 @@ bool Reachability::startNotifier()
                 });
             }
             std::unique_lock lock(watcher->mutex);
+            // Posted (or unchanged); a poke meanwhile asks for one more reading.
+            if (!watcher->poked)
+                watcher->asked.reset();
             auto interval = std::chrono::duration<double>(g_pollingInterval.load());
             watcher->wake.wait_for(lock, interval, [&] { return watcher->stopping || watcher->poked; });
-            if (watcher->stopping)
+            if (watcher->stopping) {
+                watcher->asked.reset();
                 return;
+            }
             watcher->poked = false;
         }
     });
@@ -265,6 +274,8 @@ void Reachability::setStatusForTesting(std::optional<NetworkStatus> status)
         {
             std::lock_guard wakeLock(watcher->mutex);
             watcher->poked = true;
+            if (!watcher->asked)
+                watcher->asked.emplace();
         }
         watcher->wake.notify_all();
     }

@@ -29,7 +29,10 @@ inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachab
 // loopback address is reachable with no other interface, so tests run offline.
 //
 // Tests set the status of every monitor with setStatusForTesting; monitors
-// then stop reading the system and post the change.
+// then stop reading the system and post the change. The first reading and
+// each one setStatusForTesting asks for count as BackgroundWork until posted,
+// so a test stepping the virtual clock sees the report before it moves on;
+// the readings of the polling interval do not count.
 class Reachability : public NSObject {
 public:
     static std::shared_ptr<Reachability> reachabilityForInternetConnection();

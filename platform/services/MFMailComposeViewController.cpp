@@ -1,5 +1,6 @@
 #include "platform/services/MFMailComposeViewController.h"
 
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSString.h"
@@ -205,7 +206,8 @@ void MFMailComposeViewController::send()
     // The program may take its time (a queue, a network); the screen waits
     // on the main loop, not in it.
     auto self = this->self<MFMailComposeViewController>();
-    std::thread([self, path = *sendmail, message = composedMessage()] {
+    // Counted until the result is posted: it ends by itself.
+    std::thread([self, path = *sendmail, message = composedMessage(), work = BackgroundWork()] {
         auto status = ChildProcess::runWithInput({ path, "-t", "-i" }, message);
         NSRunLoop::mainRunLoop().post([self, status] {
             self->sending_ = false;

@@ -15,6 +15,7 @@
 #include "content/Store.h"
 #include "engine/SystemAreaLoader.h"
 #include "engine/TaskObject.h"
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -57,6 +58,7 @@ protected:
     {
         auto renderer = SystemAreaLoader::center();
         renderer->onFrameWritten = nullptr;
+        renderer->setPause(false);
         renderer->removeAllTasks();
         renderer->waitForWorker();
         renderer->exitCreater(false);
@@ -290,6 +292,32 @@ TEST_F(RendererTest, APurgeWhileTheWorkerRendersStopsItAndLeavesNoFrame)
     EXPECT_EQ(written.load(), 3);
     for (auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(FramePictures::cachesDirectory()).value_or(std::vector<std::string> {}))
         EXPECT_EQ(name.find("_temp_img_"), std::string::npos) << name;
+}
+
+// A paused worker does not count as running work; lifting the pause counts it
+// again before it returns. Were that left to the worker's waking, a step of
+// the virtual clock could pass in between and find no work running.
+TEST_F(RendererTest, LiftingThePauseCountsTheHeldWorkerBeforeItWakes)
+{
+    auto renderer = SystemAreaLoader::center();
+    Gate gate;
+    renderer->onFrameWritten = [&](const TaskObject&, int) { gate.wait(); };
+    // Other work (the network monitors' first readings) ends first, so the
+    // count is the worker's alone.
+    ASSERT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; }));
+    renderer->setPause(true);
+    renderer->addTaskFromView("Anterior", "Ant. Superior", true);
+    ASSERT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; })) << "the paused worker is not counted";
+
+    renderer->setPause(false);
+    EXPECT_EQ(BackgroundWork::outstanding(), 1) << "the worker counts again as the pause is lifted";
+    // Held at its first frame, the worker is counted whatever its pace.
+    gate.waitUntilReached();
+    EXPECT_EQ(BackgroundWork::outstanding(), 1);
+    gate.open();
+    renderer->waitForWorker();
+    EXPECT_EQ(cachedFrames("Anterior", "Ant. Superior").size(), 9u);
+    EXPECT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; }));
 }
 
 TEST_F(RendererTest, ThePurgeRemovesOnlyCachedFrames)

@@ -1,4 +1,5 @@
 #include "CatalogueHome.h"
+#include "support/Eventually.h"
 #include "DownloadHelpers.h"
 #include "FileServer.h"
 
@@ -76,7 +77,7 @@ protected:
     {
         int before = downloadEnds_;
         store_->downloadingRemoteXML();
-        ASSERT_TRUE(loop().runUntil([&] { return downloadEnds_ > before; }, 20));
+        ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return downloadEnds_ > before; }));
     }
     std::string firstProductID() const
     {
@@ -165,7 +166,7 @@ TEST_F(CatalogueFeed, NoNetworkAtFirstStartFetchesAgainWhenItComesBack)
     int before = downloadEnds_;
     store_->setIsAllowInternet(false);
     store_->setIsAllowInternet(true);
-    ASSERT_TRUE(loop().runUntil([&] { return downloadEnds_ > before; }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return downloadEnds_ > before; }));
     EXPECT_FALSE(store_->isNeedToDownloadContentScreenXML());
     EXPECT_EQ(firstProductID(), "p1");
 }
@@ -194,7 +195,7 @@ TEST_F(CatalogueFeed, FetchThatLeavesNoCatalogueIsRetriedLater)
         int before = downloadEnds_;
         advance(1);
         EXPECT_FALSE(store_->isNeedToDownloadContentScreenXML()) << "not retried";
-        ASSERT_TRUE(loop().runUntil([&] { return downloadEnds_ > before; }, 20));
+        ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return downloadEnds_ > before; }));
     }
     EXPECT_EQ(server_.requestCount("/apps.xml"), 3);
     EXPECT_EQ(firstProductID(), "p1");
@@ -354,7 +355,7 @@ TEST_F(DemoCatalogue, FeedListsProductsAndHelpMoviesThatTheBundleHolds)
     bool ended = false;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName("downloadOperationDidSucceedNotification", nullptr, [&](const NSNotification&) { ended = true; });
     store->downloadingRemoteXML();
-    ASSERT_TRUE(loop().runUntil([&] { return ended; }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return ended; }));
     NSNotificationCenter::defaultCenter().removeObserver(token.get());
 
     ASSERT_TRUE(store->hasApps3DData());

@@ -1,4 +1,5 @@
 #include "DownloadHelpers.h"
+#include "support/Eventually.h"
 #include "ScreenWorld.h"
 
 #include "catalogue/CatalogueMoviePlayers.h"
@@ -127,7 +128,7 @@ TEST_F(CatalogueMovies, PageMP4LinkPlaysFullScreenFromTheServerAndThePlayerLeave
 
     auto page = Helper::getInstance()->showWebViewWithFrame({}, NSURL::URLWithString(world_.server().url("/pages/knee.html")), world_.mainScreen());
     ASSERT_TRUE(page);
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return !page->webView()->isLoading(); }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return !page->webView()->isLoading(); }));
 
     auto link = NSURLRequest::requestWithURL(NSURL::URLWithString(world_.server().url("/pages/clip.mp4")));
     EXPECT_FALSE(Helper::getInstance()->webView(page->webView().get(), *link, UIWebViewNavigationTypeLinkClicked));

@@ -1,4 +1,5 @@
 #include "DownloadHelpers.h"
+#include "support/Eventually.h"
 #include "FileServer.h"
 
 #include "catalogue/DownloadOperation.h"
@@ -17,7 +18,7 @@ protected:
     void run(const std::shared_ptr<DownloadOperation>& operation, DownloadWatch& watch)
     {
         DownloadWizard::queueOperation(operation);
-        ASSERT_TRUE(loop().runUntil([&] { return watch.ended(); }, 20));
+        ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return watch.ended(); }));
     }
     std::string path(const std::string& name) { return home_.file(name); }
 
@@ -196,11 +197,11 @@ TEST_F(Downloads, DripsHoldTheSlotsNoLongerThanTheTimeLimit)
         DownloadWizard::queueOperation(operations.back());
     }
     // Both slots are taken by servers that never stand still long enough to time out.
-    ASSERT_TRUE(loop().runUntil([&] { return operations[0]->didDownloadBytes() > 1 && operations[1]->didDownloadBytes() > 1; }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return operations[0]->didDownloadBytes() > 1 && operations[1]->didDownloadBytes() > 1; }));
     EXPECT_EQ(server_.requestCount("/after"), 0);
 
     advance(DownloadOperation::maximumDuration);
-    ASSERT_TRUE(loop().runUntil([&] { return watches[0]->ended() && watches[1]->ended() && watches[2]->ended(); }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return watches[0]->ended() && watches[1]->ended() && watches[2]->ended(); }));
     for (int drips : { 0, 1 }) {
         EXPECT_EQ(watches[drips]->failed(), 1);
         ASSERT_TRUE(operations[drips]->failure().has_value());
@@ -304,10 +305,10 @@ TEST_F(Downloads, ForceStopPostsNothing)
     auto operation = DownloadWizard::downloadDataAtURL(server_.url("/held"), path("held"), false);
     DownloadWatch watch(operation);
     DownloadWizard::queueOperation(operation);
-    ASSERT_TRUE(loop().runUntil([&] { return server_.loopback().heldCount() == 1; }));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return server_.loopback().heldCount() == 1; }));
     operation->forceStop();
     server_.loopback().release();
-    ASSERT_TRUE(loop().runUntil([&] { return operation->isFinished(); }));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return operation->isFinished(); }));
     loop().runUntilIdle();
     EXPECT_FALSE(watch.ended());
 }
@@ -326,14 +327,14 @@ TEST_F(Downloads, AtMostTwoRunAtOnceAndTheRestWaitInOrder)
         watches.push_back(std::make_unique<DownloadWatch>(operations.back()));
         DownloadWizard::queueOperation(operations.back());
     }
-    ASSERT_TRUE(loop().runUntil([&] { return server_.loopback().heldCount() == 2; }));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return server_.loopback().heldCount() == 2; }));
     EXPECT_TRUE(operations[0]->isExecuting());
     EXPECT_TRUE(operations[1]->isExecuting());
     EXPECT_FALSE(operations[2]->isExecuting());
     EXPECT_EQ(server_.requestCount("/held2"), 0);
 
     server_.loopback().release();
-    ASSERT_TRUE(loop().runUntil([&] { return watches[0]->ended() && watches[1]->ended() && watches[2]->ended(); }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return watches[0]->ended() && watches[1]->ended() && watches[2]->ended(); }));
     for (auto& watch : watches)
         EXPECT_EQ(watch->succeeded(), 1);
     EXPECT_EQ(fileContents(path("held2")), "held");

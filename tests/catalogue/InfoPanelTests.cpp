@@ -1,4 +1,5 @@
 #include "CatalogueHome.h"
+#include "support/Eventually.h"
 #include "DownloadHelpers.h"
 #include "ScreenWorld.h"
 
@@ -116,7 +117,7 @@ TEST_F(InfoPanel, ScreenSaysWhenNoCatalogueCouldBeFetched)
         auto& center = NSNotificationCenter::defaultCenter();
         auto token = center.addObserverForName(downloadOperationDidSucceedNotification, nullptr, [&](const NSNotification&) { ended = true; });
         store->downloadingRemoteXML();
-        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return ended; }, 20));
+        EXPECT_TRUE(eventuallyOnTheMainLoop([&] { return ended; }));
         center.removeObserver(token.get());
     };
     auto saysUnavailable = [](const std::shared_ptr<ContentScreen_Pad>& screen) {
@@ -169,7 +170,7 @@ TEST_F(InfoPanel, ProductPageLoadsInTheWebViewAndPlaysMP4LinksFullScreen)
     world_.host().tap({ 160, 125 });
     auto pageView = openPage(screen);
     ASSERT_TRUE(pageView);
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return !pageView->webView()->isLoading(); }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return !pageView->webView()->isLoading(); }));
     world_.host().runLoop();
     world_.snapshot("product-page");
 

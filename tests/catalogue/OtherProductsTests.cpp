@@ -1,4 +1,5 @@
 #include "CatalogueHome.h"
+#include "support/Eventually.h"
 #include "DownloadHelpers.h"
 #include "ScreenWorld.h"
 
@@ -118,7 +119,7 @@ TEST_F(OtherProducts, ProductsSharingAnIconShareItsDownload)
     world_.store()->setApps3DData({ Array { product("a", address), product("b", address) }, Array { product("c", address) } });
 
     auto screen = openScreen();
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return iconsShown(screen); }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return iconsShown(screen); }));
     EXPECT_EQ(world_.server().requestCount("/icons/shared.png"), 1);
     EXPECT_TRUE(fileContents(tiles(screen).at(0)->imageView()->getFilePath()) == icon);
 }
@@ -135,7 +136,7 @@ TEST_F(OtherProducts, IconsAreDownloadedOnceAndCachedAfterwards)
     EXPECT_FALSE(firstTiles[0]->imageView()->image());
     ASSERT_TRUE(firstTiles[0]->imageView()->indicatorView());
     EXPECT_TRUE(firstTiles[0]->imageView()->indicatorView()->superview());
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return iconsShown(first); }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return iconsShown(first); }));
     EXPECT_FALSE(firstTiles[0]->imageView()->indicatorView()->superview());
     // 800 x 400 fitted into 246 x 160 keeps its aspect, centred in the icon area.
     CGRect wide = firstTiles[0]->imageView()->frame();
@@ -165,7 +166,7 @@ TEST_F(OtherProducts, CutIconIsResumedOnTheNextVisit)
     int ends = 0;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName("downloadOperationDidFailNotification", nullptr, [&](const NSNotification&) { ++ends; });
     auto first = openScreen();
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return ends == 1; }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return ends == 1; }));
     NSNotificationCenter::defaultCenter().removeObserver(token.get());
     auto tile = tiles(first).at(0);
     EXPECT_FALSE(tile->imageView()->image());
@@ -173,7 +174,7 @@ TEST_F(OtherProducts, CutIconIsResumedOnTheNextVisit)
     EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(tile->imageView()->getFilePath()));
 
     auto second = openScreen();
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return iconsShown(second); }, 20));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return iconsShown(second); }));
     EXPECT_EQ(world_.server().lastRange("/icons/cut.png"), "bytes=" + std::to_string(icon.size() / 2) + "-");
     EXPECT_EQ(world_.server().bytesSent("/icons/cut.png"), static_cast<int64_t>(icon.size()));
     EXPECT_TRUE(fileContents(tiles(second).at(0)->imageView()->getFilePath()) == icon);
@@ -265,7 +266,7 @@ TEST_F(OtherProducts, ContactPanelWritesMailToTheSupportAddress)
     EXPECT_EQ(screen->mailPicker(), composer); // pressing the address again does nothing
 
     composer->send();
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return !screen->mailPicker(); }));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return !screen->mailPicker(); }));
     world_.host().runLoop();
     EXPECT_EQ(visibleAlertMessages(), std::vector<std::string> { "Your message has been successfully sent." });
 

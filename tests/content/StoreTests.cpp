@@ -1,4 +1,5 @@
 #include "ContentTest.h"
+#include "support/Eventually.h"
 
 #include "content/Logic.h"
 #include "content/MainManager.h"
@@ -231,11 +232,11 @@ TEST_F(StoreNetwork, TheNetworkCountsAsReachableWhenAMonitorHasARoute)
     EXPECT_FALSE(store->isAllowInternet());
     store->setIsNeedToDownloadContentScreenXML(true);
     Reachability::setStatusForTesting(ReachableViaWiFi);
-    loop().runUntil([&] { return store->isAllowInternet(); });
+    eventuallyOnTheMainLoop([&] { return store->isAllowInternet(); });
     EXPECT_TRUE(store->isAllowInternet());
     EXPECT_FALSE(store->isNeedToDownloadContentScreenXML());
     Reachability::setStatusForTesting(NotReachable);
-    loop().runUntil([&] { return !store->isAllowInternet(); });
+    eventuallyOnTheMainLoop([&] { return !store->isAllowInternet(); });
     EXPECT_FALSE(store->isAllowInternet());
 }
 

@@ -45,7 +45,7 @@ class NotesServiceInUse {
 public:
     NotesServiceInUse()
     {
-        NotesSettings::setCurrent(NotesSettings::load(NotesServerTest::serverDirectory() + "/notes-settings.plist"));
+        NotesSettings::setCurrent(NotesServerTest::serverSettings());
         SystemUser::resetInstance();
         Reachability::setStatusForTesting(ReachableViaWiFi);
     }

@@ -16,7 +16,6 @@
 #include <functional>
 #include <future>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -58,81 +57,74 @@ TEST(BackgroundWork, AnOperationCountsFromItsAddingUntilItFinishesOrIsDropped)
     ASSERT_TRUE(eventually([&] { return BackgroundWork::outstanding() == before; }));
 }
 
-TEST(BackgroundWork, AHoldReleasesOnlyTheWorkItsThreadIsDoing)
+// A thread waiting out a pause set by another: its work does not count while
+// it waits, and counts again as soon as the pause is lifted (or the waiter is
+// woken for its stop), before the waiter has even woken. A thread that does no
+// counted work (a test's own) must not hide another's: were it to release a
+// count, it would read zero while the counted renderer still runs.
+TEST(BackgroundWork, APauseTakesOutOnlyTheWaitersWorkAndItsLiftingCountsItAgainAtOnce)
 {
     struct Case {
         const char* name;
-        // Runs the case with one piece of counted work, noting the count
-        // (less the count before) where the case looks.
-        std::function<void(BackgroundWork&, const std::function<void()>& note)> run;
-        std::vector<int> counts;
+        bool doesCountedWork;
+        bool endsBeforeTheWait;
+        // Otherwise the waiter is woken, the pause still set, for its stop.
+        bool lifted;
+        // Counts (less the count before) while the thread waits, and at
+        // once after the lifting or waking.
+        int waiting;
+        int released;
     };
     const Case cases[] = {
-        { "a thread doing the work, held and let go", [](BackgroundWork& work, auto& note) {
-             work.doHere([&] {
-                 {
-                     BackgroundWork::Held held;
-                     note();
-                 }
-                 note();
-             });
-         },
-            { 0, 1 } },
-        // A test's own thread held by the renderer's pause: were it released,
-        // the count would read zero while the counted renderer still runs.
-        { "a thread doing no counted work", [](BackgroundWork&, auto& note) {
-             BackgroundWork::Held held;
-             note();
-         },
-            { 1 } },
-        { "a hold inside another", [](BackgroundWork& work, auto& note) {
-             work.doHere([&] {
-                 BackgroundWork::Held outer;
-                 {
-                     BackgroundWork::Held inner;
-                     note();
-                 }
-                 note();
-             });
-             note();
-         },
-            { 0, 0, 1 } },
-        { "work that ended before the hold", [](BackgroundWork& work, auto& note) {
-             work.doHere([&] {
-                 work.end();
-                 BackgroundWork::Held held;
-                 note();
-             });
-             note();
-         },
-            { 0, 0 } },
-        { "work that ends while held", [](BackgroundWork& work, auto& note) {
-             work.doHere([&] {
-                 {
-                     BackgroundWork::Held held;
-                     work.end();
-                     note();
-                 }
-                 note();
-             });
-         },
-            { 0, 0 } },
-        { "a hold after the work is done here", [](BackgroundWork& work, auto& note) {
-             work.doHere([] { });
-             BackgroundWork::Held held;
-             note();
-         },
-            { 1 } },
+        { "a thread doing counted work, the pause lifted", true, false, true, 0, 1 },
+        { "a thread doing counted work, woken for its stop", true, false, false, 0, 1 },
+        { "a thread doing no counted work", false, false, true, 0, 0 },
+        { "work that ended before the wait", true, true, true, 0, 0 },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Another thread's work, counted throughout.
+        BackgroundWork others;
         int before = BackgroundWork::outstanding();
-        std::vector<int> counts;
-        {
-            BackgroundWork work;
-            c.run(work, [&] { counts.push_back(BackgroundWork::outstanding() - before); });
+        BackgroundWork::Pause pause;
+        pause.set(true);
+        std::atomic<bool> stopAsked { false }, stop { false };
+        std::promise<void> letGo;
+        auto resumed = letGo.get_future().share();
+        auto waitOut = [&pause, &stopAsked, &stop, resumed] {
+            pause.waitOut([&] {
+                stopAsked = true;
+                return stop.load();
+            });
+            // Past the pause, the thread is held here, doing its work.
+            resumed.wait();
+        };
+        std::thread waiter;
+        if (c.doesCountedWork) {
+            waiter = std::thread([&c, waitOut, work = BackgroundWork()]() mutable {
+                work.doHere([&] {
+                    if (c.endsBeforeTheWait)
+                        work.end();
+                    waitOut();
+                });
+            });
+        } else {
+            waiter = std::thread(waitOut);
         }
-        EXPECT_EQ(counts, c.counts);
+        // The stop is asked under the pause's lock just before the waiter
+        // releases its work and sleeps; reading the pause takes that lock.
+        ASSERT_TRUE(eventually([&] { return stopAsked.load(); }));
+        EXPECT_TRUE(pause.isSet());
+        EXPECT_EQ(BackgroundWork::outstanding() - before, c.waiting);
+        if (c.lifted) {
+            pause.set(false);
+        } else {
+            stop = true;
+            pause.wake();
+        }
+        EXPECT_EQ(BackgroundWork::outstanding() - before, c.released);
+        letGo.set_value();
+        waiter.join();
         EXPECT_EQ(BackgroundWork::outstanding(), before) << "once the work has gone";
     }
 }

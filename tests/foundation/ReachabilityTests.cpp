@@ -1,6 +1,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 
+#include "support/VirtualClockSteps.h"
 #include "support/VirtualClockTest.h"
 
 namespace {
@@ -28,18 +29,22 @@ protected:
     std::shared_ptr<Gate> gate_ = alloc_init<Gate>();
 };
 
+// The first reading and the one a new test status asks for count as
+// background work until posted: one step of the virtual clock, with the
+// threads caught up, brings each report, however slow the worker.
 TEST_F(ReachabilityTest, TestStatusIsPostedOnTheMainThreadWhenItChanges)
 {
+    constexpr double oneStep = 0.05;
     NSNotificationCenter::defaultCenter().addObserver(gate_, &Gate::checkNetworkStatus, kReachabilityChangedNotification);
     Reachability::setStatusForTesting(NotReachable);
     auto internet = Reachability::reachabilityForInternetConnection();
     ASSERT_TRUE(internet->startNotifier());
-    ASSERT_TRUE(loop().runUntil([&] { return gate_->seen_.size() == 1; })) << "the first reading is posted";
+    ASSERT_TRUE(stepVirtualClockUntil([&] { return gate_->seen_.size() == 1; }, oneStep)) << "the first reading is posted";
     EXPECT_EQ(gate_->seen_[0], NotReachable);
     EXPECT_TRUE(gate_->onMain_);
 
     Reachability::setStatusForTesting(ReachableViaWWAN);
-    ASSERT_TRUE(loop().runUntil([&] { return gate_->seen_.size() == 2; }));
+    ASSERT_TRUE(stepVirtualClockUntil([&] { return gate_->seen_.size() == 2; }, oneStep));
     EXPECT_EQ(gate_->seen_[1], ReachableViaWWAN);
     EXPECT_EQ(internet->currentReachabilityStatus(), ReachableViaWWAN);
 

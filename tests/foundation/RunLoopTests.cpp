@@ -1,4 +1,5 @@
 #include "platform/foundation/CFAbsoluteTime.h"
+#include "support/Eventually.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -174,7 +175,7 @@ TEST_F(RunLoop, WaitingPostFromAWorkerRunsOnTheMainThread)
         runsSeenByWorker = r->mainRuns_.load(); // the wait ended after the run
         workerDone = true;
     });
-    EXPECT_TRUE(loop().runUntil([&] { return workerDone.load(); }));
+    EXPECT_TRUE(eventuallyOnTheMainLoop([&] { return workerDone.load(); }));
     worker.join();
     EXPECT_TRUE(r->ranOnMain_);
     EXPECT_EQ(runsSeenByWorker, 1);

@@ -1,4 +1,5 @@
 #include "platform/foundation/NSOperationQueue.h"
+#include "support/Eventually.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/Synchronized.h"
@@ -167,7 +168,7 @@ TEST(Threads, DetachedThreadReportsToTheMainThread)
         loop.postAndWait([&, self] { workerThread = self; });
         done = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }));
+    EXPECT_TRUE(eventuallyOnTheMainLoop([&] { return done.load(); }));
     EXPECT_FALSE(workerWasMain);
     ASSERT_TRUE(workerThread);
     EXPECT_FALSE(workerThread->isMainThreadObject());

@@ -2,6 +2,7 @@
 // network time-out, and closing a movie never waits on the server.
 
 #include "LongMovie.h"
+#include "support/Eventually.h"
 #include "MediaFixture.h"
 #include "services/LoopbackServer.h"
 #include "support/TemporaryFolder.h"
@@ -19,8 +20,8 @@
 namespace {
 
 // Serves one movie with byte ranges. Once armed, every new request gets its
-// headers and then nothing more until the server is released (at most 10 s,
-// LoopbackServer's hold).
+// headers and then nothing more until the server is released (LoopbackServer's
+// hold, which lasts until the test lets go or the server goes).
 class StallingMovieServer {
 public:
     explicit StallingMovieServer(std::string movie)
@@ -108,11 +109,11 @@ struct StalledPlayback {
 
 TEST_F(MediaTest, ClosingAMovieWhoseServerStallsDoesNotWaitForIt)
 {
-    NetworkTimeout patient(600); // far beyond the server's hold: only closing can end the wait
+    NetworkTimeout patient(600); // the server holds until released: only closing can end the wait
     StalledPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start([this](double seconds) { advance(seconds); }));
     EXPECT_FALSE(playback.server->stallEnded()) << "the seek waited for the decoder";
-    ASSERT_TRUE(loop().runUntil([&] { return playback.server->stalledRequests() >= 2; }, 60)) << "the decoder and the sound wait on the server";
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return playback.server->stalledRequests() >= 2; })) << "the decoder and the sound wait on the server";
 
     playback.layer.reset();
     playback.player.reset();
@@ -126,7 +127,7 @@ TEST_F(MediaTest, AMovieWhoseServerStallsFailsAfterTheNetworkTimeOut)
     StalledPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start([this](double seconds) { advance(seconds); }));
     CGImageRef shown = playback.layer->contents();
-    ASSERT_TRUE(loop().runUntil([&] { return playback.item->status() == AVPlayerItemStatusFailed; }, 60));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return playback.item->status() == AVPlayerItemStatusFailed; }));
     EXPECT_FALSE(playback.server->stallEnded()) << "the read gave up, not the server";
     ASSERT_TRUE(playback.item->error().has_value());
     EXPECT_FALSE(playback.item->error()->localizedFailureReason.empty());

@@ -1,10 +1,10 @@
 #include "notes/NotesServerFixture.h"
 
+#include "notes/NotesSettings.h"
 #include "notes/PinClient.h"
+#include "support/Eventually.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <gmock/gmock.h>
 
 class ConnectionLossTest : public NotesServerTest { };
@@ -26,23 +26,29 @@ TEST_F(ConnectionLossTest, ARequestAfterTheServerKilledTheSessionStillRuns)
 }
 
 // A statement that waits longer than the read time-out fails with its
-// failure code and marks the connection lost; the next one reconnects.
+// failure code and marks the connection lost; the next one reconnects. The
+// statement waits behind a lock held until its answer is in, so it outlasts
+// the program's own time-out however fast or slow the machine.
 TEST_F(ConnectionLossTest, AStatementSlowerThanTheReadTimeOutFailsAndTheNextReconnects)
 {
+    auto settings = serverSettings();
+    settings.readTimeout = NotesSettings {}.readTimeout;
+    NotesSettings::setCurrent(settings);
     auto notes = client();
     std::string table = unique("Pin_");
     ServerAdmin locker;
     locker.exec("LOCK TABLES messages WRITE");
     auto reply = send("postMessage", { 1LL, table, std::string("slow") });
-    locker.exec("UNLOCK TABLES");
     EXPECT_EQ(reply.error, 3);
     EXPECT_FALSE(notes->connected());
-    // Whether the server finished the abandoned post or dropped it with its
-    // connection is the server's choice; wait until it has made it, then the
-    // reconnected client reads what the table holds: the post once, or not.
-    std::string busy = "SELECT COUNT(*) FROM information_schema.processlist WHERE user = 'velmora_app' AND command = 'Query'";
-    for (int attempt = 0; attempt < 1000 && admin_->count(busy) > 0; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The abandoned post still waits on the server. Whether the server
+    // finishes it or drops it with its connection once the lock goes is the
+    // server's choice; wait until it has made it, then the reconnected client
+    // reads what the table holds: the post once, or not.
+    std::string abandoned = "SELECT COUNT(*) FROM information_schema.processlist WHERE user = 'velmora_app' AND info LIKE '%postMessage%'";
+    ASSERT_TRUE(eventually([&] { return admin_->count(abandoned) == 1; })) << "the post waits behind the lock";
+    locker.exec("UNLOCK TABLES");
+    ASSERT_TRUE(eventually([&] { return admin_->count(abandoned) == 0; })) << "the server is done with the abandoned post";
     long long stored = admin_->count("SELECT COUNT(*) FROM messages WHERE pin_table = '" + table + "'");
     ASSERT_LE(stored, 1);
     auto latest = send("update", { table, 2LL, 0LL });

@@ -164,7 +164,6 @@ TEST_F(FullMessageViewTest, TheAuthorTheSignedOutAndTheUnconfirmedCannotVote)
 // note: its answer leaves the own note's stars shut.
 TEST_F(FullMessageViewTest, ALateAnswerAboutTheNoteBeforeLeavesTheOwnNotesStarsShut)
 {
-    waitLongForAnswers(); // the answers wait behind a lock for as long as the taps take
     auto other = newAccount("other");
     auto me = newAccount("me");
     std::string title = unique("Pin ");

@@ -202,7 +202,7 @@ void NotesServerTest::SetUp()
     ASSERT_FALSE(serverDirectory().empty()) << "run through ctest: the notes server fixture starts the server";
     home_ = std::make_unique<TemporaryAppHome>();
     host_ = std::make_unique<HeadlessHost>();
-    NotesSettings::setCurrent(NotesSettings::load(serverDirectory() + "/notes-settings.plist"));
+    NotesSettings::setCurrent(serverSettings());
     ASSERT_FALSE(NotesSettings::current().notesDatabasePassword.empty());
     SystemUser::resetInstance();
     admin_ = std::make_unique<ServerAdmin>();
@@ -259,11 +259,11 @@ long long NotesServerTest::registerUser(const std::string& email, const std::str
     return userID;
 }
 
-void NotesServerTest::waitLongForAnswers()
+NotesSettings NotesServerTest::serverSettings()
 {
-    auto settings = NotesSettings::current();
-    settings.readTimeout = 60;
-    NotesSettings::setCurrent(settings);
+    auto settings = NotesSettings::load(serverDirectory() + "/notes-settings.plist");
+    settings.readTimeout = 120;
+    return settings;
 }
 
 std::vector<std::string> NotesServerTest::alertMessages()

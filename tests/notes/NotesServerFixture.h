@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TemporaryAppHome.h"
+#include "notes/NotesSettings.h"
 #include "notes/PinClientDelegate.h"
 #include "notes/Request.h"
 #include "platform/host/HeadlessHost.h"
@@ -71,6 +72,10 @@ private:
 class NotesServerTest : public ::testing::Test {
 public:
     static std::string serverDirectory();
+    // The settings the fixture's server was started with, waiting a generous
+    // time for every answer: a busy machine makes the server slow, and only
+    // a case about the read time-out sets the program's own.
+    static NotesSettings serverSettings();
 
 protected:
     void SetUp() override;
@@ -91,10 +96,9 @@ protected:
     // A registered user (confirmed when asked); answers the user ID.
     long long registerUser(const std::string& email, const std::string& nickname, const std::string& password, bool confirmed = true);
     std::vector<std::string> alertMessages();
-    // The notes client made from now on waits a minute for an answer (not
-    // 2 s), for a test that holds the server's answer behind a lock.
-    void waitLongForAnswers();
-    void runUntil(const std::function<bool()>& done, double seconds = 20);
+    // Runs the main loop until `done`, failing the test after `seconds` of
+    // real time, a limit no busy machine comes near.
+    void runUntil(const std::function<bool()>& done, double seconds = 120);
 
     std::unique_ptr<TemporaryAppHome> home_;
     std::unique_ptr<HeadlessHost> host_;

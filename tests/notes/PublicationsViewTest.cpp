@@ -158,7 +158,6 @@ TEST_F(PublicationsViewTest, TheHintLineStopsPulsingVisibleOnceTheTitleBubbleClo
 // splash goes, so Refresh, Post and Login work again.
 TEST_F(PublicationsViewTest, ANetworkChangeDuringARefreshLeavesNoSplashBehind)
 {
-    waitLongForAnswers(); // the TOP answer waits behind a lock for the whole story
     auto panel = makePanel();
     auto client = panel->dataManager()->client();
     {

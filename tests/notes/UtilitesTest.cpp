@@ -2,6 +2,7 @@
 // a question whose buttons answer with their index under the box's tag.
 
 #include "support/TemporaryAppHome.h"
+#include "support/Eventually.h"
 #include "notes/Utilites.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/HeadlessHost.h"
@@ -62,7 +63,7 @@ TEST_F(UtilitesTest, AMessageFromAWorkerThreadIsOnScreenWhenTheCallReturns)
         visibleAtReturn = alert && alert->isVisible();
         returned = true;
     });
-    NSRunLoop::mainRunLoop().runUntil([&] { return returned.load(); }, 10);
+    eventuallyOnTheMainLoop([&] { return returned.load(); });
     worker.join();
     ASSERT_TRUE(returned);
     EXPECT_TRUE(visibleAtReturn);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "MainScreenSession.h"
+#include "support/Eventually.h"
 
 #include "kit/categories/UIControlAdditional.h"
 #include "notes/DataManager.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "pins/Pins.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
@@ -41,8 +44,7 @@ public:
             DataManager::releaseInstance();
             released = true;
         });
-        for (int turn = 0; turn < 400 && !released; ++turn)
-            NSRunLoop::mainRunLoop().runUntil([&released] { return released.load(); }, 0.05);
+        EXPECT_TRUE(eventuallyOnTheMainLoop([&released] { return released.load(); })) << "the notes service did not stop";
         releasing.join();
     }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/Eventually.h"
+
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
@@ -22,8 +25,9 @@ public:
         server_.set_write_timeout(2, 0);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Stopped before it listens, the server would listen on for good.
+        if (!eventually([this] { return server_.is_running(); }))
+            ADD_FAILURE() << "the loopback server did not start listening";
     }
 
     ~LoopbackServer()
@@ -40,13 +44,14 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-    // Called from a handler: waits until release() (at most 10 s).
+    // Called from a handler: waits until release(), however long the test
+    // takes to get there (the destructor releases at the latest).
     void holdUntilReleased()
     {
         std::unique_lock lock(mutex_);
         ++held_;
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+        changed_.wait(lock, [this] { return released_; });
     }
     void release()
     {

@@ -1,8 +1,9 @@
 #include "support/TemporaryAppHome.h"
+#include "support/VirtualClockSteps.h"
+#include "support/VirtualClockTest.h"
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSFileManager.h"
-#include "platform/foundation/NSRunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMailComposeViewControllerDelegate.h"
 
@@ -24,10 +25,11 @@ public:
     bool failed { false };
 };
 
-class MailComposerTest : public ::testing::Test {
+class MailComposerTest : public VirtualClockTest {
 protected:
     void SetUp() override
     {
+        VirtualClockTest::SetUp();
         // A stand-in for sendmail: keeps its arguments and the message, answers `status`.
         script = home.file("sendmail");
         NSFileManager::defaultManager().createFileAtPath(script,
@@ -39,12 +41,19 @@ protected:
         delegate = alloc_init<MailDelegate>();
         composer->setMailComposeDelegate(delegate);
     }
-    void TearDown() override { MFMailComposeViewController::setSendmailProgram("sendmail"); }
+    void TearDown() override
+    {
+        MFMailComposeViewController::setSendmailProgram("sendmail");
+        VirtualClockTest::TearDown();
+    }
 
+    // The sending counts as background work until its result is posted, so
+    // the result is in once the threads have caught up with one step of the
+    // clock, however long the program takes.
     void sendAndWait()
     {
         composer->send();
-        ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return delegate->result.has_value(); }));
+        ASSERT_TRUE(stepVirtualClockUntil([&] { return delegate->result.has_value(); }, 0.05));
     }
 
     TemporaryAppHome home;

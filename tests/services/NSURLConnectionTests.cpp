@@ -1,4 +1,5 @@
 #include "services/LoopbackServer.h"
+#include "support/Eventually.h"
 #include "support/VirtualClockTest.h"
 
 #include "platform/foundation/NSHTTPURLResponse.h"
@@ -91,7 +92,7 @@ protected:
     {
         auto recorder = std::make_shared<Recorder>();
         NSURLConnection::connectionWithRequest(std::move(request), recorder);
-        EXPECT_TRUE(loop().runUntil([&] { return recorder->ended_.load(); }, 20));
+        EXPECT_TRUE(eventuallyOnTheMainLoop([&] { return recorder->ended_.load(); }));
         return recorder;
     }
     std::shared_ptr<NSMutableURLRequest> request(const std::string& path, double timeout = 15)
@@ -204,14 +205,14 @@ TEST_F(URLLoadingTest, ACancelledConnectionSaysNothingMoreAndLetsItsDelegateGo)
     {
         auto connection = NSURLConnection::connectionWithRequest(request("/stall"), recorder);
         weakConnection = connection;
-        ASSERT_TRUE(loop().runUntil([&] { return server_.heldCount() == 1; }));
+        ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return server_.heldCount() == 1; }));
         connection->cancel();
     }
     recorder.reset();
     EXPECT_TRUE(weakDelegate.expired());
     server_.release();
     // The transfer notices the cancel, ends, and the connection goes.
-    EXPECT_TRUE(loop().runUntil([&] { return weakConnection.expired(); }, 10));
+    EXPECT_TRUE(eventuallyOnTheMainLoop([&] { return weakConnection.expired(); }));
 }
 
 TEST_F(URLLoadingTest, AddressesThatCannotBeLoadedFailWithoutANetworkRound)
@@ -284,7 +285,7 @@ TEST_F(URLLoadingTest, AQueueOfTwoRunsTransfersOnItsThreadsAtMostTwoAtATime)
         loads.push_back(std::make_shared<SlicedLoad>(request(i < 2 ? "/stall" : "/file"), running, mostRunning));
         queue->addOperation(loads.back());
     }
-    ASSERT_TRUE(loop().runUntil([&] { return server_.heldCount() == 2; }));
+    ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return server_.heldCount() == 2; }));
     EXPECT_EQ(running.load(), 2);
     EXPECT_EQ(loads[2]->body_, "");
     server_.release();

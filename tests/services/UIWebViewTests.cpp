@@ -1,4 +1,5 @@
 #include "services/LoopbackServer.h"
+#include "support/Eventually.h"
 #include "support/TestPaths.h"
 
 #include "platform/foundation/NSRunLoop.h"
@@ -86,7 +87,7 @@ protected:
 
     void waitForEnd(int ends)
     {
-        ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return delegate->ends >= ends; }, 20));
+        ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return delegate->ends >= ends; }));
         host.runLoop();
     }
 

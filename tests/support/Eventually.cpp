@@ -1,5 +1,7 @@
 #include "Eventually.h"
 
+#include "platform/foundation/NSRunLoop.h"
+
 #include <thread>
 
 bool eventually(const std::function<bool()>& happened, std::chrono::seconds limit)
@@ -11,4 +13,9 @@ bool eventually(const std::function<bool()>& happened, std::chrono::seconds limi
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool eventuallyOnTheMainLoop(const std::function<bool()>& happened, std::chrono::seconds limit)
+{
+    return NSRunLoop::mainRunLoop().runUntil(happened, static_cast<double>(limit.count()));
 }

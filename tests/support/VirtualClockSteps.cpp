@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kStep = 0.05;
 constexpr double kRealTimeLimit = 120;
-// What threads the program does not count (a test's own) get after each step.
-constexpr double kUncountedSlice = 0.02;
 
 // Runs the main loop until `done` or until no background work is left, and
 // what that work posted on its way out; answers done().
@@ -46,7 +44,7 @@ bool stepVirtualClockUntil(const std::function<bool()>& done, double limit)
     auto& loop = NSRunLoop::mainRunLoop();
     for (double elapsed = 0; elapsed < limit; elapsed += kStep) {
         loop.runFor(kStep);
-        if (catchUpWithTheThreads(done) || loop.runUntil(done, kUncountedSlice))
+        if (catchUpWithTheThreads(done))
             return true;
     }
     return done();

@@ -9,9 +9,9 @@
 // real time while the main run loop runs what it posts, so the clock moves
 // only once the threads have caught up with it: a loaded machine makes the
 // wait longer, never the outcome different. Work that has not ended after two
-// minutes of real time fails the test. A thread the program does not count (a
-// test's own) gets a slice of real time after each step, as it always did: one
-// that must not depend on it holds a BackgroundWork while it works.
+// minutes of real time fails the test. A thread that is not counted gets no
+// time at all: a test's own thread whose work the test waits for holds a
+// BackgroundWork while it works.
 bool stepVirtualClockUntil(const std::function<bool()>& done, double limit);
 
 // Moves the virtual clock `seconds` on, stopping at each time work falls due.

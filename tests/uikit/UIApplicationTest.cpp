@@ -1,4 +1,5 @@
 #include "platform/foundation/NSNotificationCenter.h"
+#include "support/Eventually.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIAlertView.h"
@@ -62,7 +63,7 @@ TEST(UIAlertViewTest, ShowFromAWorkerThreadReturnsOnceShown)
         alert->show();
         returned = true;
     });
-    NSRunLoop::mainRunLoop().runUntil([&] { return returned.load(); });
+    eventuallyOnTheMainLoop([&] { return returned.load(); });
     worker.join();
     EXPECT_TRUE(alert->isVisible());
     alert->dismissWithClickedButtonIndex(0, false);
