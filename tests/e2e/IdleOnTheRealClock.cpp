@@ -4,6 +4,7 @@
 
 #include "platform/foundation/CPUTime.h"
 #include "platform/host/DisplayFrame.h"
+#include "platform/host/FrameComposer.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/RedrawGate.h"
 #include "platform/quartz/CALayer.h"
@@ -13,8 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -27,15 +29,14 @@
 
 namespace {
 
-// A tenth of one core: an idle program wakes now and then, a busy one holds a core.
-constexpr double kIdleCPUSeconds = 0.1;
-// What composing a frame may cost: a millisecond for the frame itself (its
-// tree walked, the frame handed over), and for each pixel composed a few
-// times what blending the layers' kept pictures takes. Drawing the layers
-// anew at each frame (the organ picture scaled, text, rounded paths) costs
-// several times that.
-constexpr double kFrameCPUSeconds = 1e-3;
-constexpr double kCPUSecondsPerPixel = 25e-9;
+// What a second left alone may cost besides composing its frames: the
+// display frames' turns (the run loop, the layers brought up to date, the
+// tree asked whether a frame is needed), the program's timers, the other
+// threads' idle wake-ups, all told in turns of the host's timed here and now
+// (turnSeconds), so that it holds on a loaded machine and under the
+// sanitizers as on an idle one. A thread that keeps working spends a good
+// share of a core, hundreds of turns a display frame.
+constexpr double kTurnsPerDisplayFrame = 16;
 
 std::string demangled(const std::type_info& type)
 {
@@ -160,6 +161,27 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
+// What a display frame's turn that composes nothing costs the main thread
+// here and now: the median of a few, each after a display frame's wait as in
+// the second itself (a thread woken from its wait finds the processor's
+// caches cold, the more so the busier the machine). Time stands still: no
+// timer comes due.
+double turnSeconds(HeadlessHost& host, UIWindow& window)
+{
+    std::array<double, 7> seconds;
+    for (double& spent : seconds) {
+        std::this_thread::sleep_for(kDisplayFrame);
+        double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        host.advance(0);
+        host.runLoop();
+        commitForFrame(window);
+        (void)host.frameComposer().needsFrame(*window.layer());
+        spent = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    }
+    std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
 } // namespace
 
 void expectIdleOnTheRealClock(HeadlessHost& host)
@@ -173,6 +195,8 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
         shown.keep(first ? *first : *host.render());
     }
     CGRect window = host.window().bounds();
+    auto key = UIApplication::sharedApplication()->keyWindow();
+    double turn = turnSeconds(host, key ? *key : host.window());
     long windowPixels = std::lround(window.size.width * host.scale() * window.size.height * host.scale());
 
     // A second of real time with the virtual clock following it, a display
@@ -186,17 +210,27 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
     std::string wastedOn;
     long composedPixels = 0;
     std::string overdrawn;
+    // The main thread's CPU that is not the program's to spend idle: the
+    // frames' composing, and the check's own (its waits for the next display
+    // frame, its looks at the frames).
+    double composingCPU = 0;
     double checkingCPU = 0;
+    unsigned turns = 0;
     uint64_t modelChanges = CALayer::modelChanges();
     double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     double virtualStart = host.now();
     auto start = std::chrono::steady_clock::now();
     auto end = start + std::chrono::seconds(1);
     for (auto frameEnd = start + kDisplayFrame;; frameEnd += kDisplayFrame) {
+        double waitingBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         std::this_thread::sleep_until(std::min(frameEnd, end));
+        checkingCPU += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - waitingBefore;
+        ++turns;
         host.advance(virtualStart + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - host.now());
+        double composingBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (auto frame = host.composeFrame()) {
             double checkingBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            composingCPU += checkingBefore - composingBefore;
             bool modelChanged = CALayer::modelChanges() != modelChanges;
             modelChanges = CALayer::modelChanges();
             composedPixels += host.pixelsOfLastFrame();
@@ -221,14 +255,14 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
             break;
     }
     unsigned frames = needed + wasted;
-    double spentCPU = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - checkingCPU;
-    double budget = kIdleCPUSeconds + frames * kFrameCPUSeconds + double(composedPixels) * kCPUSecondsPerPixel;
+    double besidesComposing = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - composingCPU - checkingCPU;
+    double budget = kTurnsPerDisplayFrame * turns * turn;
 
     EXPECT_EQ(wasted, 0u) << "frames composed in a second of real time with nobody touching the screen that show the "
                              "picture before them unchanged (" << wastedOn << ")";
     EXPECT_EQ(overdrawn, "") << "a frame composed more than what moves on the screen";
-    EXPECT_LT(spentCPU, budget) << "CPU seconds spent in a second of real time with nobody touching the screen, over "
-                                << frames << " frames of " << composedPixels << " pixels in all (the budget: "
-                                << kIdleCPUSeconds << " s besides composing, and " << kFrameCPUSeconds << " s a frame and "
-                                << kCPUSecondsPerPixel * 1e9 << " ns a pixel composed)";
+    EXPECT_LT(besidesComposing, budget) << "CPU seconds spent besides composing " << frames << " frames in a second of real "
+                                        << "time with nobody touching the screen, over " << turns << " display frames (the "
+                                        << "budget: " << kTurnsPerDisplayFrame << " turns a display frame, a turn that "
+                                        << "composes nothing costing " << turn * 1e6 << " us here and now)";
 }

@@ -8,10 +8,11 @@ class HeadlessHost;
 // time with nobody touching it composes no frame that shows the picture
 // before it unchanged with nothing moving; while the layer model stays as it
 // is, no frame composes more pixels than the animations in sight account
-// for; and the process spends no more CPU than a tenth of a second besides a
-// budget per frame and per pixel composed. A screen that keeps changing where
-// nobody sees it, a window that composes all of itself for a small pulse, a
-// compositor that draws every layer anew at each frame, or a thread that
+// for; and the process spends, besides composing the frames, no more CPU
+// than a few of the host's turns a display frame, a turn timed on the window
+// just before, so that the budget holds on a busy machine and under the
+// sanitizers alike. A screen that keeps changing where nobody sees it, a
+// window that composes all of itself for a small pulse, or a thread that
 // keeps working, holds a core in the program for good. What a screen shows
 // moving for good (a spinner waiting for data that never comes, a pulsing
 // hint) needs its frames and passes, at the cost of its own area.
