@@ -23,12 +23,18 @@ const std::vector<CACompositor::Pixels>& FrameComposer::compose(CALayer& root, c
     Target target { cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), scale };
     CADamage damage;
     std::vector<CGRect> animated;
-    // While the layer model and the surface stay as they are, only what
-    // animates changes.
-    bool part = !composesWhole_ && !redrawGate_.layerModelChanged() && target == target_;
+    // While the surface stays as it is and no change moved or resized what
+    // a layer draws, only what animates changes, and what the layers whose
+    // model changed draw.
+    bool modelChanged = redrawGate_.layerModelChanged();
+    bool part = !composesWhole_ && target == target_ && (!modelChanged || CALayer::areaChanges() == drawnAreaChanges_);
     if (part) {
         animated = CACompositor::animatedAreas(root);
         damage = damageOf(animated, target);
+        if (modelChanged)
+            for (CGRect area : CACompositor::changedAreas(root, drawnChanges_))
+                if (auto pixels = CACompositor::pixelsOf(area, target.scale, target.width, target.height))
+                    damage.add(*pixels);
         part = damage.pixelCount() <= long(target.width) * target.height / 2;
     }
     if (part) {
@@ -40,6 +46,8 @@ const std::vector<CACompositor::Pixels>& FrameComposer::compose(CALayer& root, c
         damage.add({ 0, 0, target.width, target.height });
     }
     redrawGate_.drawn();
+    drawnChanges_ = CALayer::modelChanges();
+    drawnAreaChanges_ = CALayer::areaChanges();
     target_ = target;
     // What the animations drew lies between where they were before the
     // drawing (drawing a layer may draw its delegate's picture anew) and

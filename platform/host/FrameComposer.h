@@ -5,6 +5,7 @@
 #include "platform/quartz/CADamage.h"
 #include "platform/quartz/CALayerPictures.h"
 
+#include <cstdint>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -40,7 +41,11 @@ public:
     const CALayerPictures& pictures() const { return pictures_; }
     // The surface lost its picture (the window was shown again or resized):
     // the next frame composes it all.
-    void invalidate() { redrawGate_.invalidate(); }
+    void invalidate()
+    {
+        redrawGate_.invalidate();
+        target_ = {};
+    }
 
 private:
     struct Target {
@@ -55,6 +60,9 @@ private:
     RedrawGate redrawGate_;
     bool composesWhole_ { false };
     Target target_;
+    // CALayer::modelChanges() and areaChanges() as the last frame showed them.
+    uint64_t drawnChanges_ { 0 };
+    uint64_t drawnAreaChanges_ { 0 };
     // Where the animations drew in the last frame (points).
     std::vector<CGRect> animatedInLastFrame_;
     CADamage lastFrame_;

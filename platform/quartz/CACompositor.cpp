@@ -265,6 +265,27 @@ void addAnimatedAreas(CALayer& model, const CGAffineTransform& superlayerPlace, 
         addAnimatedAreas(*sublayer, place, areas);
 }
 
+// Walks the tree as addAnimatedAreas does; a layer hidden before and now
+// hides its sublayers' changes.
+void addChangedAreas(CALayer& model, const CGAffineTransform& superlayerPlace, uint64_t since, std::vector<CGRect>& areas)
+{
+    Shown shown(model);
+    bool changed = model.lastChange() > since;
+    if (!changed && !shown.isVisible())
+        return;
+    CGAffineTransform place = CGAffineTransformConcat(shown->transformToSuperlayer(), superlayerPlace);
+    if (changed) {
+        areas.push_back(CGRectApplyAffineTransform(withOwnShadow(*shown, CGRectUnion(shown->bounds(), contentExtents(shown))), place));
+        // An animation just added moves the layer from where its model lay.
+        if (model.hasAnimations()) {
+            CGAffineTransform modelPlace = CGAffineTransformConcat(model.transformToSuperlayer(), superlayerPlace);
+            areas.push_back(CGRectApplyAffineTransform(withOwnShadow(model, CGRectUnion(model.bounds(), contentExtents(shown))), modelPlace));
+        }
+    }
+    for (auto& sublayer : model.sublayers())
+        addChangedAreas(*sublayer, place, since, areas);
+}
+
 // Whether the tree's first drawing is an opaque background that covers all
 // of `pixels` (the window's black backdrop): clearing them first would only
 // be painted over at once.
@@ -330,6 +351,13 @@ std::vector<CGRect> CACompositor::animatedAreas(CALayer& root)
 {
     std::vector<CGRect> areas;
     addAnimatedAreas(root, CGAffineTransformIdentity, areas);
+    return areas;
+}
+
+std::vector<CGRect> CACompositor::changedAreas(CALayer& root, uint64_t since)
+{
+    std::vector<CGRect> areas;
+    addChangedAreas(root, CGAffineTransformIdentity, since, areas);
     return areas;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,13 @@ public:
     // model stays as it is, only these parts of the picture change from one
     // moment to the next.
     static std::vector<CGRect> animatedAreas(CALayer& root);
+    // Where the shown layers whose model changed after `since` (a value of
+    // CALayer::modelChanges) draw, in the root's superlayer's points: each
+    // one's box with its sublayers and shadow, its bounds whether it shows
+    // now or not, and for one that animates, where its model lies too. When
+    // no change moved or resized what a layer draws (CALayer::areaChanges),
+    // the picture changed only there and where animations draw.
+    static std::vector<CGRect> changedAreas(CALayer& root, uint64_t since);
     // The whole pixels of a surface of width x height that cover `area`
     // (points, `scale` pixels each), with a margin for softened edges; none
     // when nothing of it lies on the surface.

@@ -337,6 +337,13 @@ bool CALayer::writeValue(const std::string& keyPath, const CAValue& value)
     return false;
 }
 
+bool CALayer::keepsArea(const std::string& key) const
+{
+    // A border lies inside the bounds; a shadow's colour leaves its reach.
+    return key == "opacity" || key == "backgroundColor" || key == "borderColor" || key == "borderWidth" || key == "cornerRadius"
+        || key == "shadowColor";
+}
+
 void CALayer::changeValue(const std::string& key, const CAValue& value)
 {
     CAValue current;
@@ -347,7 +354,7 @@ void CALayer::changeValue(const std::string& key, const CAValue& value)
     if (action)
         shown = hasAnimations() ? presentationLayer()->valueForKeyPath(key) : current;
     writeValue(key, value);
-    noteModelChange();
+    noteModelChange(keepsArea(key));
     if (!action)
         return;
     if (auto* basic = dynamic_cast<CABasicAnimation*>(action.get())) {
@@ -440,7 +447,7 @@ void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const 
         group->animationAdded();
     CATransaction::touch();
     animations_.push_back(std::move(attached));
-    noteModelChange();
+    noteModelChange(true);
 
     // The scheduled ends hold the layer and the animation (and so its
     // delegate) until they have run.
@@ -469,7 +476,7 @@ void CALayer::animationEnded(const CAAnimation* animation)
     it->groups.clear();
     if (ended->isRemovedOnCompletion())
         animations_.erase(it);
-    noteModelChange();
+    noteModelChange(true);
     for (auto& group : groups)
         group->animationStopped();
     if (auto delegate = ended->delegate()) {
@@ -482,7 +489,7 @@ void CALayer::animationEnded(const CAAnimation* animation)
 
 void CALayer::stopAnimation(AttachedAnimation attached)
 {
-    noteModelChange();
+    noteModelChange(true);
     for (auto& group : attached.groups)
         group->animationStopped();
     std::shared_ptr<CAAnimation> stopped = attached.animation;

@@ -70,7 +70,7 @@ public:
     float opacity() const { return opacity_; }
     void setOpacity(float opacity);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { changeField(hidden_, hidden); }
+    void setHidden(bool hidden) { changeField(hidden_, hidden, true); }
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool masks) { changeField(masksToBounds_, masks); }
     CGFloat cornerRadius() const { return cornerRadius_; }
@@ -99,7 +99,9 @@ public:
     // Contents: a picture shown in the bounds as contentsGravity places it;
     // contentsScale is its pixels per point (for the gravities that keep its size).
     const CGImageRef& contents() const { return contents_; }
-    void setContents(const CGImageRef& image) { changeField(contents_, image); }
+    // Placed by resizing, or clipped to the bounds, a new picture draws where
+    // the one before did.
+    void setContents(const CGImageRef& image) { changeField(contents_, image, masksToBounds_ || contentsGravity_ == CAContentsGravity::Resize); }
     CAContentsGravity contentsGravity() const { return contentsGravity_; }
     void setContentsGravity(CAContentsGravity gravity) { changeField(contentsGravity_, gravity); }
     CGFloat contentsScale() const { return contentsScale_; }
@@ -112,7 +114,7 @@ public:
     // contents set directly stay.
     std::shared_ptr<CALayerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<CALayerDelegate>& delegate) { delegate_ = delegate; }
-    void setNeedsDisplay() { changeField(needsDisplay_, true); }
+    void setNeedsDisplay() { changeField(needsDisplay_, true, true); }
     bool needsDisplay() const { return needsDisplay_; }
     void displayIfNeeded();
     virtual void display();
@@ -162,6 +164,15 @@ public:
     // sublayers, a request to draw, an animation added, ended or removed. A
     // host compares it between frames to leave an unchanged screen undrawn.
     static uint64_t modelChanges() { return modelChanges_.load(std::memory_order_relaxed); }
+    // Counts the changes that may move or resize what a layer draws, or
+    // change the tree: every change but those of what a layer shows within
+    // the place it draws in (colours, opacity, hiding, a picture in its
+    // bounds, a request to draw, animations, whose areas a host finds by
+    // itself). While it stays as it is, a host composes again only where the
+    // layers whose model changed draw.
+    static uint64_t areaChanges() { return areaChanges_.load(std::memory_order_relaxed); }
+    // modelChanges() as it was right after this layer's own last change.
+    uint64_t lastChange() const { return lastChange_; }
     // An animation of this layer still changes what it shows at `time` (it
     // has not ended, or has not started yet).
     bool isAnimatingAt(double time) const;
@@ -175,16 +186,24 @@ protected:
     virtual bool writeValue(const std::string& keyPath, const CAValue& value);
     // The setters' common road: asks for an action, stores, runs the action.
     void changeValue(const std::string& key, const CAValue& value);
+    // Whether a change of the value under `key` leaves where the layer draws
+    // as it was (see areaChanges).
+    virtual bool keepsArea(const std::string& key) const;
     // Plain fields: stores and counts the change when the value differs.
     template<typename T, typename U>
-    void changeField(T& field, const U& value)
+    void changeField(T& field, const U& value, bool keepsArea = false)
     {
         if (field == value)
             return;
         field = value;
-        noteModelChange();
+        noteModelChange(keepsArea);
     }
-    static void noteModelChange() { modelChanges_.fetch_add(1, std::memory_order_relaxed); }
+    void noteModelChange(bool keepsArea = false)
+    {
+        lastChange_ = modelChanges_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (!keepsArea)
+            areaChanges_.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     struct AttachedAnimation {
@@ -231,5 +250,8 @@ private:
     // Set on presentation copies: the model they show.
     std::shared_ptr<CALayer> model_;
 
+    uint64_t lastChange_ { 0 };
+
     static inline std::atomic<uint64_t> modelChanges_ { 0 };
+    static inline std::atomic<uint64_t> areaChanges_ { 0 };
 };

@@ -25,6 +25,12 @@ void CAShapeLayer::copyValuesFrom(const CALayer& other)
     miterLimit_ = shape->miterLimit_;
 }
 
+// The path's box, with its stroke's reach, holds what the layer draws whatever its colours.
+bool CAShapeLayer::keepsArea(const std::string& key) const
+{
+    return key == "fillColor" || key == "strokeColor" || CALayer::keepsArea(key);
+}
+
 bool CAShapeLayer::readValue(const std::string& keyPath, CAValue& value) const
 {
     if (keyPath == "path")

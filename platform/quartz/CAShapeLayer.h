@@ -29,7 +29,7 @@ public:
     const CGColorRef& fillColor() const { return fillColor_; }
     void setFillColor(const CGColorRef& color);
     CAFillRule fillRule() const { return fillRule_; }
-    void setFillRule(CAFillRule rule) { changeField(fillRule_, rule); }
+    void setFillRule(CAFillRule rule) { changeField(fillRule_, rule, true); }
     const CGColorRef& strokeColor() const { return strokeColor_; }
     void setStrokeColor(const CGColorRef& color);
     CGFloat lineWidth() const { return lineWidth_; }
@@ -46,6 +46,7 @@ protected:
     void copyValuesFrom(const CALayer& other) override;
     bool readValue(const std::string& keyPath, CAValue& value) const override;
     bool writeValue(const std::string& keyPath, const CAValue& value) override;
+    bool keepsArea(const std::string& key) const override;
 
 private:
     CGPathRef path_;

@@ -3,6 +3,7 @@
 #include "platform/quartz/CACompositor.h"
 #include "platform/quartz/CADamage.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/quartz/CAShapeLayer.h"
 
 #include "quartz/Canvas.h"
 #include "quartz/SolidLayers.h"
@@ -19,7 +20,10 @@
 // what animates now and of what it drew at the previous frame, each animated
 // layer on its own. These cases compose one picture that way, frame after
 // frame, and another in whole at each frame; the two must show the same
-// picture, also when the model changes or the scale does between frames.
+// picture, also when the model changes or the scale does between frames. A
+// change of what a layer shows within its place (a colour, a picture in its
+// bounds, a layer shown or hidden, a pulse restarted) composes that layer's
+// pixels, not the whole window.
 
 namespace {
 
@@ -118,6 +122,9 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
         std::function<void(CALayer& root, int frame)> change;
         // Rectangles a frame that only animations change composes, at least.
         size_t rectangles { 1 };
+        // Its changes within a layer's place are small: the frames after
+        // them compose a part.
+        bool smallChanges { false };
     };
     const Case cases[] = {
         { "a pulsing line of text with a part outside its bounds", [](CALayer& root) {
@@ -186,7 +193,37 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
             [](CALayer& root, int frame) {
                 if (frame == 3)
                     root.sublayers()[2]->setBackgroundColor(rgb(0.8, 0.1, 0.5, 0.9));
-            } },
+            },
+            1, true },
+        { "a hint with a mark outside its bounds hidden and shown, a dot recoloured, a pulse restarted", [](CALayer& root) {
+             auto hint = solid({ 50, 62, 40, 8 }, rgb(0.9, 0.9, 0.9));
+             hint->addSublayer(solid({ -8, 1, 5, 5 }, rgb(1, 0.3, 0.3)));
+             root.addSublayer(hint);
+             auto dot = CAShapeLayer::layer();
+             dot->setFrame({ 95, 10, 12, 12 });
+             dot->setPath(CGPathCreateWithEllipseInRect({ 0, 0, 12, 12 }, nullptr));
+             dot->setFillColor(rgb(0.2, 0.8, 0.3));
+             root.addSublayer(dot);
+             root.addSublayer(pulsingBar({ 30, 78, 60, 10 }));
+         },
+            [](CALayer& root, int frame) {
+                auto& hint = *root.sublayers()[2];
+                auto& dot = static_cast<CAShapeLayer&>(*root.sublayers()[3]);
+                auto& bar = *root.sublayers()[4];
+                if (frame == 3)
+                    hint.setHidden(true);
+                if (frame == 5)
+                    dot.setFillColor(rgb(0.9, 0.1, 0.1));
+                if (frame == 6)
+                    hint.setHidden(false);
+                if (frame == 8) {
+                    bar.removeAnimationForKey("pulse");
+                    bar.addAnimation(animation("opacity", 0.1, 0.9), "pulse");
+                }
+                if (frame == 10)
+                    hint.sublayers().front()->setHidden(true);
+            },
+            1, true },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,10 +242,12 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
                 // Let the run loop commit what a change set off.
                 advance(frame == 1 ? 0 : 0.13);
                 uint64_t changesBefore = CALayer::modelChanges();
+                uint64_t areaChangesBefore = CALayer::areaChanges();
                 if (c.change)
                     c.change(*root, frame);
-                bool changed = CALayer::modelChanges() != changesBefore;
-                if (changed)
+                bool changed = CALayer::areaChanges() != areaChangesBefore;
+                bool changedWithin = !changed && CALayer::modelChanges() != changesBefore;
+                if (changed || changedWithin)
                     lastChange = frame;
                 advance(0);
                 ASSERT_TRUE(composer.needsFrame(*root)) << "frame " << frame;
@@ -217,6 +256,8 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
                 long all = long(partly.width()) * partly.height();
                 if (frame == 1 || changed) {
                     EXPECT_EQ(composer.pixelsOfLastFrame(), all) << "frame " << frame << " after a change composes it all";
+                } else if (changedWithin && c.smallChanges) {
+                    EXPECT_LT(composer.pixelsOfLastFrame(), all / 2) << "frame " << frame << " after a change within a layer's place";
                 } else if (frame > lastChange + 2) {
                     EXPECT_LT(composer.pixelsOfLastFrame(), all / 2) << "frame " << frame << " redraws a part";
                     EXPECT_GE(composer.lastFrame().size(), c.rectangles) << "frame " << frame << ": each animated area on its own";
