@@ -189,6 +189,9 @@ TEST(UserFilesUnderKill, EveryFileIsOldOrNewAndTheProgramStarts)
 
     MainScreenSession session("main", home);
     ASSERT_TRUE(session.started()) << "the program does not start on the saved files";
+    // The program itself never reads the language setting: its file is
+    // cleared of a killed save at the setting's first use, not at the start.
+    ASSERT_EQ(Localize::getInstance()->path(), session.home().file("Documents/locale.app"));
     for (auto& path : filesUnder(session.home().path())) {
         EXPECT_EQ(path.filename().string().find(".corrupt"), std::string::npos) << path;
         EXPECT_EQ(path.filename().string().find(".tmp-"), std::string::npos) << path << " left from a killed save";
