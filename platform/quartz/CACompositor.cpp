@@ -1,5 +1,7 @@
 #include "platform/quartz/CACompositor.h"
 
+#include "platform/graphics/CGImage.h"
+
 #include "platform/quartz/CALayer.h"
 #include "platform/quartz/CALayerDrawing.h"
 #include "platform/quartz/CALayerPictures.h"
@@ -35,7 +37,15 @@ private:
     std::shared_ptr<CALayer> presentation_;
 };
 
-void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, CALayerPictures* pictures);
+// What a drawing of the tree carries along: the pictures kept for a
+// window's frames (none for a plain drawing), and the layer whose opaque
+// background the frame laid down before the tree, around what covers it.
+struct Frame {
+    CALayerPictures* pictures { nullptr };
+    const CALayer* backdrop { nullptr };
+};
+
+void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& frame);
 
 bool anySublayerShown(const CALayer& model)
 {
@@ -46,11 +56,11 @@ bool anySublayerShown(const CALayer& model)
 }
 
 // Everything the layer draws in its own bounds coordinates, sublayers included.
-void drawContent(cairo_t* cr, const Shown& shown, CALayerPictures* pictures)
+void drawContent(cairo_t* cr, const Shown& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
-    bool kept = pictures && pictures->draw(cr, shown.model(), layer, false, 1);
-    if (!kept)
+    bool kept = frame.pictures && frame.pictures->draw(cr, shown.model(), layer, false, 1);
+    if (!kept && &shown.model() != frame.backdrop)
         drawBackground(cr, layer);
     cairo_save(cr);
     if (layer.masksToBounds()) {
@@ -67,7 +77,7 @@ void drawContent(cairo_t* cr, const Shown& shown, CALayerPictures* pictures)
     // rearranges); walk a copy.
     auto sublayers = shown.model().sublayers();
     for (auto& sublayer : sublayers)
-        drawTree(cr, *sublayer, true, pictures);
+        drawTree(cr, *sublayer, true, frame);
     cairo_restore(cr);
     drawBorder(cr, layer);
 }
@@ -115,7 +125,7 @@ CAShadowRenderer::Shadow shadowOf(const CALayer& layer)
 
 // Draws the content into a picture in device pixels, casts its shadow and
 // then lays the picture itself down.
-void drawContentWithShadow(cairo_t* cr, const Shown& shown, CALayerPictures* pictures)
+void drawContentWithShadow(cairo_t* cr, const Shown& shown, const Frame& frame)
 {
     CGRect extents = contentExtents(shown);
     if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
@@ -131,7 +141,7 @@ void drawContentWithShadow(cairo_t* cr, const Shown& shown, CALayerPictures* pic
     cairo_t* pictureContext = cairo_create(picture);
     cairo_translate(pictureContext, -px, -py);
     cairo_transform(pictureContext, &m);
-    drawContent(pictureContext, shown, pictures);
+    drawContent(pictureContext, shown, frame);
     cairo_destroy(pictureContext);
     cairo_surface_flush(picture);
 
@@ -164,23 +174,69 @@ CGRect withOwnShadow(const CALayer& layer, CGRect drawn)
 // clip (both in the layer's bounds coordinates, the clip as the box around it).
 bool reachesIntoClip(cairo_t* cr, const Shown& shown)
 {
-    CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
-    if (CGRectIsNull(drawn) || CGRectIsEmpty(drawn))
-        return false;
     double x1, y1, x2, y2;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     // A pixel more around for softened edges.
     CGRect clip = CGRectInset(CGRectMake(x1, y1, x2 - x1, y2 - y1), -1, -1);
+    // Most layers draw within their bounds: a layer whose bounds meet the
+    // clip is drawn without walking its sublayers for the box of it all.
+    if (CGRectIntersectsRect(shown->bounds(), clip))
+        return true;
+    CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
+    if (CGRectIsNull(drawn) || CGRectIsEmpty(drawn))
+        return false;
     return CGRectIntersectsRect(drawn, clip);
 }
 
-void drawLayer(cairo_t* cr, const Shown& shown, CALayerPictures* pictures)
+// Casts the layer's shadow, if any, and draws its content over it.
+void drawWithShadow(cairo_t* cr, const Shown& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
     bool castsShadow = layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor());
+    if (castsShadow && layer.shadowPath()) {
+        CAShadowRenderer::paintShadowOfPath(cr, layer.shadowPath(), shadowOf(layer));
+        drawContent(cr, shown, frame);
+    } else if (castsShadow) {
+        drawContentWithShadow(cr, shown, frame);
+    } else {
+        drawContent(cr, shown, frame);
+    }
+}
+
+// Readies what the layer and the sublayers it shows draw (their delegates
+// draw first) and answers the last change among them: none while an
+// animation runs there, as what shows then changes with the clock.
+std::optional<uint64_t> lastChangeShown(CALayer& model)
+{
+    model.displayIfNeeded();
+    if (model.hasAnimations())
+        return std::nullopt;
+    uint64_t last = model.lastChange();
+    if (model.opacity() <= 0)
+        return last;
+    auto sublayers = model.sublayers();
+    for (auto& sublayer : sublayers) {
+        if (sublayer->isHidden()) {
+            last = std::max(last, sublayer->lastChange());
+            continue;
+        }
+        auto changed = lastChangeShown(*sublayer);
+        if (!changed)
+            return std::nullopt;
+        last = std::max(last, *changed);
+    }
+    return last;
+}
+
+void drawLayer(cairo_t* cr, const Shown& shown, const Frame& frame)
+{
+    const CALayer& layer = *shown;
+    CALayerPictures* pictures = frame.pictures;
+    bool castsShadow = layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor());
+    bool sublayersShown = anySublayerShown(shown.model());
     // A layer without sublayers in sight is its own picture, blended at its
     // opacity: no group the size of the clip to fade it.
-    if (pictures && !castsShadow && !anySublayerShown(shown.model())) {
+    if (pictures && !castsShadow && !sublayersShown) {
         if (pictures->draw(cr, shown.model(), layer, true, layer.opacity()))
             return;
         if (layer.opacity() >= 1) {
@@ -188,27 +244,38 @@ void drawLayer(cairo_t* cr, const Shown& shown, CALayerPictures* pictures)
             return;
         }
     }
+    // What is drawn apart from the rest (a shadow cast from what the layer
+    // and its sublayers draw, a group that fades, sublayers clipped to
+    // rounded corners) is kept flattened in one picture.
+    bool drawnApart = castsShadow || (sublayersShown && (layer.opacity() < 1 || (layer.masksToBounds() && layer.cornerRadius() > 0)));
+    if (pictures && drawnApart) {
+        CGRect extents = withOwnShadow(layer, contentExtents(shown));
+        if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
+            return;
+        pictures->drawFlattened(cr, shown.model(), lastChangeShown(shown.model()), extents, layer.opacity(),
+            [&](cairo_t* pictureContext) { drawWithShadow(pictureContext, shown, frame); });
+        return;
+    }
     bool group = layer.opacity() < 1;
     if (group) {
         cairo_save(cr);
-        // The group takes the clip's size: held to what the layer draws, a
-        // fading button is not a window-sized picture.
+        // The group takes the clip's size: held to the whole pixels of what
+        // the layer draws, a fading button is not a window-sized picture (and
+        // its softened edges are not cut).
         CGRect extents = withOwnShadow(layer, contentExtents(shown));
         if (!CGRectIsNull(extents)) {
+            CGRect device = CAShadowRenderer::deviceBox(cr, extents);
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
             cairo_new_path(cr);
-            cairo_rectangle(cr, extents.origin.x, extents.origin.y, extents.size.width, extents.size.height);
+            double x1 = std::floor(CGRectGetMinX(device)), y1 = std::floor(CGRectGetMinY(device));
+            cairo_rectangle(cr, x1, y1, std::ceil(CGRectGetMaxX(device)) - x1, std::ceil(CGRectGetMaxY(device)) - y1);
+            cairo_restore(cr);
             cairo_clip(cr);
         }
         cairo_push_group(cr);
     }
-    if (castsShadow && layer.shadowPath()) {
-        CAShadowRenderer::paintShadowOfPath(cr, layer.shadowPath(), shadowOf(layer));
-        drawContent(cr, shown, pictures);
-    } else if (castsShadow) {
-        drawContentWithShadow(cr, shown, pictures);
-    } else {
-        drawContent(cr, shown, pictures);
-    }
+    drawWithShadow(cr, shown, frame);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, layer.opacity());
@@ -216,7 +283,7 @@ void drawLayer(cairo_t* cr, const Shown& shown, CALayerPictures* pictures)
     }
 }
 
-void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, CALayerPictures* pictures)
+void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& frame)
 {
     // Hidden is not animated, so the model decides before anything is drawn.
     if (model.isHidden())
@@ -236,11 +303,11 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, CALayerPictur
     cairo_transform(cr, &m);
     // A window's frame composed in part passes over what lies outside it:
     // its layers cost no drawing, however many there are.
-    if (pictures && !reachesIntoClip(cr, shown)) {
+    if (frame.pictures && !reachesIntoClip(cr, shown)) {
         cairo_restore(cr);
         return;
     }
-    drawLayer(cr, shown, pictures);
+    drawLayer(cr, shown, frame);
     cairo_restore(cr);
 }
 
@@ -286,47 +353,120 @@ void addChangedAreas(CALayer& model, const CGAffineTransform& superlayerPlace, u
         addChangedAreas(*sublayer, place, since, areas);
 }
 
-// Whether the tree's first drawing is an opaque background that covers all
+// The tree's first drawing when it is an opaque background that covers all
 // of `pixels` (the window's black backdrop): clearing them first would only
-// be painted over at once.
-bool opensWithOpaqueCover(CALayer& root, double scale, const CACompositor::Pixels& pixels)
+// be painted over at once. With the layer's place on the device.
+struct Backdrop {
+    CALayer* layer { nullptr };
+    CGAffineTransform place {};
+};
+
+std::optional<Backdrop> openingBackdrop(CALayer& root, double scale, const CACompositor::Pixels& pixels)
 {
     CGAffineTransform place = CGAffineTransformMakeScale(scale, scale);
     for (CALayer* layer = &root; layer;) {
-        if (layer->isHidden() || layer->hasAnimations() || layer->opacity() < 1 || layer->shadowOpacity() > 0)
-            return false;
+        if (layer->isHidden() || layer->hasAnimations() || layer->opacity() < 1 || layer->shadowOpacity() > 0
+            || (layer->masksToBounds() && layer->cornerRadius() > 0))
+            return std::nullopt;
         place = CGAffineTransformConcat(layer->transformToSuperlayer(), place);
         if (place.b != 0 || place.c != 0)
-            return false;
+            return std::nullopt;
         const CGColorRef& background = layer->backgroundColor();
         if (background && background->alpha() >= 1 && layer->cornerRadius() <= 0) {
             CGRect covered = CGRectApplyAffineTransform(layer->bounds(), place);
-            return CGRectGetMinX(covered) <= pixels.x && CGRectGetMinY(covered) <= pixels.y
-                && CGRectGetMaxX(covered) >= pixels.x + pixels.width && CGRectGetMaxY(covered) >= pixels.y + pixels.height;
+            if (CGRectGetMinX(covered) <= pixels.x && CGRectGetMinY(covered) <= pixels.y && CGRectGetMaxX(covered) >= pixels.x + pixels.width
+                && CGRectGetMaxY(covered) >= pixels.y + pixels.height)
+                return Backdrop { layer, place };
+            return std::nullopt;
         }
         // Anything else the layer draws comes before its sublayers.
         if (isVisibleColor(background) || layer->contents() || layer->needsDisplay() || dynamic_cast<CAShapeLayer*>(layer))
-            return false;
+            return std::nullopt;
         layer = layer->sublayers().empty() ? nullptr : layer->sublayers().front().get();
     }
-    return false;
+    return std::nullopt;
+}
+
+// Whether every pixel of the picture is opaque.
+bool isOpaquePicture(const CGImage& image)
+{
+    CGImage::Box inked = image.inkedBox();
+    return inked.opaque && inked.x == 0 && inked.y == 0 && inked.width == image.width() && inked.height == image.height();
+}
+
+// Finds, among what the sublayers of `layer` draw, the largest rectangle of
+// whole device pixels that one of them fills with opaque pixels (the organ's
+// picture): laid over the backdrop, it hides it there. Only layers drawn at
+// full strength, upright and unanimated, count, each with what it draws
+// (an opaque background in square corners, an opaque picture) cut to the
+// bounds of those above it that mask.
+void findOpaqueCover(const CALayer& layer, const CGAffineTransform& place, CGRect clip, CGRect& cover)
+{
+    for (auto& sublayer : layer.sublayers()) {
+        if (sublayer->isHidden() || sublayer->hasAnimations() || sublayer->opacity() < 1 || sublayer->shadowOpacity() > 0 || sublayer->needsDisplay())
+            continue;
+        CGAffineTransform subPlace = CGAffineTransformConcat(sublayer->transformToSuperlayer(), place);
+        if (subPlace.b != 0 || subPlace.c != 0 || subPlace.a <= 0 || subPlace.d <= 0)
+            continue;
+        if (sublayer->masksToBounds() && sublayer->cornerRadius() > 0)
+            continue;
+        CGRect opaque = CGRectNull;
+        const CGImageRef& contents = sublayer->contents();
+        if (const CGColorRef& background = sublayer->backgroundColor(); background && background->alpha() >= 1 && sublayer->cornerRadius() <= 0)
+            opaque = sublayer->bounds();
+        else if (contents && !dynamic_cast<const CAShapeLayer*>(sublayer.get()) && isOpaquePicture(*contents)) {
+            opaque = placeContents(*sublayer, double(contents->width()), double(contents->height()));
+            if (sublayer->masksToBounds())
+                opaque = CGRectIntersection(opaque, sublayer->bounds());
+        }
+        if (!CGRectIsNull(opaque)) {
+            CGRect device = CGRectIntersection(CGRectApplyAffineTransform(opaque, subPlace), clip);
+            // Only the pixels it covers whole.
+            double x1 = std::ceil(CGRectGetMinX(device) - 1e-6), y1 = std::ceil(CGRectGetMinY(device) - 1e-6);
+            double x2 = std::floor(CGRectGetMaxX(device) + 1e-6), y2 = std::floor(CGRectGetMaxY(device) + 1e-6);
+            if (!CGRectIsNull(device) && x2 > x1 && y2 > y1 && (x2 - x1) * (y2 - y1) > cover.size.width * cover.size.height)
+                cover = CGRectMake(x1, y1, x2 - x1, y2 - y1);
+        }
+        CGRect subClip = sublayer->masksToBounds() ? CGRectIntersection(clip, CGRectApplyAffineTransform(sublayer->bounds(), subPlace)) : clip;
+        if (!CGRectIsNull(subClip) && !CGRectIsEmpty(subClip))
+            findOpaqueCover(*sublayer, subPlace, subClip, cover);
+    }
 }
 
 void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const CACompositor::Pixels* pixels, CALayerPictures* pictures)
 {
     cairo_t* cr = cairo_create(surface);
     CACompositor::Pixels all { 0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface) };
+    const CACompositor::Pixels& drawn = pixels ? *pixels : all;
     if (pixels) {
         cairo_rectangle(cr, pixels->x, pixels->y, pixels->width, pixels->height);
         cairo_clip(cr);
     }
-    if (!opensWithOpaqueCover(root, scale, pixels ? *pixels : all)) {
+    Frame frame { pictures };
+    auto backdrop = openingBackdrop(root, scale, drawn);
+    if (!backdrop) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    } else if (pictures) {
+        // The backdrop is laid here, but for where something opaque drawn
+        // later covers it.
+        CGRect pixelsDrawn = CGRectMake(drawn.x, drawn.y, drawn.width, drawn.height);
+        CGRect cover { {}, CGSizeZero };
+        findOpaqueCover(*backdrop->layer, backdrop->place, pixelsDrawn, cover);
+        if (cover.size.width > 0) {
+            cairo_new_path(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);
+            cairo_rectangle(cr, cover.origin.x, cover.origin.y, cover.size.width, cover.size.height);
+            setSource(cr, backdrop->layer->backgroundColor());
+            cairo_fill(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            frame.backdrop = backdrop->layer;
+        }
     }
     cairo_scale(cr, scale, scale);
-    drawTree(cr, root, true, pictures);
+    drawTree(cr, root, true, frame);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 }
@@ -397,7 +537,7 @@ CGImageRef CACompositor::snapshot(CALayer& root, CGSize size, double scale)
 void CACompositor::renderLayer(CALayer& layer, cairo_t* cr)
 {
     cairo_save(cr);
-    drawTree(cr, layer, false, nullptr);
+    drawTree(cr, layer, false, {});
     cairo_restore(cr);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/quartz/CALayerDrawing.h"
 
+#include "platform/graphics/CGImage.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/quartz/CAShapeLayer.h"
 
@@ -125,6 +126,27 @@ bool contentsLandPixelForPixel(cairo_t* cr, const CALayer& layer)
     return landsPixelForPixel(placed);
 }
 
+void layPixelForPixel(cairo_t* cr, const CGImage& image, double opacity)
+{
+    CGImage::Box inked = image.inkedBox();
+    if (inked.width == 0)
+        return;
+    cairo_save(cr);
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, double(inked.x), double(inked.y), double(inked.width), double(inked.height));
+    if (opacity < 1) {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, opacity);
+    } else {
+        if (inked.opaque && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER)
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
 void drawBackground(cairo_t* cr, const CALayer& layer)
 {
     if (!isVisibleColor(layer.backgroundColor()))
@@ -147,24 +169,20 @@ void drawContents(cairo_t* cr, const CALayer& layer)
     cairo_save(cr);
     cairo_translate(cr, place.origin.x, place.origin.y);
     cairo_scale(cr, place.size.width / iw, place.size.height / ih);
-    cairo_set_source_surface(cr, image->surface(), 0, 0);
     if (landsPixelForPixel(cr)) {
         // Laid pixel for pixel, only the part that is not wholly transparent
-        // needs laying: a view's drawing often covers a corner of its picture.
-        CGImage::Box inked = image->inkedBox();
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        // A movie frame decoded at its on-screen size: a plain copy, which
-        // pixman does far faster than even an identity-filtered blend.
-        if (inked.opaque && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER)
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_rectangle(cr, double(inked.x), double(inked.y), double(inked.width), double(inked.height));
+        // needs laying: a view's drawing often covers a corner of its
+        // picture. A movie frame decoded at its on-screen size is a plain
+        // copy, which pixman does far faster than even an unfiltered blend.
+        layPixelForPixel(cr, *image);
     } else {
+        cairo_set_source_surface(cr, image->surface(), 0, 0);
         // Padding keeps scaled edges crisp instead of fading into transparency.
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_rectangle(cr, 0, 0, iw, ih);
+        cairo_fill(cr);
     }
-    cairo_fill(cr);
     cairo_restore(cr);
 }
 

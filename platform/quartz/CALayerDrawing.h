@@ -8,6 +8,7 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_matrix cairo_matrix_t;
 class CALayer;
 class CAShapeLayer;
+class CGImage;
 
 // The pieces of a layer's own drawing, shared by the compositor and the
 // pictures it keeps of layers: each draws in the layer's bounds coordinates at
@@ -27,6 +28,10 @@ bool landsPixelForPixel(const cairo_matrix_t& m);
 bool landsPixelForPixel(cairo_t* cr);
 // Whether the contents would be laid pixel for pixel at cr's matrix.
 bool contentsLandPixelForPixel(cairo_t* cr, const CALayer& layer);
+// Lays a picture whose pixels land one for one on the device's at cr's
+// matrix, its top left at the user-space origin, at `opacity`: only its
+// inked part, copied rather than blended when that is opaque.
+void layPixelForPixel(cairo_t* cr, const CGImage& image, double opacity = 1);
 void drawBackground(cairo_t* cr, const CALayer& layer);
 void drawContents(cairo_t* cr, const CALayer& layer);
 void drawShape(cairo_t* cr, const CAShapeLayer& shape);

@@ -67,6 +67,98 @@ bool drawsAnything(const CALayer& layer, bool whole)
     return shape && shape->path() && !shape->path()->isEmpty();
 }
 
+// A box of whole device pixels, right and bottom edges excluded.
+struct PixelBox {
+    int x1 { 0 }, y1 { 0 }, x2 { 0 }, y2 { 0 };
+    bool isEmpty() const { return x2 <= x1 || y2 <= y1; }
+    double area() const { return isEmpty() ? 0 : double(x2 - x1) * (y2 - y1); }
+    bool contains(const PixelBox& o) const { return o.x1 >= x1 && o.y1 >= y1 && o.x2 <= x2 && o.y2 <= y2; }
+    PixelBox intersection(const PixelBox& o) const { return { std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2) }; }
+};
+
+// A device transform split into its whole-pixel move and the rest, which a
+// picture drawn once at the device's pixels depends on.
+struct Placement {
+    double wholeX { 0 }, wholeY { 0 };
+    cairo_matrix_t local {};
+};
+
+Placement placementOf(cairo_t* cr)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    Placement placement { wholePixels(m.x0), wholePixels(m.y0), m };
+    placement.local.x0 = std::max(0.0, m.x0 - placement.wholeX);
+    placement.local.y0 = std::max(0.0, m.y0 - placement.wholeY);
+    return placement;
+}
+
+// The device pixels, from the whole-pixel move, that `extents` (user space)
+// covers under `local`, with a pixel more for softened edges.
+PixelBox pixelsCovering(CGRect extents, const cairo_matrix_t& local)
+{
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (CGPoint corner : { CGPoint { CGRectGetMinX(extents), CGRectGetMinY(extents) }, CGPoint { CGRectGetMaxX(extents), CGRectGetMinY(extents) },
+             CGPoint { CGRectGetMinX(extents), CGRectGetMaxY(extents) }, CGPoint { CGRectGetMaxX(extents), CGRectGetMaxY(extents) } }) {
+        double x = corner.x, y = corner.y;
+        cairo_matrix_transform_point(&local, &x, &y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    // Transforms that blow coordinates up give no box rather than overflow.
+    constexpr double limit = 1 << 24;
+    if (!(std::fabs(left) < limit && std::fabs(top) < limit && std::fabs(right) < limit && std::fabs(bottom) < limit))
+        return {};
+    return { int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1, int(std::ceil(bottom)) + 1 };
+}
+
+// The target's pixels, from the whole-pixel move.
+PixelBox targetPixels(cairo_t* cr, const Placement& placement)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    int x = int(placement.wholeX), y = int(placement.wholeY);
+    return { -x, -y, cairo_image_surface_get_width(target) - x, cairo_image_surface_get_height(target) - y };
+}
+
+// The clip's pixels, from the whole-pixel move, with a pixel more around.
+PixelBox clipPixels(cairo_t* cr, const Placement& placement)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    return { int(std::floor(x1 - placement.wholeX)) - 1, int(std::floor(y1 - placement.wholeY)) - 1, int(std::ceil(x2 - placement.wholeX)) + 1,
+        int(std::ceil(y2 - placement.wholeY)) + 1 };
+}
+
+// A picture of the device pixels `box` holds, drawn by `paint` at `local`.
+cairo_surface_t* drawPicture(const PixelBox& box, cairo_matrix_t local, const std::function<void(cairo_t*)>& paint)
+{
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.x2 - box.x1, box.y2 - box.y1);
+    cairo_t* pictureContext = cairo_create(picture);
+    local.x0 -= box.x1;
+    local.y0 -= box.y1;
+    cairo_set_matrix(pictureContext, &local);
+    paint(pictureContext);
+    cairo_destroy(pictureContext);
+    cairo_surface_flush(picture);
+    return picture;
+}
+
+// Lays a picture drawn at the device's pixels with its top left at device
+// (x, y).
+void blend(cairo_t* cr, const CGImage& picture, double x, double y, double opacity)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_translate(cr, x, y);
+    layPixelForPixel(cr, picture, opacity);
+    cairo_restore(cr);
+}
+
 }
 
 bool CALayerPictures::Key::operator==(const Key& o) const
@@ -93,9 +185,8 @@ bool CALayerPictures::draw(cairo_t* cr, const CALayer& model, const CALayer& sho
     if (!(whole && opacity < 1) && cheapToDraw(cr, shown))
         return false;
 
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    double wholeX = wholePixels(m.x0), wholeY = wholePixels(m.y0);
+    Placement placement = placementOf(cr);
+    const cairo_matrix_t& m = placement.local;
 
     Key key;
     key.bounds = shown.bounds();
@@ -124,91 +215,91 @@ bool CALayerPictures::draw(cairo_t* cr, const CALayer& model, const CALayer& sho
     key.yx = m.yx;
     key.xy = m.xy;
     key.yy = m.yy;
-    key.fractionX = std::max(0.0, m.x0 - wholeX);
-    key.fractionY = std::max(0.0, m.y0 - wholeY);
+    key.fractionX = m.x0;
+    key.fractionY = m.y0;
 
     Entry& entry = entries_[&model];
     entry.usedInFrame = frame_;
     if (!entry.picture || !(entry.key == key)) {
         entry.picture = nullptr;
-        // The device pixels the drawing covers, from the whole-pixel move,
-        // with a pixel more for softened edges.
-        CGRect extents = ownExtents(shown);
-        cairo_matrix_t local = m;
-        local.x0 = key.fractionX;
-        local.y0 = key.fractionY;
-        double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-        for (CGPoint corner : { CGPoint { CGRectGetMinX(extents), CGRectGetMinY(extents) }, CGPoint { CGRectGetMaxX(extents), CGRectGetMinY(extents) },
-                 CGPoint { CGRectGetMinX(extents), CGRectGetMaxY(extents) }, CGPoint { CGRectGetMaxX(extents), CGRectGetMaxY(extents) } }) {
-            double x = corner.x, y = corner.y;
-            cairo_matrix_transform_point(&local, &x, &y);
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-        int x1 = int(std::floor(left)) - 1, y1 = int(std::floor(top)) - 1;
-        int x2 = int(std::ceil(right)) + 1, y2 = int(std::ceil(bottom)) + 1;
+        PixelBox box = pixelsCovering(ownExtents(shown), m);
         // A picture much larger than the screen (a picture zoomed far in) is
         // drawn directly: only its part on the screen is worked on.
-        cairo_surface_t* target = cairo_get_target(cr);
-        double screen = double(cairo_image_surface_get_width(target)) * cairo_image_surface_get_height(target);
-        if (!(x2 > x1 && y2 > y1) || double(x2 - x1) * (y2 - y1) > 2 * std::max(screen, 1.0)) {
+        if (box.isEmpty() || box.area() > 2 * std::max(targetPixels(cr, placement).area(), 1.0)) {
             entries_.erase(&model);
             return false;
         }
         entry.key = std::move(key);
-        entry.x = x1;
-        entry.y = y1;
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x2 - x1, y2 - y1);
-        cairo_t* pictureContext = cairo_create(picture);
-        local.x0 -= x1;
-        local.y0 -= y1;
-        cairo_set_matrix(pictureContext, &local);
-        drawOwn(pictureContext, shown, whole);
+        entry.x = box.x1;
+        entry.y = box.y1;
+        cairo_surface_t* picture = drawPicture(box, m, [&](cairo_t* pictureContext) { drawOwn(pictureContext, shown, whole); });
         ++picturesDrawn_;
-        cairo_destroy(pictureContext);
-        cairo_surface_flush(picture);
         entry.picture = CGImage::createWithSurface(picture, true);
         cairo_surface_destroy(picture);
     }
-    CGImage::Box inked = entry.picture->inkedBox();
-    if (inked.width == 0)
-        return true;
-    double x = wholeX + entry.x, y = wholeY + entry.y;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, entry.picture->surface(), x, y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, x + double(inked.x), y + double(inked.y), double(inked.width), double(inked.height));
-    if (opacity < 1) {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, opacity);
-    } else {
-        // An opaque picture (the organ's) is copied, not blended.
-        if (inked.opaque)
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
+    blend(cr, *entry.picture, placement.wholeX + entry.x, placement.wholeY + entry.y, opacity);
     return true;
+}
+
+void CALayerPictures::drawFlattened(cairo_t* cr, const CALayer& model, std::optional<uint64_t> version, CGRect extents, double opacity,
+    const std::function<void(cairo_t*)>& paint)
+{
+    Placement placement = placementOf(cr);
+    const cairo_matrix_t& m = placement.local;
+    PixelBox needed = pixelsCovering(extents, m).intersection(targetPixels(cr, placement));
+    if (needed.isEmpty())
+        return;
+    Flattened& flattened = flattened_[&model];
+    flattened.usedInFrame = frame_;
+    std::optional<Flattened::Key> key;
+    if (version)
+        key = Flattened::Key { *version, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0 };
+    bool unchanged = key && flattened.found == key;
+    if (unchanged && flattened.picture) {
+        PixelBox kept { flattened.x, flattened.y, flattened.x + int(flattened.picture->width()), flattened.y + int(flattened.picture->height()) };
+        if (kept.contains(needed)) {
+            blend(cr, *flattened.picture, placement.wholeX + kept.x1, placement.wholeY + kept.y1, opacity);
+            return;
+        }
+    }
+    flattened.picture = nullptr;
+    flattened.found = key;
+    if (unchanged) {
+        cairo_surface_t* picture = drawPicture(needed, m, paint);
+        ++picturesDrawn_;
+        flattened.picture = CGImage::createWithSurface(picture, true);
+        flattened.x = needed.x1;
+        flattened.y = needed.y1;
+        cairo_surface_destroy(picture);
+        blend(cr, *flattened.picture, placement.wholeX + needed.x1, placement.wholeY + needed.y1, opacity);
+        return;
+    }
+    PixelBox part = needed.intersection(clipPixels(cr, placement));
+    if (part.isEmpty())
+        return;
+    cairo_surface_t* picture = drawPicture(part, m, paint);
+    blend(cr, *CGImage::createWithSurface(picture, true), placement.wholeX + part.x1, placement.wholeY + part.y1, opacity);
+    cairo_surface_destroy(picture);
 }
 
 void CALayerPictures::endWholeFrame()
 {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.usedInFrame == frame_) {
-            ++it;
-            continue;
-        }
-        it = entries_.erase(it);
-    }
+    std::erase_if(entries_, [&](const auto& entry) { return entry.second.usedInFrame != frame_; });
+    std::erase_if(flattened_, [&](const auto& entry) { return entry.second.usedInFrame != frame_; });
+}
+
+size_t CALayerPictures::count() const
+{
+    return entries_.size() + size_t(std::count_if(flattened_.begin(), flattened_.end(), [](const auto& entry) { return bool(entry.second.picture); }));
 }
 
 size_t CALayerPictures::bytes() const
 {
     size_t total = 0;
+    auto add = [&](const CGImageRef& picture) { total += picture ? picture->bytesPerRow() * picture->height() : 0; };
     for (auto& [layer, entry] : entries_)
-        total += entry.picture ? entry.picture->bytesPerRow() * entry.picture->height() : 0;
+        add(entry.picture);
+    for (auto& [layer, flattened] : flattened_)
+        add(flattened.picture);
     return total;
 }

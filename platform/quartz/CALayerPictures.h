@@ -6,7 +6,9 @@
 #include "platform/graphics/CGPath.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 typedef struct _cairo cairo_t;
@@ -21,6 +23,11 @@ class CALayer;
 // it, its size, and the device transform but for whole-pixel moves. A
 // presentation copy (an animated layer) uses its model's picture while the
 // animation leaves those values alone (opacity, position, an upright move).
+//
+// A layer drawn apart from the rest (one that casts a shadow, fades as a
+// group or clips its sublayers to rounded corners) is kept flattened: one
+// picture of all it draws with its sublayers and its shadow, drawn again
+// only when something in it changed or animates.
 //
 // Only drawings worth keeping are kept: a plain background and contents that
 // already lie pixel for pixel cost no more to draw than to blend. Pictures of
@@ -39,11 +46,23 @@ public:
     // Answers false, drawing nothing, when the drawing is not worth keeping.
     bool draw(cairo_t* cr, const CALayer& model, const CALayer& shown, bool whole, double opacity);
 
+    // Draws at `opacity` everything a layer drawn apart draws, its sublayers
+    // and shadow with it, from its flattened picture: `paint` draws it all at
+    // cr's matrix (a shadow cast from beyond cr's clip included), and
+    // `extents` holds it in the layer's bounds coordinates. `version` is the
+    // last change among the layer and what shows under it, none while an
+    // animation runs there. Drawing takes time only when that changes: the
+    // picture is kept once a frame finds the layer as the frame before it did
+    // (a layer that changes at each frame is never worth keeping); until then
+    // only what the clip needs is drawn, and not kept.
+    void drawFlattened(cairo_t* cr, const CALayer& model, std::optional<uint64_t> version, CGRect extents, double opacity,
+        const std::function<void(cairo_t*)>& paint);
+
     // A frame that composes the whole tree begins and ends.
     void beginWholeFrame() { ++frame_; }
     void endWholeFrame();
 
-    size_t count() const { return entries_.size(); }
+    size_t count() const;
     // How many pictures have been drawn, anew or again, since the start.
     uint64_t picturesDrawn() const { return picturesDrawn_; }
     // Memory held by the kept pictures.
@@ -76,7 +95,21 @@ private:
         uint64_t usedInFrame { 0 };
     };
 
+    // A flattened layer as it was last found, and its picture once kept.
+    struct Flattened {
+        struct Key {
+            uint64_t version { 0 };
+            double xx { 0 }, yx { 0 }, xy { 0 }, yy { 0 }, fractionX { 0 }, fractionY { 0 };
+            bool operator==(const Key&) const = default;
+        };
+        std::optional<Key> found;
+        CGImageRef picture;
+        int x { 0 }, y { 0 };
+        uint64_t usedInFrame { 0 };
+    };
+
     std::unordered_map<const CALayer*, Entry> entries_;
+    std::unordered_map<const CALayer*, Flattened> flattened_;
     uint64_t frame_ { 0 };
     uint64_t picturesDrawn_ { 0 };
 };

@@ -38,7 +38,7 @@ void fillShadowThroughMask(cairo_t* cr, cairo_surface_t* mask, double x, double 
 }
 
 // The box around four corners mapped to device space.
-CGRect deviceBox(cairo_t* cr, double x1, double y1, double x2, double y2)
+CGRect deviceBoxOf(cairo_t* cr, double x1, double y1, double x2, double y2)
 {
     double corners[4][2] = { { x1, y1 }, { x2, y1 }, { x1, y2 }, { x2, y2 } };
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
@@ -59,6 +59,11 @@ bool isVisible(const CAShadowRenderer::Shadow& shadow)
 
 }
 
+CGRect CAShadowRenderer::deviceBox(cairo_t* cr, CGRect rect)
+{
+    return deviceBoxOf(cr, CGRectGetMinX(rect), CGRectGetMinY(rect), CGRectGetMaxX(rect), CGRectGetMaxY(rect));
+}
+
 double CAShadowRenderer::deviceScale(cairo_t* cr)
 {
     cairo_matrix_t m;
@@ -75,10 +80,10 @@ double CAShadowRenderer::deviceReach(cairo_t* cr, const Shadow& shadow)
 
 std::optional<CAShadowRenderer::PixelArea> CAShadowRenderer::deviceArea(cairo_t* cr, CGRect rect, double reach)
 {
-    CGRect box = deviceBox(cr, CGRectGetMinX(rect), CGRectGetMinY(rect), CGRectGetMaxX(rect), CGRectGetMaxY(rect));
+    CGRect box = deviceBox(cr, rect);
     double cx1, cy1, cx2, cy2;
     cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-    CGRect clip = CGRectInset(deviceBox(cr, cx1, cy1, cx2, cy2), -reach, -reach);
+    CGRect clip = CGRectInset(deviceBoxOf(cr, cx1, cy1, cx2, cy2), -reach, -reach);
     CGRect area = CGRectIntersection(box, clip);
     if (CGRectIsNull(area) || CGRectIsEmpty(area))
         return std::nullopt;

@@ -28,6 +28,8 @@ public:
     // what can matter: the clip grown by `reach` (a shadow falls into the clip
     // from that far away). Nothing when that is empty.
     static std::optional<PixelArea> deviceArea(cairo_t* cr, CGRect rect, double reach);
+    // The box in device space around a rectangle of cr's user space.
+    static CGRect deviceBox(cairo_t* cr, CGRect rect);
     // Device pixels per point of cr's user space.
     static double deviceScale(cairo_t* cr);
     // How far a shadow reaches beyond what casts it, in device pixels.

@@ -304,9 +304,12 @@ TEST_F(AnimatedArea, KeptPicturesAreDrawnOnlyWhenTheirDrawingChangesAndGoWithThe
     Canvas canvas(120, 90, 2);
     composer.compose(*root, canvas.surface(), 2);
     const auto& pictures = composer.pictures();
+    EXPECT_EQ(pictures.count(), 5u) << "the scaled picture and each button";
+    // The shadowed panel is kept flattened once a frame finds it unchanged.
+    composer.invalidate();
+    composer.compose(*root, canvas.surface(), 2);
     size_t kept = pictures.count();
-    // The scaled picture and each button.
-    EXPECT_EQ(kept, 5u);
+    EXPECT_EQ(kept, 6u);
     uint64_t drawn = pictures.picturesDrawn();
     for (int frame = 0; frame < 10; ++frame) {
         advance(0.1);
@@ -327,6 +330,52 @@ TEST_F(AnimatedArea, KeptPicturesAreDrawnOnlyWhenTheirDrawingChangesAndGoWithThe
     composer.compose(*root, canvas.surface(), 2);
     EXPECT_EQ(pictures.count(), kept - 2) << "the pictures of a layer gone from the tree and of a hidden one go";
     EXPECT_LT(pictures.bytes(), bytes);
+}
+
+TEST_F(AnimatedArea, ALayerDrawnApartIsKeptFlattenedUntilSomethingInItChangesAndNeverWhileSomethingInItAnimates)
+{
+    auto root = still({ 0, 0, 120, 90 });
+    auto& panel = *root->sublayers().back();
+    auto label = solid({ 6, 6, 30, 8 }, rgb(0.9, 0.9, 0.9));
+    panel.addSublayer(label);
+    auto card = solid({ 8, 60, 40, 24 }, rgb(0.9, 0.9, 0.9));
+    card->setCornerRadius(4);
+    card->setMasksToBounds(true);
+    card->addSublayer(solid({ -4, -4, 20, 20 }, rgb(0.8, 0.2, 0.2)));
+    root->addSublayer(card);
+    FrameComposer composer;
+    const auto& pictures = composer.pictures();
+    Canvas canvas(120, 90, 2);
+    Canvas whole(120, 90, 2);
+    // Whole frames, each matched against the tree drawn directly.
+    auto frame = [&] {
+        composer.invalidate();
+        composer.compose(*root, canvas.surface(), 2);
+        whole.render(*root);
+        EXPECT_EQ(canvas.differingPixels(whole, 6), 0);
+    };
+    frame();
+    uint64_t drawn = pictures.picturesDrawn();
+    frame();
+    EXPECT_EQ(pictures.picturesDrawn(), drawn + 2) << "the panel and the card, found unchanged, are kept";
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(pictures.picturesDrawn(), drawn + 2) << "and blended as they are";
+
+    label->setBackgroundColor(rgb(0.2, 0.9, 0.2));
+    frame();
+    EXPECT_EQ(pictures.picturesDrawn(), drawn + 2) << "a sublayer changed: drawn for this frame only";
+    frame();
+    EXPECT_EQ(pictures.picturesDrawn(), drawn + 3) << "unchanged since: kept again";
+
+    size_t kept = pictures.count();
+    label->addAnimation(animation("position", CGPoint { 21, 10 }, CGPoint { 40, 12 }), "slide");
+    for (int i = 0; i < 4; ++i) {
+        advance(0.1);
+        frame();
+    }
+    EXPECT_EQ(pictures.picturesDrawn(), drawn + 3) << "what animates inside is drawn at each frame, never kept";
+    EXPECT_EQ(pictures.count(), kept - 1);
 }
 
 TEST(Damage, KeepsRectanglesApartAndMergesOnlyThoseThatOverlap)

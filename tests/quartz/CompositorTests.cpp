@@ -140,6 +140,13 @@ TEST_F(Compositor, OpacityFadesTheLayerAndItsSublayersAsOne)
     // Where they overlap only the upper one shows, at half strength.
     EXPECT_TRUE(PixelNear(canvas.at(15, 5), { 0, 0, 128, 128 }, 1));
     EXPECT_TRUE(PixelNear(canvas.at(5, 5), { 128, 0, 0, 128 }, 1));
+
+    // Off the pixel grid, the group's edges soften once, as a single layer's
+    // do: the group is not cut along them again.
+    group->setPosition({ 15.5, 5.5 });
+    canvas.render(*root);
+    EXPECT_TRUE(PixelNear(canvas.at(0, 5), { 64, 0, 0, 64 }, 2)) << canvas.at(0, 5);
+    EXPECT_TRUE(PixelNear(canvas.at(25, 0), { 0, 0, 64, 64 }, 2)) << canvas.at(25, 0);
 }
 
 TEST_F(Compositor, MasksToBoundsClipsToTheRoundedBoundsAndHiddenLayersVanish)
