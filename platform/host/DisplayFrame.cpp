@@ -2,11 +2,13 @@
 
 #include "platform/quartz/CATransaction.h"
 #include "platform/uikit/UIViewLayout.h"
-#include "platform/uikit/UIWindow.h"
 
-void commitForFrame(UIWindow& window)
+void commitForFrame()
 {
+    // Every view that needs layout waits in the pass (setNeedsLayout puts it
+    // there), so the frame never walks the whole window for them. A second
+    // pass lays out what the first one's layouts marked.
     UIViewLayout::runLayoutPass();
-    window.layoutIfNeeded();
+    UIViewLayout::runLayoutPass();
     CATransaction::flush();
 }

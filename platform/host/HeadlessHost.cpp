@@ -171,7 +171,7 @@ CGImageRef HeadlessHost::render()
 {
     runLoop();
     auto window = shownWindow();
-    commitForFrame(*window);
+    commitForFrame();
     return CACompositor::snapshot(*window->layer(), window->bounds().size, scale_);
 }
 
@@ -179,7 +179,7 @@ CGImageRef HeadlessHost::composeFrame()
 {
     runLoop();
     auto window = shownWindow();
-    commitForFrame(*window);
+    commitForFrame();
     if (!composer_.needsFrame(*window->layer()))
         return nullptr;
     CGSize size = window->bounds().size;

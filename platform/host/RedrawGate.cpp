@@ -13,15 +13,22 @@ bool RedrawGate::hidesItsTree(CALayer& layer)
 
 namespace {
 
+// Whether the layer lies in the drawn part of the tree under `root`.
+bool inSight(CALayer& layer, const CALayer& root)
+{
+    for (CALayer* shown = &layer; shown != &root; shown = shown->superlayer())
+        if (!shown || RedrawGate::hidesItsTree(*shown))
+            return false;
+    return true;
+}
+
 // An animation runs in the drawn part of the tree. One in a subtree nobody
 // sees (a spinner in a hidden panel) moves nothing, as on the phone, and must
 // not keep the window composing.
 bool animatesInSight(const CALayer& root, double time)
 {
-    if (root.isAnimatingAt(time))
-        return true;
-    for (auto& sublayer : root.sublayers())
-        if (!RedrawGate::hidesItsTree(*sublayer) && animatesInSight(*sublayer, time))
+    for (CALayer* layer : CALayer::layersWithAnimations())
+        if (layer->isAnimatingAt(time) && inSight(*layer, root))
             return true;
     return false;
 }

@@ -197,7 +197,7 @@ void WindowHost::drawFrame()
 {
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (window) {
-        commitForFrame(*window);
+        commitForFrame();
         if (!composer_.needsFrame(*window->layer()))
             return;
     } else if (framesShown_ > 0) {

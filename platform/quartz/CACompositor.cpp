@@ -84,7 +84,8 @@ void drawContent(cairo_t* cr, const Shown& shown, const Frame& frame)
 
 // The box, in the layer's bounds coordinates, that holds everything the layer
 // and its sublayers draw.
-CGRect contentExtents(const Shown& shown)
+// What the layer draws itself, sublayers left out, in its bounds coordinates.
+CGRect ownExtents(const Shown& shown)
 {
     const CALayer& layer = *shown;
     CGRect extents = CGRectNull;
@@ -98,6 +99,16 @@ CGRect contentExtents(const Shown& shown)
         double reach = shape->lineWidth() / 2 * (shape->lineJoin() == CALineJoin::Miter ? std::max(1.0, shape->miterLimit()) : 1.0);
         extents = CGRectUnion(extents, CGRectInset(CGPathGetBoundingBox(shape->path()), -reach - 1, -reach - 1));
     }
+    return extents;
+}
+
+CGRect contentExtents(const Shown& shown)
+{
+    const CALayer& layer = *shown;
+    CGRect extents = ownExtents(shown);
+    // Sublayers clipped to bounds the layer fills add nothing.
+    if (layer.masksToBounds() && CGRectEqualToRect(extents, layer.bounds()))
+        return extents;
     CGRect children = CGRectNull;
     for (auto& sublayer : shown.model().sublayers()) {
         Shown child(*sublayer);
@@ -180,8 +191,19 @@ bool reachesIntoClip(cairo_t* cr, const Shown& shown)
     CGRect clip = CGRectInset(CGRectMake(x1, y1, x2 - x1, y2 - y1), -1, -1);
     // Most layers draw within their bounds: a layer whose bounds meet the
     // clip is drawn without walking its sublayers for the box of it all.
-    if (CGRectIntersectsRect(shown->bounds(), clip))
+    const CALayer& layer = *shown;
+    if (CGRectIntersectsRect(layer.bounds(), clip))
         return true;
+    // A layer that casts no shadow and draws its sublayers straight onto
+    // the frame leaves each of them to tell for itself, so a frame walks
+    // the tree once rather than each subtree again at every layer above it.
+    bool castsShadow = layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor());
+    if (!castsShadow && layer.masksToBounds())
+        return false;
+    if (!castsShadow && (layer.opacity() >= 1 || !anySublayerShown(shown.model()))) {
+        CGRect own = ownExtents(shown);
+        return (!CGRectIsNull(own) && CGRectIntersectsRect(own, clip)) || anySublayerShown(shown.model());
+    }
     CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
     if (CGRectIsNull(drawn) || CGRectIsEmpty(drawn))
         return false;
@@ -247,12 +269,16 @@ void drawLayer(cairo_t* cr, const Shown& shown, const Frame& frame)
     // What is drawn apart from the rest (a shadow cast from what the layer
     // and its sublayers draw, a group that fades, sublayers clipped to
     // rounded corners) is kept flattened in one picture.
-    bool drawnApart = castsShadow || (sublayersShown && (layer.opacity() < 1 || (layer.masksToBounds() && layer.cornerRadius() > 0)));
-    if (pictures && drawnApart) {
+    bool fades = sublayersShown && layer.opacity() < 1;
+    bool drawnApart = castsShadow || fades || (sublayersShown && layer.masksToBounds() && layer.cornerRadius() > 0);
+    std::optional<uint64_t> version = drawnApart && pictures ? lastChangeShown(shown.model()) : std::nullopt;
+    // Rounded clipping alone costs no more drawn straight than into a
+    // picture: while something in it animates, it is.
+    if (pictures && drawnApart && (castsShadow || fades || version)) {
         CGRect extents = withOwnShadow(layer, contentExtents(shown));
         if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
             return;
-        pictures->drawFlattened(cr, shown.model(), lastChangeShown(shown.model()), extents, layer.opacity(),
+        pictures->drawFlattened(cr, shown.model(), version, extents, layer.opacity(),
             [&](cairo_t* pictureContext) { drawWithShadow(pictureContext, shown, frame); });
         return;
     }
@@ -311,29 +337,33 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& 
     cairo_restore(cr);
 }
 
-// Walks what drawTree draws, with each layer's place in the root's
-// superlayer; a shown layer that animates counts with all it draws, and its
-// sublayers are not looked at again.
-void addAnimatedAreas(CALayer& model, const CGAffineTransform& superlayerPlace, std::vector<CGRect>& areas)
+// Where a layer that animates draws, all its sublayers with it, in the
+// root's superlayer's coordinates: nowhere when the tree under `root` does
+// not hold it, when drawTree would not draw it (it or a layer above it is
+// hidden or wholly transparent), or when a layer above it animates too, as
+// that one's area holds it.
+std::optional<CGRect> animatedArea(CALayer& animated, const CALayer& root)
 {
-    if (model.isHidden())
-        return;
-    Shown shown(model);
+    if (animated.isHidden())
+        return std::nullopt;
+    Shown shown(animated);
     if (!shown.isVisible())
-        return;
-    CGAffineTransform place = CGAffineTransformConcat(shown->transformToSuperlayer(), superlayerPlace);
-    if (model.hasAnimations()) {
-        CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
-        if (!CGRectIsNull(drawn))
-            areas.push_back(CGRectApplyAffineTransform(drawn, place));
-        return;
+        return std::nullopt;
+    CGAffineTransform place = shown->transformToSuperlayer();
+    for (CALayer* layer = &animated; layer != &root;) {
+        layer = layer->superlayer();
+        if (!layer || layer->hasAnimations() || layer->isHidden() || layer->opacity() <= 0)
+            return std::nullopt;
+        place = CGAffineTransformConcat(place, layer->transformToSuperlayer());
     }
-    for (auto& sublayer : model.sublayers())
-        addAnimatedAreas(*sublayer, place, areas);
+    CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
+    if (CGRectIsNull(drawn))
+        return std::nullopt;
+    return CGRectApplyAffineTransform(drawn, place);
 }
 
-// Walks the tree as addAnimatedAreas does; a layer hidden before and now
-// hides its sublayers' changes.
+// Walks the tree as drawTree does; a layer hidden before and now hides its
+// sublayers' changes.
 void addChangedAreas(CALayer& model, const CGAffineTransform& superlayerPlace, uint64_t since, std::vector<CGRect>& areas)
 {
     Shown shown(model);
@@ -448,9 +478,10 @@ void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const C
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    } else if (pictures) {
-        // The backdrop is laid here, but for where something opaque drawn
-        // later covers it.
+    } else if (pictures && !pixels) {
+        // A whole frame lays the backdrop here, but for where something
+        // opaque drawn later covers it. A frame composed in part (at most
+        // half the window) lays it whole: that costs less than the search.
         CGRect pixelsDrawn = CGRectMake(drawn.x, drawn.y, drawn.width, drawn.height);
         CGRect cover { {}, CGSizeZero };
         findOpaqueCover(*backdrop->layer, backdrop->place, pixelsDrawn, cover);
@@ -490,7 +521,9 @@ void CACompositor::composeTreeIntoSurface(CALayer& root, cairo_surface_t* surfac
 std::vector<CGRect> CACompositor::animatedAreas(CALayer& root)
 {
     std::vector<CGRect> areas;
-    addAnimatedAreas(root, CGAffineTransformIdentity, areas);
+    for (CALayer* layer : CALayer::layersWithAnimations())
+        if (auto area = animatedArea(*layer, root))
+            areas.push_back(*area);
     return areas;
 }
 

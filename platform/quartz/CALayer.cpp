@@ -45,10 +45,37 @@ bool storeNumber(T& field, const CAValue& value)
 
 double CACurrentMediaTime() { return NSRunLoop::mainRunLoop().now(); }
 
+namespace {
+
+std::vector<CALayer*>& animatedLayers()
+{
+    static std::vector<CALayer*> layers;
+    return layers;
+}
+
+}
+
+const std::vector<CALayer*>& CALayer::layersWithAnimations() { return animatedLayers(); }
+
+void CALayer::listAnimations()
+{
+    bool animated = !animations_.empty();
+    if (animated == listedAsAnimated_)
+        return;
+    listedAsAnimated_ = animated;
+    auto& layers = animatedLayers();
+    if (animated)
+        layers.push_back(this);
+    else
+        layers.erase(std::find(layers.begin(), layers.end(), this));
+}
+
 std::shared_ptr<CALayer> CALayer::layer() { return alloc_init<CALayer>(); }
 
 CALayer::~CALayer()
 {
+    animations_.clear();
+    listAnimations();
     for (auto& sublayer : sublayers_)
         sublayer->superlayer_ = nullptr;
 }
@@ -447,6 +474,7 @@ void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const 
         group->animationAdded();
     CATransaction::touch();
     animations_.push_back(std::move(attached));
+    listAnimations();
     noteModelChange(true);
 
     // The scheduled ends hold the layer and the animation (and so its
@@ -474,8 +502,10 @@ void CALayer::animationEnded(const CAAnimation* animation)
     std::shared_ptr<CAAnimation> ended = it->animation;
     auto groups = std::move(it->groups);
     it->groups.clear();
-    if (ended->isRemovedOnCompletion())
+    if (ended->isRemovedOnCompletion()) {
         animations_.erase(it);
+        listAnimations();
+    }
     noteModelChange(true);
     for (auto& group : groups)
         group->animationStopped();
@@ -537,6 +567,7 @@ void CALayer::removeAnimationForKey(const std::string& key)
         return;
     AttachedAnimation removed = std::move(*it);
     animations_.erase(it);
+    listAnimations();
     stopAnimation(std::move(removed));
 }
 
@@ -544,6 +575,7 @@ void CALayer::removeAllAnimations()
 {
     auto removed = std::move(animations_);
     animations_.clear();
+    listAnimations();
     for (auto& attached : removed)
         stopAnimation(std::move(attached));
 }

@@ -176,6 +176,10 @@ public:
     // An animation of this layer still changes what it shows at `time` (it
     // has not ended, or has not started yet).
     bool isAnimatingAt(double time) const;
+    // Every layer that holds animations (on the main thread, as animations
+    // are), in the order they came to hold them: a frame finds what animates
+    // without walking the whole tree.
+    static const std::vector<CALayer*>& layersWithAnimations();
 
 protected:
     // A new, empty layer of the same kind; subclasses with values of their own
@@ -218,6 +222,8 @@ private:
     void attachSublayer(const std::shared_ptr<CALayer>& layer, size_t index);
     void animationEnded(const CAAnimation* animation);
     void stopAnimation(AttachedAnimation attached);
+    // Keeps layersWithAnimations in step with animations_.
+    void listAnimations();
 
     CGRect bounds_ {};
     CGPoint position_ {};
@@ -247,6 +253,7 @@ private:
     // only in later ones, as a new layer has nothing on screen to animate from.
     uint64_t attachedInTransaction_ { 0 };
     std::vector<AttachedAnimation> animations_;
+    bool listedAsAnimated_ { false };
     // Set on presentation copies: the model they show.
     std::shared_ptr<CALayer> model_;
 

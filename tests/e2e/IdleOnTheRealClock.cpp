@@ -174,7 +174,7 @@ double turnSeconds(HeadlessHost& host, UIWindow& window)
         double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         host.advance(0);
         host.runLoop();
-        commitForFrame(window);
+        commitForFrame();
         (void)host.frameComposer().needsFrame(*window.layer());
         spent = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
     }
