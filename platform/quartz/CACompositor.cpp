@@ -43,9 +43,25 @@ private:
 struct Frame {
     CALayerPictures* pictures { nullptr };
     const CALayer* backdrop { nullptr };
+    // The device pixels composed, a pixel more around for softened edges.
+    CGRect clip { CGRectNull };
 };
 
 void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& frame);
+
+// The frame as a drawing into a picture of its own (`cr`) carries it on:
+// the picture's device pixels are not the window's.
+Frame drawnInto(cairo_t* cr, const Frame& frame)
+{
+    Frame inner = frame;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    inner.clip = CGRectInset(CGRectMake(x1, y1, x2 - x1, y2 - y1), -1, -1);
+    return inner;
+}
 
 bool anySublayerShown(const CALayer& model)
 {
@@ -62,8 +78,11 @@ void drawContent(cairo_t* cr, const Shown& shown, const Frame& frame)
     bool kept = frame.pictures && frame.pictures->draw(cr, shown.model(), layer, false, 1);
     if (!kept && &shown.model() != frame.backdrop)
         drawBackground(cr, layer);
-    cairo_save(cr);
-    if (layer.masksToBounds()) {
+    // Only a clip needs the context's state kept aside: each drawing sets
+    // what it uses, and drawTree puts the matrix back.
+    bool clips = layer.masksToBounds();
+    if (clips) {
+        cairo_save(cr);
         cairo_new_path(cr);
         addRoundedRect(cr, layer.bounds(), layer.cornerRadius());
         cairo_clip(cr);
@@ -78,7 +97,8 @@ void drawContent(cairo_t* cr, const Shown& shown, const Frame& frame)
     auto sublayers = shown.model().sublayers();
     for (auto& sublayer : sublayers)
         drawTree(cr, *sublayer, true, frame);
-    cairo_restore(cr);
+    if (clips)
+        cairo_restore(cr);
     drawBorder(cr, layer);
 }
 
@@ -152,7 +172,7 @@ void drawContentWithShadow(cairo_t* cr, const Shown& shown, const Frame& frame)
     cairo_t* pictureContext = cairo_create(picture);
     cairo_translate(pictureContext, -px, -py);
     cairo_transform(pictureContext, &m);
-    drawContent(pictureContext, shown, frame);
+    drawContent(pictureContext, shown, drawnInto(pictureContext, frame));
     cairo_destroy(pictureContext);
     cairo_surface_flush(picture);
 
@@ -181,18 +201,17 @@ CGRect withOwnShadow(const CALayer& layer, CGRect drawn)
     return CGRectUnion(drawn, cast);
 }
 
-// Whether anything the layer and its sublayers draw may fall inside the
-// clip (both in the layer's bounds coordinates, the clip as the box around it).
-bool reachesIntoClip(cairo_t* cr, const Shown& shown)
+// Whether anything the layer and its sublayers draw, laid on the device by
+// `toDevice`, may fall inside `clip` (device pixels).
+bool reachesIntoClip(const CGAffineTransform& toDevice, const Shown& shown, CGRect clip)
 {
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    // A pixel more around for softened edges.
-    CGRect clip = CGRectInset(CGRectMake(x1, y1, x2 - x1, y2 - y1), -1, -1);
+    auto meetsClip = [&](CGRect drawn) {
+        return !CGRectIsNull(drawn) && !CGRectIsEmpty(drawn) && CGRectIntersectsRect(CGRectApplyAffineTransform(drawn, toDevice), clip);
+    };
     // Most layers draw within their bounds: a layer whose bounds meet the
     // clip is drawn without walking its sublayers for the box of it all.
     const CALayer& layer = *shown;
-    if (CGRectIntersectsRect(layer.bounds(), clip))
+    if (meetsClip(layer.bounds()))
         return true;
     // A layer that casts no shadow and draws its sublayers straight onto
     // the frame leaves each of them to tell for itself, so a frame walks
@@ -200,14 +219,9 @@ bool reachesIntoClip(cairo_t* cr, const Shown& shown)
     bool castsShadow = layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor());
     if (!castsShadow && layer.masksToBounds())
         return false;
-    if (!castsShadow && (layer.opacity() >= 1 || !anySublayerShown(shown.model()))) {
-        CGRect own = ownExtents(shown);
-        return (!CGRectIsNull(own) && CGRectIntersectsRect(own, clip)) || anySublayerShown(shown.model());
-    }
-    CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
-    if (CGRectIsNull(drawn) || CGRectIsEmpty(drawn))
-        return false;
-    return CGRectIntersectsRect(drawn, clip);
+    if (!castsShadow && (layer.opacity() >= 1 || !anySublayerShown(shown.model())))
+        return meetsClip(ownExtents(shown)) || anySublayerShown(shown.model());
+    return meetsClip(withOwnShadow(*shown, contentExtents(shown)));
 }
 
 // Casts the layer's shadow, if any, and draws its content over it.
@@ -227,14 +241,16 @@ void drawWithShadow(cairo_t* cr, const Shown& shown, const Frame& frame)
 
 // Readies what the layer and the sublayers it shows draw (their delegates
 // draw first) and answers the last change among them: none while an
-// animation runs there, as what shows then changes with the clock.
-std::optional<uint64_t> lastChangeShown(CALayer& model)
+// animation runs there, as what shows then changes with the clock, but for
+// the layer's own fade and move (its picture is blended at the opacity and
+// in the place it shows).
+std::optional<uint64_t> lastChangeShown(CALayer& model, bool top = true)
 {
     model.displayIfNeeded();
-    if (model.hasAnimations())
+    if (model.hasAnimations() && !(top && model.animatesOnly({ "opacity", "position" })))
         return std::nullopt;
     uint64_t last = model.lastChange();
-    if (model.opacity() <= 0)
+    if (!model.hasAnimations() && model.opacity() <= 0)
         return last;
     auto sublayers = model.sublayers();
     for (auto& sublayer : sublayers) {
@@ -242,7 +258,7 @@ std::optional<uint64_t> lastChangeShown(CALayer& model)
             last = std::max(last, sublayer->lastChange());
             continue;
         }
-        auto changed = lastChangeShown(*sublayer);
+        auto changed = lastChangeShown(*sublayer, false);
         if (!changed)
             return std::nullopt;
         last = std::max(last, *changed);
@@ -279,7 +295,7 @@ void drawLayer(cairo_t* cr, const Shown& shown, const Frame& frame)
         if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
             return;
         pictures->drawFlattened(cr, shown.model(), version, extents, layer.opacity(),
-            [&](cairo_t* pictureContext) { drawWithShadow(pictureContext, shown, frame); });
+            [&](cairo_t* pictureContext) { drawWithShadow(pictureContext, shown, drawnInto(pictureContext, frame)); });
         return;
     }
     bool group = layer.opacity() < 1;
@@ -324,17 +340,19 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& 
     // A layer scaled to nothing draws nothing (and would break the cairo context).
     if (!isInvertible(place))
         return;
-    cairo_save(cr);
-    cairo_matrix_t m = toCairo(place);
-    cairo_transform(cr, &m);
     // A window's frame composed in part passes over what lies outside it:
     // its layers cost no drawing, however many there are.
-    if (frame.pictures && !reachesIntoClip(cr, shown)) {
-        cairo_restore(cr);
-        return;
+    cairo_matrix_t device;
+    cairo_get_matrix(cr, &device);
+    if (frame.pictures) {
+        CGAffineTransform toDevice = CGAffineTransformConcat(place, { device.xx, device.yx, device.xy, device.yy, device.x0, device.y0 });
+        if (!reachesIntoClip(toDevice, shown, frame.clip))
+            return;
     }
+    cairo_matrix_t m = toCairo(place);
+    cairo_transform(cr, &m);
     drawLayer(cr, shown, frame);
-    cairo_restore(cr);
+    cairo_set_matrix(cr, &device);
 }
 
 // Where a layer that animates draws, all its sublayers with it, in the
@@ -473,19 +491,27 @@ void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const C
         cairo_clip(cr);
     }
     Frame frame { pictures };
+    frame.clip = CGRectInset(CGRectMake(drawn.x, drawn.y, drawn.width, drawn.height), -1, -1);
     auto backdrop = openingBackdrop(root, scale, drawn);
     if (!backdrop) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    } else if (pictures && !pixels) {
-        // A whole frame lays the backdrop here, but for where something
-        // opaque drawn later covers it. A frame composed in part (at most
-        // half the window) lays it whole: that costs less than the search.
+    } else if (pictures) {
+        // The backdrop is laid here, but for where something opaque drawn
+        // later covers it. A whole frame searches the tree for that; a frame
+        // composed in part takes what the last whole one found while the
+        // layer model stays as it was then.
         CGRect pixelsDrawn = CGRectMake(drawn.x, drawn.y, drawn.width, drawn.height);
+        CALayerPictures::BackdropCover coverFrame { CALayer::modelChanges(), all.width, all.height, scale };
         CGRect cover { {}, CGSizeZero };
-        findOpaqueCover(*backdrop->layer, backdrop->place, pixelsDrawn, cover);
-        if (cover.size.width > 0) {
+        if (!pixels) {
+            findOpaqueCover(*backdrop->layer, backdrop->place, pixelsDrawn, cover);
+            pictures->keepBackdropCover(coverFrame, cover);
+        } else if (CGRect kept = CGRectIntersection(pictures->backdropCover(coverFrame), pixelsDrawn); !CGRectIsNull(kept)) {
+            cover = kept;
+        }
+        if (cover.size.width > 0 && cover.size.height > 0) {
             cairo_new_path(cr);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
             cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);

@@ -534,6 +534,14 @@ void CALayer::stopAnimation(AttachedAnimation attached)
     });
 }
 
+bool CALayer::animatesOnly(std::initializer_list<std::string_view> keyPaths) const
+{
+    return std::all_of(animations_.begin(), animations_.end(), [&](const auto& attached) {
+        auto* property = dynamic_cast<const CAPropertyAnimation*>(attached.animation.get());
+        return property && std::find(keyPaths.begin(), keyPaths.end(), property->keyPath()) != keyPaths.end();
+    });
+}
+
 bool CALayer::isAnimatingAt(double time) const
 {
     return std::any_of(animations_.begin(), animations_.end(), [time](const auto& attached) {

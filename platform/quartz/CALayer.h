@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,8 @@ public:
     void removeAnimationForKey(const std::string& key);
     void removeAllAnimations();
     bool hasAnimations() const { return !animations_.empty(); }
+    // Whether every animation of the layer animates one of `keyPaths`.
+    bool animatesOnly(std::initializer_list<std::string_view> keyPaths) const;
 
     // A copy of the layer's values as they show at the clock's time (no
     // sublayers of its own: the tree is the model's). On a presentation layer

@@ -58,6 +58,24 @@ public:
     void drawFlattened(cairo_t* cr, const CALayer& model, std::optional<uint64_t> version, CGRect extents, double opacity,
         const std::function<void(cairo_t*)>& paint);
 
+    // The device pixels over the window's backdrop that something opaque
+    // covers, as a whole frame found them, and the frame they hold for: the
+    // layer model as it was then (CALayer::modelChanges), the surface's size
+    // and the scale.
+    struct BackdropCover {
+        uint64_t modelChanges { 0 };
+        int width { 0 }, height { 0 };
+        double scale { 0 };
+        bool operator==(const BackdropCover&) const = default;
+    };
+    void keepBackdropCover(const BackdropCover& frame, CGRect pixels)
+    {
+        coverFrame_ = frame;
+        coverPixels_ = pixels;
+    }
+    // What a frame composed in part may take of it: nothing unless the frame is the same.
+    CGRect backdropCover(const BackdropCover& frame) const { return coverFrame_ == frame ? coverPixels_ : CGRectNull; }
+
     // A frame that composes the whole tree begins and ends.
     void beginWholeFrame() { ++frame_; }
     void endWholeFrame();
@@ -112,4 +130,6 @@ private:
     std::unordered_map<const CALayer*, Flattened> flattened_;
     uint64_t frame_ { 0 };
     uint64_t picturesDrawn_ { 0 };
+    BackdropCover coverFrame_;
+    CGRect coverPixels_ { CGRectNull };
 };

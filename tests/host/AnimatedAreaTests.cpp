@@ -332,7 +332,7 @@ TEST_F(AnimatedArea, KeptPicturesAreDrawnOnlyWhenTheirDrawingChangesAndGoWithThe
     EXPECT_LT(pictures.bytes(), bytes);
 }
 
-TEST_F(AnimatedArea, ALayerDrawnApartIsKeptFlattenedUntilSomethingInItChangesAndNeverWhileSomethingInItAnimates)
+TEST_F(AnimatedArea, ALayerDrawnApartIsKeptFlattenedUntilSomethingInItChangesAndNeverWhileSomethingInItAnimatesButItsFade)
 {
     auto root = still({ 0, 0, 120, 90 });
     auto& panel = *root->sublayers().back();
@@ -376,6 +376,23 @@ TEST_F(AnimatedArea, ALayerDrawnApartIsKeptFlattenedUntilSomethingInItChangesAnd
     }
     EXPECT_EQ(pictures.picturesDrawn(), drawn + 3) << "what animates inside is drawn at each frame, never kept";
     EXPECT_EQ(pictures.count(), kept - 1);
+
+    label->removeAllAnimations();
+    frame();
+    frame();
+    uint64_t settled = pictures.picturesDrawn();
+    panel.addAnimation(animation("opacity", 1.0, 0.3), "fade");
+    for (int i = 0; i < 4; ++i) {
+        advance(0.1);
+        frame();
+    }
+    EXPECT_EQ(pictures.picturesDrawn(), settled + 1) << "the panel's own fade blends its one picture at the opacity it shows";
+    panel.addAnimation(animation("bounds", CGRect { 0, 0, 70, 40 }, CGRect { 0, 0, 86, 56 }), "grow");
+    for (int i = 0; i < 4; ++i) {
+        advance(0.1);
+        frame();
+    }
+    EXPECT_EQ(pictures.picturesDrawn(), settled + 1) << "growing, it is drawn at each frame";
 }
 
 TEST(Damage, KeepsRectanglesApartAndMergesOnlyThoseThatOverlap)

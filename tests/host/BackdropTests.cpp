@@ -108,3 +108,31 @@ TEST_F(Backdrop, IsLaidWhereverWhatIsDrawnOverItDoesNotCoverItWhole)
         }
     }
 }
+
+// A frame composed in part takes the cover the last whole frame found only
+// while nothing in the layer model has changed since: here the covering
+// picture goes (hidden, or its pixels turned translucent) and the frame that
+// composes only its place must lay the backdrop there again.
+TEST_F(Backdrop, AFrameComposedInPartLaysItWhereTheCoverHasGone)
+{
+    const std::pair<const char*, std::function<void(CALayer& picture)>> changes[] = {
+        { "hidden", [](CALayer& picture) { picture.setHidden(true); } },
+        { "translucent", [](CALayer& picture) { picture.setContents(plainPicture(0x40201008)); } },
+    };
+    for (auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto root = solid({ 0, 0, 100, 70 }, rgb(0.05, 0.05, 0.05));
+        auto picture = pictureLayer({ 10, 10, 60, 40 });
+        root->addSublayer(picture);
+        Canvas composed(100, 70, 2);
+        Canvas direct(100, 70, 2);
+        FrameComposer composer;
+        composer.compose(*root, composed.surface(), 2);
+        change(*picture);
+        auto& rectangles = composer.compose(*root, composed.surface(), 2);
+        ASSERT_EQ(rectangles.size(), 1u);
+        EXPECT_LT(rectangles.front().width, 200) << "composed in part";
+        direct.render(*root);
+        EXPECT_EQ(composed.differingPixels(direct, 6), 0);
+    }
+}
