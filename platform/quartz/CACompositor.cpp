@@ -54,12 +54,7 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& 
 Frame drawnInto(cairo_t* cr, const Frame& frame)
 {
     Frame inner = frame;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_restore(cr);
-    inner.clip = CGRectInset(CGRectMake(x1, y1, x2 - x1, y2 - y1), -1, -1);
+    inner.clip = CGRectInset(deviceClip(cr), -1, -1);
     return inner;
 }
 
@@ -102,8 +97,6 @@ void drawContent(cairo_t* cr, const Shown& shown, const Frame& frame)
     drawBorder(cr, layer);
 }
 
-// The box, in the layer's bounds coordinates, that holds everything the layer
-// and its sublayers draw.
 // What the layer draws itself, sublayers left out, in its bounds coordinates.
 CGRect ownExtents(const Shown& shown)
 {
@@ -122,6 +115,8 @@ CGRect ownExtents(const Shown& shown)
     return extents;
 }
 
+// The box, in the layer's bounds coordinates, that holds everything the layer
+// and its sublayers draw.
 CGRect contentExtents(const Shown& shown)
 {
     const CALayer& layer = *shown;

@@ -102,6 +102,16 @@ bool landsPixelForPixel(const cairo_matrix_t& m)
     return std::fabs(m.xx - 1) < slack && std::fabs(m.yy - 1) < slack && std::fabs(m.xy) < slack && std::fabs(m.yx) < slack && whole(m.x0) && whole(m.y0);
 }
 
+CGRect deviceClip(cairo_t* cr)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    return CGRectMake(x1, y1, x2 - x1, y2 - y1);
+}
+
 bool landsPixelForPixel(cairo_t* cr)
 {
     cairo_matrix_t m;

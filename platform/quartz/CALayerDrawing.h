@@ -26,6 +26,8 @@ CGRect placeContents(const CALayer& layer, double imageWidth, double imageHeight
 // whole-pixel positions: a picture drawn there needs no filtering.
 bool landsPixelForPixel(const cairo_matrix_t& m);
 bool landsPixelForPixel(cairo_t* cr);
+// The box the clip holds, in device pixels.
+CGRect deviceClip(cairo_t* cr);
 // Whether the contents would be laid pixel for pixel at cr's matrix.
 bool contentsLandPixelForPixel(cairo_t* cr, const CALayer& layer);
 // Lays a picture whose pixels land one for one on the device's at cr's

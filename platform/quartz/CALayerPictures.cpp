@@ -125,13 +125,9 @@ PixelBox targetPixels(cairo_t* cr, const Placement& placement)
 // The clip's pixels, from the whole-pixel move, with a pixel more around.
 PixelBox clipPixels(cairo_t* cr, const Placement& placement)
 {
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_restore(cr);
-    return { int(std::floor(x1 - placement.wholeX)) - 1, int(std::floor(y1 - placement.wholeY)) - 1, int(std::ceil(x2 - placement.wholeX)) + 1,
-        int(std::ceil(y2 - placement.wholeY)) + 1 };
+    CGRect clip = deviceClip(cr);
+    return { int(std::floor(CGRectGetMinX(clip) - placement.wholeX)) - 1, int(std::floor(CGRectGetMinY(clip) - placement.wholeY)) - 1,
+        int(std::ceil(CGRectGetMaxX(clip) - placement.wholeX)) + 1, int(std::ceil(CGRectGetMaxY(clip) - placement.wholeY)) + 1 };
 }
 
 // A picture of the device pixels `box` holds, drawn by `paint` at `local`.
