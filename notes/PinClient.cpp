@@ -1,5 +1,6 @@
 #include "notes/PinClient.h"
 
+#include "notes/NotesSettings.h"
 #include "notes/PinClientDelegate.h"
 #include "notes/Utilites.h"
 #include "platform/foundation/NSBundle.h"
@@ -78,16 +79,16 @@ void PinClient::init()
     connected_ = false;
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(self<PinClient>(), &PinClient::checkNetworkStatus, kReachabilityChangedNotification);
-    settings_ = NotesSettings::current();
+    auto settings = NotesSettings::current();
     internetReach_ = Reachability::reachabilityForInternetConnection();
-    hostReach_ = Reachability::reachabilityWithHostName(settings_.reachabilityProbeHost);
+    hostReach_ = Reachability::reachabilityWithHostName(settings.reachabilityProbeHost);
     wifiReach_ = Reachability::reachabilityForLocalWiFi();
     internetReach_->startNotifier();
     hostReach_->startNotifier();
     wifiReach_->startNotifier();
     isAllowInternet_ = false;
-    host_ = settings_.notesServerHost;
-    port_ = settings_.port;
+    host_ = settings.notesServerHost;
+    port_ = settings.port;
     stopProcess_ = false;
     lastKeepAlive_ = NSRunLoop::mainRunLoop().now();
     worker_ = std::thread([this] { executeRequests(); });
@@ -255,7 +256,9 @@ void PinClient::connect()
     std::lock_guard lock(connectMutex_);
     if (connected_ || !isAllowInternet_)
         return;
-    auto failure = sql_.open(settings_);
+    // Each connection takes the settings as they stand when it is made: new
+    // ones (a server moved, a longer time-out) need no restart.
+    auto failure = sql_.open(NotesSettings::current());
     connected_ = !failure;
     if (connected_)
         lastUse_ = NSRunLoop::mainRunLoop().now();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "notes/NotesConnection.h"
-#include "notes/NotesSettings.h"
 #include "notes/Request.h"
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSObject.h"
@@ -93,7 +92,6 @@ private:
     bool userLogin(const std::shared_ptr<Request>& request);
     bool createNewUser(const std::shared_ptr<Request>& request);
 
-    NotesSettings settings_;
     std::string host_;
     int port_ { 3306 };
     NotesConnection sql_;

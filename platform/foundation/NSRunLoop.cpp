@@ -239,11 +239,13 @@ std::optional<std::pair<NSRunLoop::Key, NSRunLoop::Entry>> NSRunLoop::takeDue(do
 
 void NSRunLoop::runEntry(Entry& entry, double)
 {
+    ++workRun_.pieces;
     switch (entry.kind) {
     case Kind::Perform:
         entry.action.send();
         break;
     case Kind::Timer:
+        ++workRun_.timersFired;
         entry.timer->fireFromRunLoop();
         break;
     case Kind::Post:

@@ -100,6 +100,13 @@ public:
     void stop();
 
     std::optional<double> nextDueTime() const;
+    // What the loop has run since it was made, read on its own thread: an
+    // idle program's loop runs no more than its screen and timers ask for.
+    struct WorkRun {
+        uint64_t pieces { 0 };
+        uint64_t timersFired { 0 };
+    };
+    WorkRun workRun() const { return workRun_; }
     // A host that waits for its own events (the window's) rather than in
     // run(): called, on the scheduling thread, whenever another thread
     // schedules work, so the host can run it without waiting out its frame.
@@ -141,4 +148,5 @@ private:
     uint64_t sequence_ { 0 };
     bool stopped_ { false };
     std::function<void()> wakeHandler_;
+    WorkRun workRun_;
 };

@@ -12,8 +12,10 @@
 //
 //   FrameBeat beat(steady_clock::now());
 //   while (!beat.frameEnded(steady_clock::now()))
-//       SDL_WaitEventTimeout(&event, beat.millisecondsToWait(steady_clock::now(), dueIn));
+//       SDL_WaitEventTimeout(&event, beat.millisecondsToWait(steady_clock::now(), NSRunLoop::mainRunLoop()));
 //   beat.nextFrame(steady_clock::now());
+class NSRunLoop;
+
 class FrameBeat {
 public:
     using Clock = std::chrono::steady_clock;
@@ -24,6 +26,9 @@ public:
     // due `dueIn` seconds from now when that is sooner. Whole milliseconds,
     // rounded up (what the window's wait takes), never below zero.
     int millisecondsToWait(Clock::time_point now, std::optional<double> dueIn) const;
+    // The same, with the loop's next piece of work (a timer, a delayed step)
+    // as the work that falls due.
+    int millisecondsToWait(Clock::time_point now, const NSRunLoop& loop) const;
     bool frameEnded(Clock::time_point now) const { return now >= frameEnd_; }
     // The turn ended at `now`: the next frame ends a beat after this one, or
     // a beat from now when the turn ran past it.

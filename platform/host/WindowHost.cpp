@@ -133,10 +133,7 @@ int WindowHost::run(std::shared_ptr<UIApplicationDelegate> delegate)
     while (running_ && !application.isTerminated()) {
         SDL_Event event;
         for (;;) {
-            std::optional<double> dueIn;
-            if (auto due = loop.nextDueTime())
-                dueIn = *due - loop.now();
-            int left = beat.millisecondsToWait(std::chrono::steady_clock::now(), dueIn);
+            int left = beat.millisecondsToWait(std::chrono::steady_clock::now(), loop);
             if (!running_)
                 break;
             if (SDL_WaitEventTimeout(&event, left)) {

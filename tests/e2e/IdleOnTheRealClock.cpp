@@ -2,9 +2,8 @@
 
 #include "support/VirtualClockSteps.h"
 
-#include "platform/foundation/CPUTime.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/host/DisplayFrame.h"
-#include "platform/host/FrameComposer.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/RedrawGate.h"
 #include "platform/quartz/CALayer.h"
@@ -14,12 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <cxxabi.h>
 #include <memory>
 #include <string>
@@ -29,14 +26,11 @@
 
 namespace {
 
-// What a second left alone may cost besides composing its frames: the
-// display frames' turns (the run loop, the layers brought up to date, the
-// tree asked whether a frame is needed), the program's timers, the other
-// threads' idle wake-ups, all told in turns of the host's timed here and now
-// (turnSeconds), so that it holds on a loaded machine and under the
-// sanitizers as on an idle one. A thread that keeps working spends a good
-// share of a core, hundreds of turns a display frame.
-constexpr double kTurnsPerDisplayFrame = 16;
+// What the main run loop may run in a second left alone besides what the
+// screen needs: a few pieces of work that show nothing (a connection's
+// keep-alive, a look at the network). A timer or a step handed over that
+// keeps running for nothing runs at its own pace, tens of times a second.
+constexpr uint64_t kUnseenWorkPerSecond = 4;
 
 std::string demangled(const std::type_info& type)
 {
@@ -161,27 +155,6 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
-// What a display frame's turn that composes nothing costs the main thread
-// here and now: the median of a few, each after a display frame's wait as in
-// the second itself (a thread woken from its wait finds the processor's
-// caches cold, the more so the busier the machine). Time stands still: no
-// timer comes due.
-double turnSeconds(HeadlessHost& host, UIWindow& window)
-{
-    std::array<double, 7> seconds;
-    for (double& spent : seconds) {
-        std::this_thread::sleep_for(kDisplayFrame);
-        double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        host.advance(0);
-        host.runLoop();
-        commitForFrame();
-        (void)host.frameComposer().needsFrame(*window.layer());
-        spent = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
-    }
-    std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
 } // namespace
 
 void expectIdleOnTheRealClock(HeadlessHost& host)
@@ -195,45 +168,34 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
         shown.keep(first ? *first : *host.render());
     }
     CGRect window = host.window().bounds();
-    auto key = UIApplication::sharedApplication()->keyWindow();
-    double turn = turnSeconds(host, key ? *key : host.window());
     long windowPixels = std::lround(window.size.width * host.scale() * window.size.height * host.scale());
+    auto& loop = NSRunLoop::mainRunLoop();
 
-    // A second of real time with the virtual clock following it, a display
-    // frame at a time, as the window host runs the program. A frame that
+    // A second of real time, a display frame at a time, as the window host
+    // runs the program: other threads act as they would in the window, while
+    // the virtual clock moves a display frame each, so that the timers fire
+    // as often however late the machine wakes the check. A frame that
     // changed the picture, or shows a moving layer, is one the screen needs;
     // one that shows the same picture with nothing moving is composed for
     // nothing. While the layer model stays as it is, a frame composes only
-    // what the animations in sight account for.
+    // what the animations in sight account for. The main run loop runs a
+    // piece of work (a timer, a step handed over by another thread, an
+    // animation's end) for each display frame that needs a frame at the most,
+    // and a few besides.
     unsigned needed = 0;
     unsigned wasted = 0;
     std::string wastedOn;
-    long composedPixels = 0;
     std::string overdrawn;
-    // The main thread's CPU that is not the program's to spend idle: the
-    // frames' composing, and the check's own (its waits for the next display
-    // frame, its looks at the frames).
-    double composingCPU = 0;
-    double checkingCPU = 0;
-    unsigned turns = 0;
     uint64_t modelChanges = CALayer::modelChanges();
-    double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    double virtualStart = host.now();
+    NSRunLoop::WorkRun before = loop.workRun();
+    constexpr int displayFrames = 60;
     auto start = std::chrono::steady_clock::now();
-    auto end = start + std::chrono::seconds(1);
-    for (auto frameEnd = start + kDisplayFrame;; frameEnd += kDisplayFrame) {
-        double waitingBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        std::this_thread::sleep_until(std::min(frameEnd, end));
-        checkingCPU += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - waitingBefore;
-        ++turns;
-        host.advance(virtualStart + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - host.now());
-        double composingBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (int displayFrame = 1; displayFrame <= displayFrames; ++displayFrame) {
+        std::this_thread::sleep_until(start + displayFrame * kDisplayFrame);
+        host.advance(std::chrono::duration<double>(kDisplayFrame).count());
         if (auto frame = host.composeFrame()) {
-            double checkingBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            composingCPU += checkingBefore - composingBefore;
             bool modelChanged = CALayer::modelChanges() != modelChanges;
             modelChanges = CALayer::modelChanges();
-            composedPixels += host.pixelsOfLastFrame();
             Animating animating;
             if (auto key = UIApplication::sharedApplication()->keyWindow())
                 collectAnimating(*key->layer(), host.now(), animating);
@@ -249,20 +211,19 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
                     + (animating.names.empty() ? "none" : animating.names) + ") account for " + std::to_string(accounted) + " of the "
                     + std::to_string(windowPixels);
             shown.keep(*frame);
-            checkingCPU += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - checkingBefore;
         }
-        if (frameEnd >= end)
-            break;
     }
-    unsigned frames = needed + wasted;
-    double besidesComposing = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - composingCPU - checkingCPU;
-    double budget = kTurnsPerDisplayFrame * turns * turn;
+    NSRunLoop::WorkRun after = loop.workRun();
+    uint64_t pieces = after.pieces - before.pieces;
+    uint64_t timers = after.timersFired - before.timersFired;
+    uint64_t askedFor = needed + kUnseenWorkPerSecond;
 
     EXPECT_EQ(wasted, 0u) << "frames composed in a second of real time with nobody touching the screen that show the "
                              "picture before them unchanged (" << wastedOn << ")";
     EXPECT_EQ(overdrawn, "") << "a frame composed more than what moves on the screen";
-    EXPECT_LT(besidesComposing, budget) << "CPU seconds spent besides composing " << frames << " frames in a second of real "
-                                        << "time with nobody touching the screen, over " << turns << " display frames (the "
-                                        << "budget: " << kTurnsPerDisplayFrame << " turns a display frame, a turn that "
-                                        << "composes nothing costing " << turn * 1e6 << " us here and now)";
+    EXPECT_LE(timers, askedFor) << "timers fired in a second of real time with nobody touching the screen, where "
+                                << needed << " of " << displayFrames << " display frames needed a frame";
+    EXPECT_LE(pieces, askedFor) << "pieces of work the main run loop ran in a second of real time with nobody touching the "
+                                << "screen (" << timers << " of them timers), where " << needed << " of " << displayFrames
+                                << " display frames needed a frame";
 }

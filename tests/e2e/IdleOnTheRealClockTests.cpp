@@ -1,9 +1,10 @@
 // The check every walk ends with tells a still screen, or one that shows
-// something moving, from one that composes frames for nothing or a process
-// that keeps a thread busy.
+// something moving, from one that composes frames for nothing or runs timers
+// or steps that nothing on the screen asks for.
 
 #include "IdleOnTheRealClock.h"
 
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/host/HeadlessHost.h"
@@ -14,11 +15,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -86,22 +85,33 @@ TEST(IdleOnTheRealClock, TellsAStillScreenFromOneThatKeepsWorking)
              return std::function<void()>([timer] { timer->invalidate(); });
          },
             "no animation runs: the layer model keeps changing" },
-        { "threads kept busy", [](UIWindow&) {
-             // Several, so that a loaded machine still gives them a good share of a core.
-             auto stop = std::make_shared<std::atomic<bool>>(false);
-             auto busy = std::make_shared<std::vector<std::thread>>();
-             for (int i = 0; i < 4; ++i)
-                 busy->emplace_back([stop] {
-                     while (!stop->load()) {
-                     }
-                 });
-             return std::function<void()>([stop, busy] {
-                 *stop = true;
-                 for (auto& thread : *busy)
-                     thread.join();
+        { "a 100 Hz timer left running after nothing needs it", [](UIWindow&) {
+             auto timer = NSTimer::scheduledTimerWithTimeInterval(0.01, true, [](NSTimer&) { });
+             return std::function<void()>([timer] { timer->invalidate(); });
+         },
+            "timers fired" },
+        { "a 10 Hz timer beside a spinner turning in sight", [](UIWindow& window) {
+             auto spinner = alloc_init<UIActivityIndicatorView>(&UIActivityIndicatorView::initWithActivityIndicatorStyle, UIActivityIndicatorViewStyleWhite);
+             window.addSubview(spinner);
+             spinner->startAnimating();
+             auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, true, [](NSTimer&) { });
+             return std::function<void()>([spinner, timer] {
+                 spinner->stopAnimating();
+                 timer->invalidate();
              });
          },
-            "CPU seconds spent" },
+            nullptr },
+        { "a step that hands itself on to the main loop for nothing", [](UIWindow&) {
+             auto stopped = std::make_shared<bool>(false);
+             auto again = std::make_shared<std::function<void()>>();
+             *again = [stopped, weak = std::weak_ptr<std::function<void()>>(again)] {
+                 if (auto next = weak.lock(); next && !*stopped)
+                     NSRunLoop::mainRunLoop().dispatchAfter(0.005, *next);
+             };
+             (*again)();
+             return std::function<void()>([stopped, again] { *stopped = true; });
+         },
+            "pieces of work the main run loop ran" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,10 @@
 
 #include "platform/host/DisplayFrame.h"
 #include "platform/host/FrameBeat.h"
+#include "platform/host/HeadlessHost.h"
+
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,32 @@ TEST(FrameBeat, FramesKeepTheirBeatAndALateTurnStartsAWholeFrame)
     // A turn that ran past the next frame's end as well starts afresh.
     beat.nextFrame(start + milliseconds(70));
     EXPECT_EQ(beat.frameEnd(), start + milliseconds(70) + kDisplayFrame);
+}
+
+// The window's wait hands over what the run loop has scheduled: a loop that
+// left its timers out would wait the whole frame and run them late.
+TEST(FrameBeat, TheWindowWaitsUntilTheRunLoopsNextTimerOrStep)
+{
+    HeadlessHost host;
+    host.runLoop();
+    auto& loop = NSRunLoop::mainRunLoop();
+    const FrameBeat::Clock::time_point start {};
+    FrameBeat beat(start);
+    EXPECT_EQ(beat.millisecondsToWait(start, loop), 17) << "nothing scheduled";
+
+    // Due times half-way through a millisecond: the clock's seconds since
+    // 2001 carry a tenth of a microsecond's rounding.
+    auto late = NSTimer::scheduledTimerWithTimeInterval(0.5, false, [](NSTimer&) { });
+    EXPECT_EQ(beat.millisecondsToWait(start, loop), 17) << "a timer due after the frame ends";
+    auto soon = NSTimer::scheduledTimerWithTimeInterval(0.0045, true, [](NSTimer&) { });
+    EXPECT_EQ(beat.millisecondsToWait(start, loop), 5) << "a timer due within the frame";
+    loop.dispatchAfter(0.0025, [] { });
+    EXPECT_EQ(beat.millisecondsToWait(start + milliseconds(1), loop), 3) << "a delayed step due sooner still";
+
+    host.advance(0.0045);
+    EXPECT_EQ(beat.millisecondsToWait(start, loop), 5) << "the repeating timer's next fire";
+    soon->invalidate();
+    late->invalidate();
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST_F(ConnectionLossTest, ARequestAfterTheServerKilledTheSessionStillRuns)
 }
 
 // A statement that waits longer than the read time-out fails with its
-// failure code and marks the connection lost; the next one reconnects. The
+// failure code and marks the connection lost; the next one reconnects, with
+// the settings that stand by then. The
 // statement waits behind a lock held until its answer is in, so it outlasts
 // the program's own time-out however fast or slow the machine.
 TEST_F(ConnectionLossTest, AStatementSlowerThanTheReadTimeOutFailsAndTheNextReconnects)
@@ -41,6 +42,9 @@ TEST_F(ConnectionLossTest, AStatementSlowerThanTheReadTimeOutFailsAndTheNextReco
     auto reply = send("postMessage", { 1LL, table, std::string("slow") });
     EXPECT_EQ(reply.error, 3);
     EXPECT_FALSE(notes->connected());
+    // The short time-out has done its part; the reconnection and what follows
+    // wait on a server that may be slow beside other work, under the long one.
+    NotesSettings::setCurrent(serverSettings());
     // The abandoned post still waits on the server. Whether the server
     // finishes it or drops it with its connection once the lock goes is the
     // server's choice; wait until it has made it, then the reconnected client

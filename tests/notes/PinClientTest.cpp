@@ -1,6 +1,7 @@
 #include "notes/NotesServerFixture.h"
 #include "support/Eventually.h"
 
+#include "notes/NotesSettings.h"
 #include "notes/PinClient.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/Reachability.h"
@@ -212,6 +213,23 @@ TEST_F(PinClientTest, LosingTheInternetMonitorDropsTheConnectionAndTheNextReques
     Reachability::setStatusForTesting(NotReachable);
     runUntil([&] { return !notes->connected(); });
     Reachability::setStatusForTesting(ReachableViaWiFi);
+    EXPECT_EQ(send("update", { unique("Pin_"), 1LL, 0LL }).error, 3);
+    EXPECT_TRUE(notes->connected());
+}
+
+// Settings replaced while the program runs reach the next connection: a
+// client holding the ones of its start would keep reaching the old server.
+TEST_F(PinClientTest, AReconnectionTakesTheSettingsThatStandThen)
+{
+    auto notes = client();
+    EXPECT_EQ(send("update", { unique("Pin_"), 1LL, 0LL }).error, 3);
+    auto refused = serverSettings();
+    refused.notesDatabasePassword += "-not-it";
+    NotesSettings::setCurrent(refused);
+    notes->disconnect();
+    EXPECT_EQ(send("update", { unique("Pin_"), 1LL, 0LL }).error, -1) << "reconnected with the password of the start";
+    EXPECT_FALSE(notes->connected());
+    NotesSettings::setCurrent(serverSettings());
     EXPECT_EQ(send("update", { unique("Pin_"), 1LL, 0LL }).error, 3);
     EXPECT_TRUE(notes->connected());
 }
