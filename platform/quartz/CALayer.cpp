@@ -438,16 +438,15 @@ void CALayer::copyValuesFrom(const CALayer& other)
     contentsScale_ = other.contentsScale_;
 }
 
-std::shared_ptr<CALayer> CALayer::presentationLayer()
+std::shared_ptr<CALayer> CALayer::presentationLayerAt(double time)
 {
     if (model_)
         return self<CALayer>();
     auto copy = makeEmptyCopy();
     copy->copyValuesFrom(*this);
     copy->model_ = self<CALayer>();
-    double now = CACurrentMediaTime();
     for (const auto& attached : animations_)
-        attached.animation->applyAt(now, *copy);
+        attached.animation->applyAt(time, *copy);
     return copy;
 }
 
