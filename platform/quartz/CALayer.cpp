@@ -49,8 +49,11 @@ namespace {
 
 std::vector<CALayer*>& animatedLayers()
 {
-    static std::vector<CALayer*> layers;
-    return layers;
+    // Never destroyed: a layer that outlives the program's end (one held by
+    // a static, or by work still pending at exit) still leaves the list as
+    // it goes, however late that is.
+    static auto* layers = new std::vector<CALayer*>;
+    return *layers;
 }
 
 }
