@@ -27,7 +27,8 @@ public:
     bool needsFrame(const CALayer& root) const { return redrawGate_.needsRedraw(root); }
     // Some layer's model changed since the last frame (or the surface lost its picture).
     bool layerModelChanged() const { return redrawGate_.layerModelChanged(); }
-    // Composes the frame into the surface (ARGB32, `scale` pixels a point);
+    // Composes the frame into the surface (ARGB32, `scale` pixels a point)
+    // as the layers show at the clock's time, read once for the frame;
     // answers the rectangles of it that changed.
     const std::vector<CACompositor::Pixels>& compose(CALayer& root, cairo_surface_t* surface, double scale);
     // The rectangles the last frame composed.

@@ -5,8 +5,10 @@
 #include "platform/quartz/CALayer.h"
 #include "platform/quartz/CALayerDrawing.h"
 #include "platform/quartz/CALayerPictures.h"
+#include "platform/quartz/CALayerReach.h"
 #include "platform/quartz/CAShadowRenderer.h"
 #include "platform/quartz/CAShapeLayer.h"
+#include "platform/quartz/CAShownLayer.h"
 
 #include <cairo.h>
 
@@ -17,30 +19,12 @@ namespace {
 
 using namespace CALayerDrawing;
 
-// A layer as it shows now: the model when nothing animates, else its
-// presentation copy (kept alive here for the drawing).
-class Shown {
-public:
-    explicit Shown(CALayer& model)
-        : model_(model)
-    {
-        if (model.hasAnimations())
-            presentation_ = model.presentationLayer();
-    }
-    const CALayer& operator*() const { return presentation_ ? *presentation_ : model_; }
-    const CALayer* operator->() const { return &**this; }
-    CALayer& model() const { return model_; }
-    bool isVisible() const { return !(*this)->isHidden() && (*this)->opacity() > 0; }
-
-private:
-    CALayer& model_;
-    std::shared_ptr<CALayer> presentation_;
-};
-
-// What a drawing of the tree carries along: the pictures kept for a
-// window's frames (none for a plain drawing), and the layer whose opaque
-// background the frame laid down before the tree, around what covers it.
+// What a drawing of the tree carries along: the time every layer shows
+// at, the pictures kept for a window's frames (none for a plain drawing),
+// and the layer whose opaque background the frame laid down before the
+// tree, around what covers it.
 struct Frame {
+    double time { 0 };
     CALayerPictures* pictures { nullptr };
     const CALayer* backdrop { nullptr };
     // The device pixels composed, a pixel more around for softened edges.
@@ -67,7 +51,7 @@ bool anySublayerShown(const CALayer& model)
 }
 
 // Everything the layer draws in its own bounds coordinates, sublayers included.
-void drawContent(cairo_t* cr, const Shown& shown, const Frame& frame)
+void drawContent(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
     bool kept = frame.pictures && frame.pictures->draw(cr, shown.model(), layer, false, 1);
@@ -97,53 +81,6 @@ void drawContent(cairo_t* cr, const Shown& shown, const Frame& frame)
     drawBorder(cr, layer);
 }
 
-// What the layer draws itself, sublayers left out, in its bounds coordinates.
-CGRect ownExtents(const Shown& shown)
-{
-    const CALayer& layer = *shown;
-    CGRect extents = CGRectNull;
-    // A layer still to be drawn by its delegate will fill its bounds.
-    if (isVisibleColor(layer.backgroundColor()) || layer.contents() || layer.borderWidth() > 0 || shown.model().needsDisplay())
-        extents = layer.bounds();
-    // A picture larger than the bounds, centred, reaches past them.
-    if (const CGImageRef& image = layer.contents(); image && !layer.masksToBounds() && image->width() > 0 && image->height() > 0)
-        extents = CGRectUnion(extents, placeContents(layer, double(image->width()), double(image->height())));
-    if (auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path() && !shape->path()->isEmpty()) {
-        double reach = shape->lineWidth() / 2 * (shape->lineJoin() == CALineJoin::Miter ? std::max(1.0, shape->miterLimit()) : 1.0);
-        extents = CGRectUnion(extents, CGRectInset(CGPathGetBoundingBox(shape->path()), -reach - 1, -reach - 1));
-    }
-    return extents;
-}
-
-// The box, in the layer's bounds coordinates, that holds everything the layer
-// and its sublayers draw.
-CGRect contentExtents(const Shown& shown)
-{
-    const CALayer& layer = *shown;
-    CGRect extents = ownExtents(shown);
-    // Sublayers clipped to bounds the layer fills add nothing.
-    if (layer.masksToBounds() && CGRectEqualToRect(extents, layer.bounds()))
-        return extents;
-    CGRect children = CGRectNull;
-    for (auto& sublayer : shown.model().sublayers()) {
-        Shown child(*sublayer);
-        if (!child.isVisible())
-            continue;
-        CGRect inner = contentExtents(child);
-        if (CGRectIsNull(inner))
-            continue;
-        if (child->shadowOpacity() > 0) {
-            double spread = 3 * child->shadowRadius() + 1;
-            CGRect cast = CGRectOffset(CGRectInset(inner, -spread, -spread), child->shadowOffset().width, child->shadowOffset().height);
-            inner = CGRectUnion(inner, cast);
-        }
-        children = CGRectUnion(children, CGRectApplyAffineTransform(inner, child->transformToSuperlayer()));
-    }
-    if (layer.masksToBounds() && !CGRectIsNull(children))
-        children = CGRectIntersection(children, layer.bounds());
-    return CGRectUnion(extents, children);
-}
-
 CAShadowRenderer::Shadow shadowOf(const CALayer& layer)
 {
     return { layer.shadowColor(), layer.shadowOpacity(), layer.shadowOffset(), layer.shadowRadius() };
@@ -151,9 +88,9 @@ CAShadowRenderer::Shadow shadowOf(const CALayer& layer)
 
 // Draws the content into a picture in device pixels, casts its shadow and
 // then lays the picture itself down.
-void drawContentWithShadow(cairo_t* cr, const Shown& shown, const Frame& frame)
+void drawContentWithShadow(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
-    CGRect extents = contentExtents(shown);
+    CGRect extents = CALayerReach::content(shown);
     if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
         return;
     CAShadowRenderer::Shadow shadow = shadowOf(*shown);
@@ -180,25 +117,12 @@ void drawContentWithShadow(cairo_t* cr, const Shown& shown, const Frame& frame)
     cairo_surface_destroy(picture);
 }
 
-// Where the layer's own shadow reaches, in its bounds coordinates, around
-// what it draws.
-CGRect withOwnShadow(const CALayer& layer, CGRect drawn)
-{
-    if (layer.shadowOpacity() <= 0 || !isVisibleColor(layer.shadowColor()))
-        return drawn;
-    CGRect caster = drawn;
-    if (layer.shadowPath())
-        caster = CGRectUnion(caster, CGPathGetBoundingBox(layer.shadowPath()));
-    if (CGRectIsNull(caster))
-        return drawn;
-    double spread = 3 * layer.shadowRadius() + 1;
-    CGRect cast = CGRectOffset(CGRectInset(caster, -spread, -spread), layer.shadowOffset().width, layer.shadowOffset().height);
-    return CGRectUnion(drawn, cast);
-}
+// Whether the layer's shadow shows: cast, in a colour that is seen.
+bool drawsShadow(const CALayer& layer) { return CALayerReach::castsShadow(layer) && isVisibleColor(layer.shadowColor()); }
 
 // Whether anything the layer and its sublayers draw, laid on the device by
 // `toDevice`, may fall inside `clip` (device pixels).
-bool reachesIntoClip(const CGAffineTransform& toDevice, const Shown& shown, CGRect clip)
+bool reachesIntoClip(const CGAffineTransform& toDevice, const CAShownLayer& shown, CGRect clip)
 {
     auto meetsClip = [&](CGRect drawn) {
         return !CGRectIsNull(drawn) && !CGRectIsEmpty(drawn) && CGRectIntersectsRect(CGRectApplyAffineTransform(drawn, toDevice), clip);
@@ -211,19 +135,19 @@ bool reachesIntoClip(const CGAffineTransform& toDevice, const Shown& shown, CGRe
     // A layer that casts no shadow and draws its sublayers straight onto
     // the frame leaves each of them to tell for itself, so a frame walks
     // the tree once rather than each subtree again at every layer above it.
-    bool castsShadow = layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor());
+    bool castsShadow = CALayerReach::castsShadow(layer);
     if (!castsShadow && layer.masksToBounds())
         return false;
     if (!castsShadow && (layer.opacity() >= 1 || !anySublayerShown(shown.model())))
-        return meetsClip(ownExtents(shown)) || anySublayerShown(shown.model());
-    return meetsClip(withOwnShadow(*shown, contentExtents(shown)));
+        return meetsClip(CALayerReach::own(layer, shown.model())) || anySublayerShown(shown.model());
+    return meetsClip(CALayerReach::whole(shown));
 }
 
 // Casts the layer's shadow, if any, and draws its content over it.
-void drawWithShadow(cairo_t* cr, const Shown& shown, const Frame& frame)
+void drawWithShadow(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
-    bool castsShadow = layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor());
+    bool castsShadow = drawsShadow(layer);
     if (castsShadow && layer.shadowPath()) {
         CAShadowRenderer::paintShadowOfPath(cr, layer.shadowPath(), shadowOf(layer));
         drawContent(cr, shown, frame);
@@ -261,11 +185,11 @@ std::optional<uint64_t> lastChangeShown(CALayer& model, bool top = true)
     return last;
 }
 
-void drawLayer(cairo_t* cr, const Shown& shown, const Frame& frame)
+void drawLayer(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
     CALayerPictures* pictures = frame.pictures;
-    bool castsShadow = layer.shadowOpacity() > 0 && isVisibleColor(layer.shadowColor());
+    bool castsShadow = drawsShadow(layer);
     bool sublayersShown = anySublayerShown(shown.model());
     // A layer without sublayers in sight is its own picture, blended at its
     // opacity: no group the size of the clip to fade it.
@@ -286,7 +210,7 @@ void drawLayer(cairo_t* cr, const Shown& shown, const Frame& frame)
     // Rounded clipping alone costs no more drawn straight than into a
     // picture: while something in it animates, it is.
     if (pictures && drawnApart && (castsShadow || fades || version)) {
-        CGRect extents = withOwnShadow(layer, contentExtents(shown));
+        CGRect extents = CALayerReach::whole(shown);
         if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
             return;
         pictures->drawFlattened(cr, shown.model(), version, extents, layer.opacity(),
@@ -299,7 +223,7 @@ void drawLayer(cairo_t* cr, const Shown& shown, const Frame& frame)
         // The group takes the clip's size: held to the whole pixels of what
         // the layer draws, a fading button is not a window-sized picture (and
         // its softened edges are not cut).
-        CGRect extents = withOwnShadow(layer, contentExtents(shown));
+        CGRect extents = CALayerReach::whole(shown);
         if (!CGRectIsNull(extents)) {
             CGRect device = CAShadowRenderer::deviceBox(cr, extents);
             cairo_save(cr);
@@ -326,7 +250,7 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& 
     if (model.isHidden())
         return;
     model.displayIfNeeded();
-    Shown shown(model);
+    CAShownLayer shown(model, frame.time);
     if (!shown.isVisible())
         return;
     CGAffineTransform place = placeInSuperlayer
@@ -350,50 +274,75 @@ void drawTree(cairo_t* cr, CALayer& model, bool placeInSuperlayer, const Frame& 
     cairo_set_matrix(cr, &device);
 }
 
+// Carries `area`, drawn by `layer` and given in its superlayer's
+// coordinates, up to the root's superlayer's, with the shadow each layer
+// above casts from it: a card sliding in a shadowed panel moves the panel's
+// shadow too. None when the tree under `root` does not hold the layer.
+std::optional<CGRect> reachAbove(CGRect area, const CALayer& layer, const CALayer& root, double time)
+{
+    // The transforms are joined between shadows, so a turned tree's box
+    // is not widened at each level.
+    CGAffineTransform place = CGAffineTransformIdentity;
+    for (const CALayer* below = &layer; below != &root;) {
+        CALayer* above = below->superlayer();
+        if (!above)
+            return std::nullopt;
+        CAShownLayer shown(*above, time);
+        if (CALayerReach::shadowFollowsContent(*shown)) {
+            area = CALayerReach::throughShadow(*shown, CGRectApplyAffineTransform(area, place));
+            place = CGAffineTransformIdentity;
+        }
+        place = CGAffineTransformConcat(place, shown->transformToSuperlayer());
+        below = above;
+    }
+    return CGRectApplyAffineTransform(area, place);
+}
+
 // Where a layer that animates draws, all its sublayers with it, in the
 // root's superlayer's coordinates: nowhere when the tree under `root` does
 // not hold it, when drawTree would not draw it (it or a layer above it is
 // hidden or wholly transparent), or when a layer above it animates too, as
 // that one's area holds it.
-std::optional<CGRect> animatedArea(CALayer& animated, const CALayer& root)
+std::optional<CGRect> animatedArea(CALayer& animated, const CALayer& root, double time)
 {
     if (animated.isHidden())
         return std::nullopt;
-    Shown shown(animated);
+    CAShownLayer shown(animated, time);
     if (!shown.isVisible())
         return std::nullopt;
-    CGAffineTransform place = shown->transformToSuperlayer();
     for (CALayer* layer = &animated; layer != &root;) {
         layer = layer->superlayer();
         if (!layer || layer->hasAnimations() || layer->isHidden() || layer->opacity() <= 0)
             return std::nullopt;
-        place = CGAffineTransformConcat(place, layer->transformToSuperlayer());
     }
-    CGRect drawn = withOwnShadow(*shown, contentExtents(shown));
+    CGRect drawn = CALayerReach::whole(shown);
     if (CGRectIsNull(drawn))
         return std::nullopt;
-    return CGRectApplyAffineTransform(drawn, place);
+    return reachAbove(CGRectApplyAffineTransform(drawn, shown->transformToSuperlayer()), animated, root, time);
 }
 
 // Walks the tree as drawTree does; a layer hidden before and now hides its
 // sublayers' changes.
-void addChangedAreas(CALayer& model, const CGAffineTransform& superlayerPlace, uint64_t since, std::vector<CGRect>& areas)
+void addChangedAreas(CALayer& model, const CALayer& root, uint64_t since, double time, std::vector<CGRect>& areas)
 {
-    Shown shown(model);
+    CAShownLayer shown(model, time);
     bool changed = model.lastChange() > since;
     if (!changed && !shown.isVisible())
         return;
-    CGAffineTransform place = CGAffineTransformConcat(shown->transformToSuperlayer(), superlayerPlace);
     if (changed) {
-        areas.push_back(CGRectApplyAffineTransform(withOwnShadow(*shown, CGRectUnion(shown->bounds(), contentExtents(shown))), place));
+        CGRect content = CALayerReach::content(shown);
+        auto add = [&](const CALayer& placed) {
+            CGRect drawn = CALayerReach::withShadow(placed, CGRectUnion(placed.bounds(), content));
+            if (auto area = reachAbove(CGRectApplyAffineTransform(drawn, placed.transformToSuperlayer()), model, root, time))
+                areas.push_back(*area);
+        };
+        add(*shown);
         // An animation just added moves the layer from where its model lay.
-        if (model.hasAnimations()) {
-            CGAffineTransform modelPlace = CGAffineTransformConcat(model.transformToSuperlayer(), superlayerPlace);
-            areas.push_back(CGRectApplyAffineTransform(withOwnShadow(model, CGRectUnion(model.bounds(), contentExtents(shown))), modelPlace));
-        }
+        if (model.hasAnimations())
+            add(model);
     }
     for (auto& sublayer : model.sublayers())
-        addChangedAreas(*sublayer, place, since, areas);
+        addChangedAreas(*sublayer, root, since, time, areas);
 }
 
 // The tree's first drawing when it is an opaque background that covers all
@@ -457,11 +406,8 @@ void findOpaqueCover(const CALayer& layer, const CGAffineTransform& place, CGRec
         const CGImageRef& contents = sublayer->contents();
         if (const CGColorRef& background = sublayer->backgroundColor(); background && background->alpha() >= 1 && sublayer->cornerRadius() <= 0)
             opaque = sublayer->bounds();
-        else if (contents && !dynamic_cast<const CAShapeLayer*>(sublayer.get()) && isOpaquePicture(*contents)) {
-            opaque = placeContents(*sublayer, double(contents->width()), double(contents->height()));
-            if (sublayer->masksToBounds())
-                opaque = CGRectIntersection(opaque, sublayer->bounds());
-        }
+        else if (contents && !dynamic_cast<const CAShapeLayer*>(sublayer.get()) && isOpaquePicture(*contents))
+            opaque = CALayerReach::contents(*sublayer);
         if (!CGRectIsNull(opaque)) {
             CGRect device = CGRectIntersection(CGRectApplyAffineTransform(opaque, subPlace), clip);
             // Only the pixels it covers whole.
@@ -476,7 +422,7 @@ void findOpaqueCover(const CALayer& layer, const CGAffineTransform& place, CGRec
     }
 }
 
-void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const CACompositor::Pixels* pixels, CALayerPictures* pictures)
+void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, double time, const CACompositor::Pixels* pixels, CALayerPictures* pictures)
 {
     cairo_t* cr = cairo_create(surface);
     CACompositor::Pixels all { 0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface) };
@@ -485,7 +431,7 @@ void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const C
         cairo_rectangle(cr, pixels->x, pixels->y, pixels->width, pixels->height);
         cairo_clip(cr);
     }
-    Frame frame { pictures };
+    Frame frame { time, pictures };
     frame.clip = CGRectInset(CGRectMake(drawn.x, drawn.y, drawn.width, drawn.height), -1, -1);
     auto backdrop = openingBackdrop(root, scale, drawn);
     if (!backdrop) {
@@ -527,31 +473,31 @@ void drawTreeInto(CALayer& root, cairo_surface_t* surface, double scale, const C
 
 void CACompositor::renderTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale)
 {
-    drawTreeInto(root, surface, scale, nullptr, nullptr);
+    drawTreeInto(root, surface, scale, CACurrentMediaTime(), nullptr, nullptr);
 }
 
-void CACompositor::composeTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, CALayerPictures& pictures, const Pixels* pixels)
+void CACompositor::composeTreeIntoSurface(CALayer& root, cairo_surface_t* surface, double scale, CALayerPictures& pictures, double time, const Pixels* pixels)
 {
     if (!pixels)
         pictures.beginWholeFrame();
-    drawTreeInto(root, surface, scale, pixels, &pictures);
+    drawTreeInto(root, surface, scale, time, pixels, &pictures);
     if (!pixels)
         pictures.endWholeFrame();
 }
 
-std::vector<CGRect> CACompositor::animatedAreas(CALayer& root)
+std::vector<CGRect> CACompositor::animatedAreas(CALayer& root, double time)
 {
     std::vector<CGRect> areas;
     for (CALayer* layer : CALayer::layersWithAnimations())
-        if (auto area = animatedArea(*layer, root))
+        if (auto area = animatedArea(*layer, root, time))
             areas.push_back(*area);
     return areas;
 }
 
-std::vector<CGRect> CACompositor::changedAreas(CALayer& root, uint64_t since)
+std::vector<CGRect> CACompositor::changedAreas(CALayer& root, uint64_t since, double time)
 {
     std::vector<CGRect> areas;
-    addChangedAreas(root, CGAffineTransformIdentity, since, areas);
+    addChangedAreas(root, root, since, time, areas);
     return areas;
 }
 
@@ -591,7 +537,7 @@ CGImageRef CACompositor::snapshot(CALayer& root, CGSize size, double scale)
 void CACompositor::renderLayer(CALayer& layer, cairo_t* cr)
 {
     cairo_save(cr);
-    drawTree(cr, layer, false, {});
+    drawTree(cr, layer, false, Frame { CACurrentMediaTime() });
     cairo_restore(cr);
 }
 

@@ -49,8 +49,11 @@ namespace {
 
 std::vector<CALayer*>& animatedLayers()
 {
-    static std::vector<CALayer*> layers;
-    return layers;
+    // Never destroyed: a layer that outlives the program's end (one held by
+    // a static, or by work still pending at exit) still leaves the list as
+    // it goes, however late that is.
+    static auto* layers = new std::vector<CALayer*>;
+    return *layers;
 }
 
 }
@@ -438,16 +441,15 @@ void CALayer::copyValuesFrom(const CALayer& other)
     contentsScale_ = other.contentsScale_;
 }
 
-std::shared_ptr<CALayer> CALayer::presentationLayer()
+std::shared_ptr<CALayer> CALayer::presentationLayerAt(double time)
 {
     if (model_)
         return self<CALayer>();
     auto copy = makeEmptyCopy();
     copy->copyValuesFrom(*this);
     copy->model_ = self<CALayer>();
-    double now = CACurrentMediaTime();
     for (const auto& attached : animations_)
-        attached.animation->applyAt(now, *copy);
+        attached.animation->applyAt(time, *copy);
     return copy;
 }
 

@@ -150,7 +150,9 @@ public:
     // A copy of the layer's values as they show at the clock's time (no
     // sublayers of its own: the tree is the model's). On a presentation layer
     // it answers itself.
-    std::shared_ptr<CALayer> presentationLayer();
+    std::shared_ptr<CALayer> presentationLayer() { return presentationLayerAt(CACurrentMediaTime()); }
+    // The same at `time` (a frame draws every layer at the one time it read).
+    std::shared_ptr<CALayer> presentationLayerAt(double time);
 
     // Properties by key path, as animations name them. set goes through the
     // same path as the setter (implicit animation included); both answer

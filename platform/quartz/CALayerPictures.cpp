@@ -2,6 +2,7 @@
 
 #include "platform/quartz/CALayer.h"
 #include "platform/quartz/CALayerDrawing.h"
+#include "platform/quartz/CALayerReach.h"
 #include "platform/quartz/CAShapeLayer.h"
 
 #include <cairo.h>
@@ -31,17 +32,6 @@ void takeColor(const CGColorRef& color, CGColor::RGBA& rgba, bool& has)
     has = isVisibleColor(color);
     if (has)
         rgba = color->rgba();
-}
-
-// The box, in bounds coordinates, that holds what the layer draws itself.
-CGRect ownExtents(const CALayer& layer)
-{
-    CGRect extents = layer.bounds();
-    if (auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path() && !shape->path()->isEmpty()) {
-        double reach = shape->lineWidth() / 2 * (shape->lineJoin() == CALineJoin::Miter ? std::max(1.0, shape->miterLimit()) : 1.0);
-        extents = CGRectUnion(extents, CGRectInset(CGPathGetBoundingBox(shape->path()), -reach - 1, -reach - 1));
-    }
-    return extents;
 }
 
 // Drawn directly it costs no more than blending a kept picture: a background
@@ -218,7 +208,8 @@ bool CALayerPictures::draw(cairo_t* cr, const CALayer& model, const CALayer& sho
     entry.usedInFrame = frame_;
     if (!entry.picture || !(entry.key == key)) {
         entry.picture = nullptr;
-        PixelBox box = pixelsCovering(ownExtents(shown), m);
+        // All the layer draws, contents placed past its bounds included.
+        PixelBox box = pixelsCovering(CALayerReach::own(shown, model), m);
         // A picture much larger than the screen (a picture zoomed far in) is
         // drawn directly: only its part on the screen is worked on.
         if (box.isEmpty() || box.area() > 2 * std::max(targetPixels(cr, placement).area(), 1.0)) {

@@ -3,7 +3,9 @@
 #include "platform/quartz/CACompositor.h"
 #include "platform/quartz/CADamage.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/quartz/CALayerDelegate.h"
 #include "platform/quartz/CAShapeLayer.h"
+#include "platform/quartz/CATransaction.h"
 
 #include "quartz/Canvas.h"
 #include "quartz/SolidLayers.h"
@@ -27,15 +29,15 @@
 
 namespace {
 
-// A 7 x 5 picture with sharp colour steps, so that filtering when scaled
-// shows at the edges.
-CGImageRef checkered(uint32_t light = 0xFFF0C020)
+// A picture (7 x 5 unless told) with sharp colour steps, so that filtering
+// when scaled shows at the edges.
+CGImageRef checkered(uint32_t light = 0xFFF0C020, size_t width = 7, size_t height = 5)
 {
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x)
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
             pixels.push_back((x + y) % 2 ? 0xFF2060E0 : light);
-    return CGImage::createWithARGB32(reinterpret_cast<const uint8_t*>(pixels.data()), 7, 5, 7 * 4, false);
+    return CGImage::createWithARGB32(reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4, false);
 }
 
 std::shared_ptr<CABasicAnimation> animation(const char* keyPath, CAValue from, CAValue to)
@@ -60,7 +62,7 @@ protected:
         picture->setFrame({ 10, 8, 70, 50 });
         picture->setContents(checkered());
         root->addSublayer(picture);
-        auto panel = solid({ 40, 40, 70, 40 }, rgb(0.1, 0.1, 0.1, 0.8));
+        auto panel = solid({ 44, 44, 56, 30 }, rgb(0.1, 0.1, 0.1, 0.8));
         panel->setCornerRadius(6);
         panel->setShadowOpacity(0.7);
         panel->setShadowRadius(3);
@@ -72,6 +74,9 @@ protected:
     // The still screen's scaled picture.
     std::shared_ptr<CALayer> picture;
 };
+
+// The still screen's shadowed panel.
+CALayer& shadowedPanel(CALayer& root) { return *root.sublayers()[1]; }
 
 // A translucent bar with a rounded border and a title-like stripe, pulsing
 // as the buttons to the neighbouring parts do along the picture's edges.
@@ -192,9 +197,65 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
          },
             [](CALayer& root, int frame) {
                 if (frame == 3)
-                    root.sublayers()[2]->setBackgroundColor(rgb(0.8, 0.1, 0.5, 0.9));
+                    shadowedPanel(root).setBackgroundColor(rgb(0.8, 0.1, 0.5, 0.9));
             },
             1, true },
+        { "a still panel's shadow colour cleared and given back while a card slides", [](CALayer& root) {
+             auto card = solid({ 0, 0, 16, 10 }, rgb(0.9, 0.9, 0.2));
+             card->addAnimation(animation("position", CGPoint { 12, 10 }, CGPoint { 100, 10 }), "slide");
+             root.addSublayer(card);
+         },
+            [](CALayer& root, int frame) {
+                // As a view's layer takes it: at once, not faded.
+                CATransaction::begin();
+                CATransaction::setDisableActions(true);
+                if (frame == 3)
+                    shadowedPanel(root).setShadowColor(rgb(0, 0, 0, 0));
+                if (frame == 8)
+                    shadowedPanel(root).setShadowColor(rgb(0, 0, 0));
+                CATransaction::commit();
+            },
+            1, true },
+        { "a shadowed translucent parent whose children slide, pulse, hide and change colour", [](CALayer& root) {
+             auto parent = solid({ 12, 12, 96, 66 }, rgb(1, 1, 1, 0.1));
+             parent->setShadowOpacity(0.9);
+             parent->setShadowRadius(2);
+             parent->setShadowOffset({ 0, 5 });
+             auto sliding = solid({ 0, 0, 14, 8 }, rgb(0.2, 0.6, 1));
+             sliding->addAnimation(animation("position", CGPoint { 12, 10 }, CGPoint { 84, 10 }), "slide");
+             parent->addSublayer(sliding);
+             auto pulsing = solid({ 8, 40, 16, 10 }, rgb(1, 0.5, 0.2));
+             pulsing->addAnimation(animation("opacity", 0.1, 1.0), "pulse");
+             parent->addSublayer(pulsing);
+             parent->addSublayer(solid({ 60, 44, 18, 12 }, rgb(0.3, 0.9, 0.3)));
+             root.addSublayer(parent);
+         },
+            [](CALayer& root, int frame) {
+                auto& child = *root.sublayers().back()->sublayers().back();
+                if (frame == 4)
+                    child.setHidden(true);
+                if (frame == 7)
+                    child.setHidden(false);
+                if (frame == 9)
+                    child.setBackgroundColor(rgb(0.9, 0.2, 0.6, 0.5));
+            },
+            2, true },
+        { "pictures placed past their bounds: one filling them by aspect, a larger one centred and pulsing", [](CALayer& root) {
+             auto filling = CALayer::layer();
+             filling->setFrame({ 14, 66, 24, 8 });
+             filling->setContents(checkered());
+             filling->setContentsGravity(kCAGravityResizeAspectFill);
+             root.addSublayer(filling);
+             // Laid pixel for pixel at the scale of 2, it is kept only as it fades.
+             auto centred = CALayer::layer();
+             centred->setFrame({ 90, 30, 6, 4 });
+             centred->setContents(checkered(0xFFF0C020, 20, 14));
+             centred->setContentsScale(2);
+             centred->setContentsGravity(kCAGravityCenter);
+             centred->addAnimation(animation("opacity", 0.3, 1.0), "pulse");
+             root.addSublayer(centred);
+         },
+            nullptr },
         { "a hint with a mark outside its bounds hidden and shown, a dot recoloured, a pulse restarted", [](CALayer& root) {
              auto hint = solid({ 50, 62, 40, 8 }, rgb(0.9, 0.9, 0.9));
              hint->addSublayer(solid({ -8, 1, 5, 5 }, rgb(1, 0.3, 0.3)));
@@ -271,17 +332,64 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
     }
 }
 
+namespace {
+
+// Fills its layer, and moves the clock on while it draws once `clock` is
+// set, as drawing takes time on the real clock.
+class SlowPainter : public NSObject, public CALayerDelegate {
+public:
+    void drawLayer(CALayer& layer, const CGContextRef& context) override
+    {
+        CGContextSetRGBFillColor(context, 0.9, 0.8, 0.1, 1);
+        CGContextFillRect(context, layer.bounds());
+        if (clock)
+            clock->reset(clock->now() + 0.1);
+    }
+    VirtualClock* clock { nullptr };
+};
+
+}
+
+// A frame is one moment: the clock moving on while its layers are drawn (a
+// sliding card's delegate drawing it anew) must not draw them anywhere but
+// where its damage found them.
+TEST_F(AnimatedArea, AFrameDrawsItsLayersWhereItsDamageFoundThemThoughTheClockMovesWhileItDraws)
+{
+    auto root = still({ 0, 0, 120, 90 });
+    auto painter = alloc_init<SlowPainter>();
+    auto card = CALayer::layer();
+    card->setFrame({ 0, 0, 16, 10 });
+    card->setDelegate(painter);
+    card->setNeedsDisplay();
+    card->addAnimation(animation("position", CGPoint { 12, 20 }, CGPoint { 100, 20 }), "slide");
+    root->addSublayer(card);
+    FrameComposer composer;
+    Canvas partly(120, 90, 2);
+    Canvas whole(120, 90, 2);
+    composer.compose(*root, partly.surface(), 2);
+    painter->clock = &clock();
+    for (int frame = 1; frame <= 6; ++frame) {
+        advance(0.05);
+        // The picture of the frame's moment, before its drawing moves the clock.
+        whole.render(*root);
+        card->setNeedsDisplay();
+        composer.compose(*root, partly.surface(), 2);
+        EXPECT_LT(composer.pixelsOfLastFrame(), long(partly.width()) * partly.height() / 2) << "frame " << frame << " composed in part";
+        ASSERT_EQ(partly.differingPixels(whole, 6), 0) << "frame " << frame;
+    }
+}
+
 TEST_F(AnimatedArea, NothingAnimatesWhereNothingIsShown)
 {
     auto root = still({ 0, 0, 120, 90 });
-    EXPECT_TRUE(CACompositor::animatedAreas(*root).empty()) << "a still screen";
+    EXPECT_TRUE(CACompositor::animatedAreas(*root, now()).empty()) << "a still screen";
     auto hidden = solid({ 0, 0, 30, 30 }, rgb(1, 0, 0));
     hidden->setHidden(true);
     auto spinner = solid({ 5, 5, 10, 10 }, rgb(1, 1, 1));
     spinner->addAnimation(animation("transform.rotation", 0.0, 2 * M_PI), "spin");
     hidden->addSublayer(spinner);
     root->addSublayer(hidden);
-    EXPECT_TRUE(CACompositor::animatedAreas(*root).empty()) << "a spinner in a hidden view";
+    EXPECT_TRUE(CACompositor::animatedAreas(*root, now()).empty()) << "a spinner in a hidden view";
     EXPECT_FALSE(CACompositor::pixelsOf(CGRectNull, 2, 240, 180));
     EXPECT_FALSE(CACompositor::pixelsOf({ 200, 10, 20, 20 }, 2, 240, 180)) << "off the surface";
     auto pixels = CACompositor::pixelsOf({ 10.25, 5, 20, 20.5 }, 2, 240, 180);

@@ -86,6 +86,17 @@ TEST_F(Backdrop, IsLaidWhereverWhatIsDrawnOverItDoesNotCoverItWhole)
              turned->setAffineTransform(CGAffineTransformMakeRotation(0.4));
              root.addSublayer(turned);
          } },
+        { "an opaque picture filling its bounds by aspect, past them", [](CALayer& root) {
+             auto picture = pictureLayer({ 10, 20, 60, 20 });
+             picture->setContentsGravity(kCAGravityResizeAspectFill);
+             root.addSublayer(picture);
+         } },
+        { "an opaque picture centred in smaller bounds", [](CALayer& root) {
+             auto picture = pictureLayer({ 20, 20, 2, 2 });
+             picture->setContents(plainPicture(0xFF3080C0, 60, 40));
+             picture->setContentsGravity(kCAGravityCenter);
+             root.addSublayer(picture);
+         } },
         { "an opaque picture that is hidden", [](CALayer& root) {
              auto picture = pictureLayer({ 10, 10, 60, 40 });
              picture->setHidden(true);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -360,4 +362,34 @@ TEST_F(LayerAnimation, AnimationKeepsItsLayerAndDelegateAliveUntilItEnds)
     keep.reset();
     EXPECT_TRUE(watched.expired());
     EXPECT_TRUE(watchedRecorder.expired());
+}
+
+namespace {
+
+// Made before the list of animating layers (at the program's start), so
+// among the statics destroyed at exit it goes after it.
+std::shared_ptr<CALayer> layerAliveAtExit;
+
+}
+
+// A layer still animating when the program ends (a part's neighbour buttons
+// pulsing at quit, a layer a static holds) leaves the list of animating
+// layers as it goes, however late among the statics that is.
+TEST(LayerAnimationAtExit, ALayerStillAnimatingWhenTheProgramEndsGoesQuietly)
+{
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            layerAliveAtExit = CALayer::layer();
+            auto pulse = CABasicAnimation::animationWithKeyPath("opacity");
+            pulse->setFromValue(0.5);
+            pulse->setToValue(1.0);
+            pulse->setAutoreverses(true);
+            pulse->setRepeatCount(kCARepeatForever);
+            layerAliveAtExit->addAnimation(pulse, "pulse");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
