@@ -1,13 +1,21 @@
 #include "platform/media/AVAsset.h"
 
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/media/MediaFile.h"
+#include "platform/media/MediaWorker.h"
 
 #include <cmath>
 
 AVKeyValueStatus AVAsset::statusOfValueForKey(const std::string&, NSError*)
 {
     return AVKeyValueStatusLoaded;
+}
+
+void AVAsset::loadValuesAsynchronously(std::function<void()> completion)
+{
+    // Loaded already (a composition's ranges were read as they were inserted).
+    NSRunLoop::mainRunLoop().post(std::move(completion));
 }
 
 CMTime AVAsset::duration()
@@ -44,32 +52,72 @@ std::shared_ptr<AVURLAsset> AVURLAsset::URLAssetWithURL(const std::shared_ptr<NS
     return asset;
 }
 
+// The loader, if any, stops with the asset (MediaWorker).
+AVURLAsset::~AVURLAsset() = default;
+
+AVURLAsset::Values AVURLAsset::read(const std::shared_ptr<NSURL>& url, const std::atomic<bool>* cancel)
+{
+    Values values;
+    NSError error;
+    std::unique_ptr<MediaFile> file = url ? MediaFile::open(*url, &error, cancel) : nullptr;
+    if (!file) {
+        if (!url)
+            error = NSError { "AVFoundationErrorDomain", -11800, "The operation could not be completed", "No address was given." };
+        values.error = error;
+        return values;
+    }
+    values.seconds = file->duration();
+    values.frameRate = file->frameRate();
+    values.video = file->hasVideo();
+    values.audio = file->hasAudio();
+    values.title = file->title();
+    return values;
+}
+
 void AVURLAsset::load()
 {
-    if (loaded_)
-        return;
-    loaded_ = true;
-    NSError error;
-    std::unique_ptr<MediaFile> file = url_ ? MediaFile::open(*url_, &error) : nullptr;
-    if (!file) {
-        if (!url_)
-            error = NSError { "AVFoundationErrorDomain", -11800, "The operation could not be completed", "No address was given." };
-        loadError_ = error;
+    if (!loaded_)
+        adopt(read(url_, nullptr));
+}
+
+void AVURLAsset::adopt(Values values)
+{
+    // A value asked for meanwhile loaded it on the spot.
+    if (!loaded_) {
+        loaded_ = true;
+        values_ = std::move(values);
+    }
+    for (auto& completion : waiting_)
+        NSRunLoop::mainRunLoop().post(std::move(completion));
+    waiting_.clear();
+}
+
+void AVURLAsset::loadValuesAsynchronously(std::function<void()> completion)
+{
+    if (loaded_) {
+        NSRunLoop::mainRunLoop().post(std::move(completion));
         return;
     }
-    seconds_ = file->duration();
-    frameRate_ = file->frameRate();
-    video_ = file->hasVideo();
-    audio_ = file->hasAudio();
-    title_ = file->title();
+    waiting_.push_back(std::move(completion));
+    if (loader_)
+        return;
+    loader_ = std::make_unique<MediaWorker>();
+    std::weak_ptr<AVURLAsset> weak = self<AVURLAsset>();
+    loader_->start([weak, url = url_, cancel = loader_->cancelFlag()] {
+        Values values = read(url, cancel);
+        NSRunLoop::mainRunLoop().post([weak, values = std::move(values)]() mutable {
+            if (auto asset = weak.lock())
+                asset->adopt(std::move(values));
+        });
+    });
 }
 
 AVKeyValueStatus AVURLAsset::statusOfValueForKey(const std::string&, NSError* error)
 {
     load();
-    if (loadError_) {
+    if (values_.error) {
         if (error)
-            *error = *loadError_;
+            *error = *values_.error;
         return AVKeyValueStatusFailed;
     }
     return AVKeyValueStatusLoaded;
@@ -78,25 +126,25 @@ AVKeyValueStatus AVURLAsset::statusOfValueForKey(const std::string&, NSError* er
 CMTime AVURLAsset::duration()
 {
     load();
-    if (loadError_)
+    if (values_.error)
         return kCMTimeInvalid;
     // Microseconds: FFmpeg's own resolution for container lengths.
-    return CMTimeMake(static_cast<int64_t>(std::llround(seconds_ * 1e6)), 1000000);
+    return CMTimeMake(static_cast<int64_t>(std::llround(values_.seconds * 1e6)), 1000000);
 }
 
 bool AVURLAsset::isPlayable()
 {
     load();
-    return !loadError_ && (video_ || audio_) && seconds_ > 0;
+    return !values_.error && (values_.video || values_.audio) && values_.seconds > 0;
 }
 
 std::vector<AVAssetTrack> AVURLAsset::tracks()
 {
     load();
     std::vector<AVAssetTrack> result;
-    if (video_)
+    if (values_.video)
         result.push_back({ AVMediaTypeVideo });
-    if (audio_)
+    if (values_.audio)
         result.push_back({ AVMediaTypeAudio });
     return result;
 }
@@ -104,21 +152,21 @@ std::vector<AVAssetTrack> AVURLAsset::tracks()
 std::vector<AVMetadataItem> AVURLAsset::commonMetadata()
 {
     load();
-    if (title_.empty())
+    if (values_.title.empty())
         return {};
-    return { AVMetadataItem { AVMetadataCommonKeyTitle, title_ } };
+    return { AVMetadataItem { AVMetadataCommonKeyTitle, values_.title } };
 }
 
 std::vector<AVAssetSegment> AVURLAsset::segments()
 {
     load();
-    if (loadError_ || seconds_ <= 0)
+    if (values_.error || values_.seconds <= 0)
         return {};
-    return { AVAssetSegment { url_, 0, seconds_ } };
+    return { AVAssetSegment { url_, 0, values_.seconds } };
 }
 
 double AVURLAsset::frameRate()
 {
     load();
-    return frameRate_;
+    return values_.frameRate;
 }

@@ -4,11 +4,14 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/media/CMTime.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class MediaWorker;
 class NSURL;
 
 enum AVKeyValueStatus {
@@ -40,9 +43,14 @@ struct AVAssetSegment {
 };
 
 // Something playable: a file (AVURLAsset) or a composition of time ranges of
-// files. Its properties load on first use, on the calling thread.
+// files. Its properties load on first use, on the calling thread, or ahead of
+// it off the main thread (loadValuesAsynchronously).
 class AVAsset : public NSObject {
 public:
+    // loadValuesAsynchronouslyForKeys:completionHandler: for all the keys.
+    // `completion` runs on the main run loop, on a later turn, once they are
+    // loaded or failed to; the main thread does not wait meanwhile.
+    virtual void loadValuesAsynchronously(std::function<void()> completion);
     // The status of "tracks", "playable", "duration" or "commonMetadata".
     virtual AVKeyValueStatus statusOfValueForKey(const std::string& key, NSError* error);
     virtual CMTime duration();
@@ -56,8 +64,12 @@ public:
     virtual double frameRate() { return 25; }
 };
 
+// A file or web address. Opened off the main thread, its file is read by a
+// thread of its own that the asset stops when it goes, so an asset given up
+// while its server stalls ends without waiting for the server.
 class AVURLAsset : public AVAsset {
 public:
+    ~AVURLAsset() override;
     static std::shared_ptr<AVURLAsset> URLAssetWithURL(const std::shared_ptr<NSURL>& url);
     const std::shared_ptr<NSURL>& URL() const { return url_; }
 
@@ -68,16 +80,25 @@ public:
     std::vector<AVMetadataItem> commonMetadata() override;
     std::vector<AVAssetSegment> segments() override;
     double frameRate() override;
+    void loadValuesAsynchronously(std::function<void()> completion) override;
 
 private:
+    // What opening the file tells.
+    struct Values {
+        std::optional<NSError> error;
+        double seconds { 0 };
+        double frameRate { 25 };
+        bool video { false };
+        bool audio { false };
+        std::string title;
+    };
+    static Values read(const std::shared_ptr<NSURL>& url, const std::atomic<bool>* cancel);
     void load();
+    void adopt(Values values);
 
     std::shared_ptr<NSURL> url_;
     bool loaded_ { false };
-    std::optional<NSError> loadError_;
-    double seconds_ { 0 };
-    double frameRate_ { 25 };
-    bool video_ { false };
-    bool audio_ { false };
-    std::string title_;
+    Values values_;
+    std::vector<std::function<void()>> waiting_;
+    std::unique_ptr<MediaWorker> loader_;
 };

@@ -63,7 +63,7 @@ double AVPlayer::currentSeconds() const
     if (!item_)
         return 0;
     double time = anchorTime_;
-    if (running() && !awaitingFirstPicture_)
+    if (running() && !awaitingStart_)
         time += (NSRunLoop::mainRunLoop().now() - anchorClock_) * rate_;
     double end = itemSeconds();
     return std::clamp(time, 0.0, end > 0 ? end : std::max(0.0, time));
@@ -90,7 +90,7 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
     pictureSize_ = { 0, 0 };
     anchorTime_ = 0;
     anchorClock_ = NSRunLoop::mainRunLoop().now();
-    awaitingFirstPicture_ = false;
+    awaitingStart_ = false;
     endReported_ = false;
     if (item_) {
         item_->attachToPlayer(this);
@@ -136,11 +136,11 @@ void AVPlayer::decoderMovedOn()
         tick();
 }
 
-void AVPlayer::soundTracksKnown()
+void AVPlayer::soundMovedOn()
 {
-    // Heard from the time it is now, not from the next frame's tick.
-    if (running() && !awaitingFirstPicture_ && currentSeconds() < itemSeconds() - kEndSlack)
-        startSound();
+    // What the start waits for may be there.
+    if (awaitingStart_ && item_ && item_->status() == AVPlayerItemStatusReadyToPlay)
+        tick();
 }
 
 void AVPlayer::stopTicking()
@@ -221,19 +221,28 @@ void AVPlayer::tick()
         return;
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     MovieDecoder& decoder = *item_->decoder_;
-    // Time stood at its anchor while the first picture was decoded.
-    if (awaitingFirstPicture_)
+    MovieSound* sound = item_->sound_.get();
+    // Time stood at its anchor while the start was decoded.
+    if (awaitingStart_)
         anchorClock_ = loop.now();
     bool late = false;
     double nextFrame = -1;
     double time = currentSeconds();
+    double end = itemSeconds();
+    size_t soundFrame = MovieSound::frameAt(time);
     fitPicturesToLayers();
     CGImageRef picture = decoder.frameAt(time, &late, &nextFrame);
+    if (sound)
+        sound->follow(soundFrame);
     // Nothing decoded yet since the start or the last seek: the movie's time
     // waits at its anchor for the first picture rather than run on without
-    // it and drop the frames it ran past. The decoder's listener ticks again.
-    awaitingFirstPicture_ = !picture && running() && decoder.decodingFirstPicture();
-    if (awaitingFirstPicture_) {
+    // it and drop the frames it ran past; and for the sound there, when it is
+    // to be heard, rather than start its voice on silence. The decoder's and
+    // the sound's listeners tick again.
+    bool pictureMissing = !picture && decoder.decodingFirstPicture();
+    bool soundMissing = rate_ == 1 && !soundVoice_ && sound && time < end - kEndSlack && !sound->readyAt(soundFrame);
+    awaitingStart_ = running() && (pictureMissing || soundMissing);
+    if (awaitingStart_) {
         if (tickTask_)
             loop.cancelTask(tickTask_);
         tickTask_ = 0;
@@ -245,14 +254,11 @@ void AVPlayer::tick()
         ++shownFrames_;
         showPicture(picture);
     }
-    if (item_->sound_)
-        item_->sound_->follow(MovieSound::frameAt(time));
     // Paused, a missing frame is brought by the decoder's listener.
     if (!running())
         return;
-    double end = itemSeconds();
     if (time < end - kEndSlack)
-        startSound();
+        startSound(soundFrame);
     if (time >= end - kEndSlack) {
         stopSound();
         if (endReported_)
@@ -291,16 +297,13 @@ void AVPlayer::showPicture(const CGImageRef& picture)
         layer->showPicture(picture);
 }
 
-void AVPlayer::startSound()
+void AVPlayer::startSound(size_t frame)
 {
     if (soundVoice_ || rate_ != 1 || !running())
         return;
     MovieSound* sound = item_->sound_.get();
-    // Until its files are open the next frame's tick tries again.
-    if (!sound || !sound->tracksKnown() || !sound->hasSound())
+    if (!sound || !sound->hasSound() || !sound->readyAt(frame))
         return;
-    size_t frame = MovieSound::frameAt(currentSeconds());
-    sound->follow(frame);
     soundVoice_ = AudioOutput::shared().startVoice(sound->stream(), frame, 1.0f);
 }
 

@@ -30,6 +30,9 @@ inline constexpr const char* MPMediaPlaybackIsPreparedToPlayDidChangeNotificatio
 // main run loop, one per frame of the video. The main thread never waits for
 // the decoder: a frame not decoded in time shows late (the last picture
 // stays until then), and the decoder tells the player when it is there.
+// Played from a new place (the start, a seek, play after a pause), time
+// stands until that place has its picture and, at rate 1, its sound decoded:
+// picture and sound start there together.
 class AVPlayer : public NSObject, public KeyValueObservable {
 public:
     ~AVPlayer() override;
@@ -65,7 +68,8 @@ public:
     void removeLayer(AVPlayerLayer* layer);
 
     // The sound output's voice playing the item's sound track (0 when none):
-    // it runs while time runs at rate 1, from the current time.
+    // it runs while time runs at rate 1, from the current time, and starts
+    // only once the sound there is decoded.
     uint64_t soundVoice() const { return soundVoice_; }
 
     // Pictures shown whose frame was not decoded in time.
@@ -77,7 +81,7 @@ private:
     struct TimeObserver;
     void itemStatusChanged(AVPlayerItem* item);
     void decoderMovedOn();
-    void soundTracksKnown();
+    void soundMovedOn();
     void stopTicking();
     double itemSeconds() const;
     double currentSeconds() const;
@@ -86,7 +90,7 @@ private:
     void showFrame();
     void showPicture(const std::shared_ptr<const CGImage>& picture);
     void fitPicturesToLayers();
-    void startSound();
+    void startSound(size_t frame);
     void stopSound();
     void fireTimeObservers();
     void scheduleObserver(const std::shared_ptr<TimeObserver>& observer);
@@ -97,9 +101,9 @@ private:
     AVPlayerActionAtItemEnd actionAtItemEnd_ { AVPlayerActionAtItemEndPause };
     double anchorTime_ { 0 };  // item seconds at anchorClock_
     double anchorClock_ { 0 };
-    // Playing, with no picture yet since the start or the last seek: time
-    // stands at its anchor until one comes.
-    bool awaitingFirstPicture_ { false };
+    // Playing from a new place whose picture, or sound, is not decoded yet:
+    // time stands at its anchor until both are.
+    bool awaitingStart_ { false };
     bool endReported_ { false };
     NSRunLoop::TaskId tickTask_ { 0 };
     std::vector<AVPlayerLayer*> layers_;

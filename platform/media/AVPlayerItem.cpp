@@ -45,13 +45,18 @@ void AVPlayerItem::attachToPlayer(AVPlayer* player)
     if (!player || preparing_ || status_ != AVPlayerItemStatusUnknown)
         return;
     preparing_ = true;
-    // Like the phone, the status changes on a later turn, never inside the
-    // call that handed the item over.
+    // The asset's values load off the main thread (a network movie's take as
+    // long as its server does), and the status changes on a later turn, like
+    // the phone's, never inside the call that handed the item over.
     std::weak_ptr<AVPlayerItem> weak = self<AVPlayerItem>();
-    NSRunLoop::mainRunLoop().post([weak] {
+    auto loaded = [weak] {
         if (auto item = weak.lock())
             item->prepare();
-    });
+    };
+    if (asset_)
+        asset_->loadValuesAsynchronously(loaded);
+    else
+        NSRunLoop::mainRunLoop().post(loaded);
 }
 
 void AVPlayerItem::prepare()
@@ -63,26 +68,35 @@ void AVPlayerItem::prepare()
         seconds_ = CMTimeGetSeconds(asset_->duration());
         frameRate_ = asset_->frameRate();
     }
-    auto decoder = std::make_unique<MovieDecoder>(segments);
+    if (!error.localizedDescription.empty()) {
+        settle(AVPlayerItemStatusFailed, error);
+        return;
+    }
+    // Ready, or failed, once the decoder has opened the first file on its
+    // thread (decoderMovedOn); the sound opens its files meanwhile.
     std::weak_ptr<AVPlayerItem> weak = self<AVPlayerItem>();
-    auto listener = [weak] {
+    decoder_ = std::make_unique<MovieDecoder>(segments);
+    decoder_->start([weak] {
         if (auto item = weak.lock())
             item->decoderMovedOn();
-    };
-    if (error.localizedDescription.empty() && decoder->start(&error, listener)) {
-        decoder_ = std::move(decoder);
-        sound_ = std::make_unique<MovieSound>(segments, [weak] {
-            auto item = weak.lock();
-            if (item && item->player_ && item->status_ == AVPlayerItemStatusReadyToPlay)
-                item->player_->soundTracksKnown();
-        });
-        status_ = AVPlayerItemStatusReadyToPlay;
-    } else {
+    });
+    sound_ = std::make_unique<MovieSound>(segments, [weak] {
+        auto item = weak.lock();
+        if (item && item->player_ && item->status_ == AVPlayerItemStatusReadyToPlay)
+            item->player_->soundMovedOn();
+    });
+}
+
+void AVPlayerItem::settle(AVPlayerItemStatus status, NSError error)
+{
+    if (status == AVPlayerItemStatusFailed) {
         if (error.localizedDescription.empty())
             error = NSError { "AVFoundationErrorDomain", -11800, "The operation could not be completed", "The item cannot be played." };
         error_ = error;
-        status_ = AVPlayerItemStatusFailed;
+        // What failed reads nothing more.
+        sound_.reset();
     }
+    status_ = status;
     didChangeValueForKey("status");
     if (player_)
         player_->itemStatusChanged(this);
@@ -90,16 +104,19 @@ void AVPlayerItem::prepare()
 
 void AVPlayerItem::decoderMovedOn()
 {
+    if (status_ == AVPlayerItemStatusUnknown) {
+        if (decoder_->opened())
+            settle(AVPlayerItemStatusReadyToPlay);
+        else if (decoder_->failed())
+            settle(AVPlayerItemStatusFailed, decoder_->openError());
+        return;
+    }
     if (status_ != AVPlayerItemStatusReadyToPlay)
         return;
     if (decoder_->failed()) {
         // Read to here and no further (a damaged stream, a server that
         // stopped sending): the item fails as one that never opened does.
-        error_ = NSError { "AVFoundationErrorDomain", -11800, "The operation could not be completed", "The movie could not be read any further." };
-        status_ = AVPlayerItemStatusFailed;
-        didChangeValueForKey("status");
-        if (player_)
-            player_->itemStatusChanged(this);
+        settle(AVPlayerItemStatusFailed, NSError { "AVFoundationErrorDomain", -11800, "The operation could not be completed", "The movie could not be read any further." });
         return;
     }
     if (player_)

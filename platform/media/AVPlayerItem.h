@@ -22,7 +22,8 @@ enum AVPlayerItemStatus {
 inline constexpr const char* AVPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
 
 // One asset as a player plays it. Its status is unknown until a player takes
-// it; then, on a later turn of the main run loop, ready to play or failed
+// it; then, once its movie has been opened on other threads (however long a
+// server takes, the main thread never waits for it), ready to play or failed
 // (observe "status"). A ready item fails later when its movie cannot be read
 // on (decoding fails, or a network read times out).
 class AVPlayerItem : public NSObject, public KeyValueObservable {
@@ -45,6 +46,7 @@ private:
     friend class AVPlayer;
     void attachToPlayer(AVPlayer* player);
     void prepare();
+    void settle(AVPlayerItemStatus status, NSError error = {});
     void decoderMovedOn();
 
     std::shared_ptr<AVAsset> asset_;

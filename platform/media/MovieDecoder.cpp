@@ -24,17 +24,10 @@ MovieDecoder::MovieDecoder(std::vector<AVAssetSegment> segments)
 
 MovieDecoder::~MovieDecoder()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    cancel_ = true;
-    changed_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    worker_.stop();
 }
 
-bool MovieDecoder::openSegment(size_t index)
+bool MovieDecoder::openSegment(size_t index, NSError* error)
 {
     const std::shared_ptr<NSURL>& url = segments_[index].url;
     segment_ = index;
@@ -42,36 +35,58 @@ bool MovieDecoder::openSegment(size_t index)
         return true;
     file_.reset();
     fileURL_ = url;
-    file_ = url ? MediaFile::open(*url, nullptr, &cancel_) : nullptr;
+    file_ = url ? MediaFile::open(*url, error, worker_.cancelFlag()) : nullptr;
     if (file_)
         file_->setPictureSize(workerWidth_, workerHeight_);
     return file_ && file_->hasVideo();
 }
 
-bool MovieDecoder::start(NSError* error, std::function<void()> listener)
+bool MovieDecoder::openFirst(NSError* error)
 {
     if (segments_.empty()) {
         NSError::set(error, "AVFoundationErrorDomain", -11800, "The item has nothing to play.");
         return false;
     }
-    if (!openSegment(0)) {
-        const std::shared_ptr<NSURL>& url = segments_[0].url;
-        if (url)
-            MediaFile::open(*url, error);
-        if (error && error->localizedDescription.empty())
-            NSError::set(error, "AVFoundationErrorDomain", -11828, "The file has no picture to show.");
-        return false;
-    }
-    videoWidth_ = file_->width();
-    videoHeight_ = file_->height();
+    if (openSegment(0, error))
+        return true;
+    if (error->localizedDescription.empty())
+        NSError::set(error, "AVFoundationErrorDomain", -11828, "The file has no picture to show.");
+    return false;
+}
+
+void MovieDecoder::start(std::function<void()> listener)
+{
     listener_ = std::move(listener);
-    worker_ = std::thread([this] { run(); });
-    return true;
+    worker_.start([this] { run(); });
+}
+
+bool MovieDecoder::opened() const
+{
+    std::lock_guard lock(worker_.mutex());
+    return opened_;
+}
+
+NSError MovieDecoder::openError() const
+{
+    std::lock_guard lock(worker_.mutex());
+    return openError_;
+}
+
+int MovieDecoder::videoWidth() const
+{
+    std::lock_guard lock(worker_.mutex());
+    return videoWidth_;
+}
+
+int MovieDecoder::videoHeight() const
+{
+    std::lock_guard lock(worker_.mutex());
+    return videoHeight_;
 }
 
 void MovieDecoder::setPictureSize(int width, int height)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     pictureWidth_ = width;
     pictureHeight_ = height;
 }
@@ -84,7 +99,7 @@ void MovieDecoder::takePictureSize()
 
 void MovieDecoder::seek(double seconds)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     requestPosition(seconds);
 }
 
@@ -97,14 +112,7 @@ void MovieDecoder::requestPosition(double seconds)
     frames_.clear();
     endOfStream_ = false;
     failed_ = false;
-    handOver();
-}
-
-void MovieDecoder::handOver()
-{
-    if (!work_)
-        work_.emplace();
-    changed_.notify_all();
+    worker_.handOver();
 }
 
 void MovieDecoder::announce(bool always)
@@ -117,19 +125,19 @@ void MovieDecoder::announce(bool always)
 
 bool MovieDecoder::failed() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     return failed_;
 }
 
 bool MovieDecoder::decodingFirstPicture() const
 {
-    std::lock_guard lock(mutex_);
-    return positioned_ && frames_.empty() && !endOfStream_ && !failed_ && !stopping_;
+    std::lock_guard lock(worker_.mutex());
+    return positioned_ && frames_.empty() && !endOfStream_ && !failed_ && !worker_.stopping();
 }
 
 CGImageRef MovieDecoder::frameAt(double seconds, bool* late, double* nextTime)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     if (!positioned_)
         requestPosition(seconds);
     bool dropped = false;
@@ -141,10 +149,10 @@ CGImageRef MovieDecoder::frameAt(double seconds, bool* late, double* nextTime)
     // The worker sleeps until it can decode a few frames in one go: every
     // wake-up costs a switch of threads, on each frame otherwise.
     if (more && ((dropped && frames_.size() <= kRefillBelow) || frames_.size() < 2))
-        handOver();
+        worker_.handOver();
     // Sure of the frame when a later one is queued, or nothing more comes.
     bool settled = !seekPending_ && (frames_.size() >= 2 || !more);
-    if (!settled && !stopping_)
+    if (!settled && !worker_.stopping())
         wanted_ = true;
     if (late)
         *late = !settled && !(frames_.size() == 1 && frames_[0].time <= seconds + kSlack);
@@ -157,19 +165,31 @@ CGImageRef MovieDecoder::frameAt(double seconds, bool* late, double* nextTime)
 
 void MovieDecoder::run()
 {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
+    NSError error;
+    bool opened = openFirst(&error);
+    std::unique_lock lock(worker_.mutex());
+    if (opened) {
+        videoWidth_ = file_->width();
+        videoHeight_ = file_->height();
+        opened_ = true;
+    } else {
+        openError_ = error;
+        failed_ = true;
+    }
+    announce(true);
+    if (!opened)
+        return;
+    while (!worker_.stopping()) {
         Outcome outcome;
         if (seekPending_) {
             double target = seekTarget_;
             seekPending_ = false;
             outcome = positionAt(target, lock);
-        } else if (work_ && positioned_ && !endOfStream_ && !failed_ && frames_.size() < kCapacity) {
+        } else if (worker_.handedOver() && positioned_ && !endOfStream_ && !failed_ && frames_.size() < kCapacity) {
             outcome = decodeNext(lock);
         } else {
             // Done with what was handed over: uncounted until the next move.
-            work_.reset();
-            changed_.wait(lock);
+            worker_.sleep(lock);
             continue;
         }
         if (outcome == Outcome::End)
@@ -178,7 +198,6 @@ void MovieDecoder::run()
             failed_ = true;
         announce(outcome == Outcome::Failed);
     }
-    work_.reset();
 }
 
 // Called with the lock held; decodes without it.

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "platform/foundation/BackgroundWork.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/media/AVAsset.h"
+#include "platform/media/MediaWorker.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <thread>
 
 class MediaFile;
 
@@ -21,10 +17,10 @@ class MediaFile;
 // and the listener runs on the main run loop once the worker brings more.
 // The worker refills behind it. Times are seconds on the item's timeline.
 //
-// The worker's moves are counted (BackgroundWork) from the call that hands
-// one over (a seek, a refill) until the worker has done it and sleeps again,
-// so tests on the virtual clock wait for the frames before moving the clock.
-// It sleeps uncounted with its queue full, which only the clock changes.
+// The worker's moves (opening, a seek, a refill) are counted as background
+// work until it sleeps again (MediaWorker), so tests on the virtual clock
+// wait for the frames before moving the clock. It sleeps uncounted with its
+// queue full, which only the clock changes.
 class MovieDecoder {
 public:
     explicit MovieDecoder(std::vector<AVAssetSegment> segments);
@@ -32,12 +28,17 @@ public:
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
-    // Opens the first file on the calling thread (so a bad file is known at
-    // once) and starts the worker. False with the reason when it cannot.
-    // `listener` is posted to the main run loop after a frameAt that found
-    // its frame missing, once the worker has decoded on, reached the end or
-    // failed; and whenever decoding fails.
-    bool start(NSError* error, std::function<void()> listener);
+    // Starts the worker, which first opens the first file: however long a
+    // server takes to answer, the calling thread does not wait for it.
+    // `listener` is posted to the main run loop once the file is open or
+    // could not be (opened(), failed() and openError() tell); after a frameAt
+    // that found its frame missing, once the worker has decoded on, reached
+    // the end or failed; and whenever decoding fails.
+    void start(std::function<void()> listener);
+    // The first file is open and its video size known.
+    bool opened() const;
+    // Why the first file did not open (empty until it failed to).
+    NSError openError() const;
 
     // The next frames come from `seconds` on (zero tolerance).
     void seek(double seconds);
@@ -54,9 +55,9 @@ public:
     // Positioned, and not one frame there yet (nor the end or a failure).
     bool decodingFirstPicture() const;
 
-    // The first file's video size, known once started.
-    int videoWidth() const { return videoWidth_; }
-    int videoHeight() const { return videoHeight_; }
+    // The first file's video size, known once opened.
+    int videoWidth() const;
+    int videoHeight() const;
     // Frames decoded from now on come at this size (0 x 0: the video's own).
     void setPictureSize(int width, int height);
 
@@ -72,14 +73,14 @@ private:
     };
     enum class Outcome { Decoded, End, Failed };
     void run();
+    bool openFirst(NSError* error);
     // With the lock held: what the main thread hands the worker.
     void requestPosition(double seconds);
-    void handOver();
     // With the lock held: the main thread hears of what it missed.
     void announce(bool always = false);
     Outcome positionAt(double seconds, std::unique_lock<std::mutex>& lock);
     Outcome decodeNext(std::unique_lock<std::mutex>& lock);
-    bool openSegment(size_t index);
+    bool openSegment(size_t index, NSError* error = nullptr);
 
     std::vector<AVAssetSegment> segments_;
     std::vector<double> segmentStarts_;
@@ -91,11 +92,13 @@ private:
     int workerWidth_ { 0 }; // the picture size the worker decodes at
     int workerHeight_ { 0 };
     void takePictureSize(); // with the lock held
+
+    // Under the worker's lock.
+    mutable MediaWorker worker_;
+    bool opened_ { false };
+    NSError openError_;
     int videoWidth_ { 0 };
     int videoHeight_ { 0 };
-
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
     std::deque<Frame> frames_;
     int pictureWidth_ { 0 };
     int pictureHeight_ { 0 };
@@ -108,12 +111,7 @@ private:
     uint64_t generation_ { 0 };
     bool endOfStream_ { false };
     bool failed_ { false };
-    bool stopping_ { false };
     // The main thread found its frame missing; the listener is owed a post.
     bool wanted_ { false };
     std::function<void()> listener_;
-    std::optional<BackgroundWork> work_;
-    // Set when going away: file reads waiting on the network give up.
-    std::atomic<bool> cancel_ { false };
-    std::thread worker_;
 };

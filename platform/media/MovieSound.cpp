@@ -27,6 +27,9 @@ struct MovieSound::Timeline final : public AudioOutput::Stream {
     mutable std::mutex mutex;
     // A chunk holds fewer frames where its file's sound ends.
     std::map<ChunkKey, AudioOutput::Samples> chunks;
+    // Per file, once the files are open: whether its sound is decoded (it
+    // has a track, and reading it has not failed).
+    std::vector<bool> audible;
 
     size_t frames() const override { return total; }
 
@@ -51,6 +54,19 @@ struct MovieSound::Timeline final : public AudioOutput::Stream {
         }
     }
 
+    // With the lock held: the chunks decoded ahead of `from` (the place
+    // played), in the order they play, at most kMostChunks.
+    std::vector<ChunkKey> window(size_t from) const
+    {
+        std::vector<ChunkKey> wanted;
+        forEachPiece(from, kChunksAhead * chunkFrames, [&](size_t file, size_t fileFrame, size_t, size_t) {
+            ChunkKey key { file, fileFrame / chunkFrames };
+            if (file < audible.size() && audible[file] && wanted.size() < kMostChunks && std::find(wanted.begin(), wanted.end(), key) == wanted.end())
+                wanted.push_back(key);
+        });
+        return wanted;
+    }
+
     void mixInto(size_t from, size_t count, float volume, int16_t* out) override
     {
         std::lock_guard lock(mutex);
@@ -72,9 +88,9 @@ struct MovieSound::SourceFile {
     size_t reach { 0 };               // the furthest frame a part needs
 };
 
-MovieSound::MovieSound(std::vector<AVAssetSegment> segments, std::function<void()> tracksKnown, size_t chunkFrames)
+MovieSound::MovieSound(std::vector<AVAssetSegment> segments, std::function<void()> listener, size_t chunkFrames)
     : timeline_(std::make_shared<Timeline>())
-    , tracksKnownListener_(std::move(tracksKnown))
+    , listener_(std::move(listener))
     , chunkFrames_(std::max<size_t>(1, chunkFrames))
 {
     timeline_->chunkFrames = chunkFrames_;
@@ -96,20 +112,12 @@ MovieSound::MovieSound(std::vector<AVAssetSegment> segments, std::function<void(
         file.reach = std::max(file.reach, fileStart + frames);
     }
     // Opening the files and the first chunks are the worker's first move.
-    work_.emplace();
-    worker_ = std::thread([this] { run(); });
+    worker_.start([this] { run(); });
 }
 
 MovieSound::~MovieSound()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    cancel_ = true;
-    changed_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    worker_.stop();
 }
 
 size_t MovieSound::frameAt(double seconds)
@@ -135,29 +143,64 @@ void MovieSound::follow(size_t frame)
 {
     if (tracks_.load() == Tracks::None)
         return;
+    std::lock_guard lock(worker_.mutex());
+    // The window moves on once the place played has gone a quarter chunk
+    // on, or back: a frame's tick costs nothing more.
+    if (!moved_ && frame >= followed_ && frame - followed_ < chunkFrames_ / 4)
+        return;
+    followed_ = frame;
+    moved_ = true;
+    ++generation_;
+    worker_.handOver();
+}
+
+bool MovieSound::readyAt(size_t frame)
+{
+    Tracks tracks = tracks_.load();
+    if (tracks == Tracks::None)
+        return true;
+    size_t from = 0;
     {
-        std::lock_guard lock(mutex_);
-        // The window moves on once the place played has gone a quarter chunk
-        // on, or back: a frame's tick costs nothing more.
-        if (!moved_ && frame >= followed_ && frame - followed_ < chunkFrames_ / 4)
-            return;
-        followed_ = frame;
-        moved_ = true;
-        ++generation_;
-        if (!work_)
-            work_.emplace();
+        // Asked before looking, so a chunk stored meanwhile is announced.
+        std::lock_guard lock(worker_.mutex());
+        wanted_ = true;
+        from = followed_;
     }
-    changed_.notify_all();
+    if (tracks == Tracks::Unknown)
+        return false;
+    bool ready = true;
+    {
+        std::lock_guard lock(timeline_->mutex);
+        std::vector<ChunkKey> window = timeline_->window(from);
+        timeline_->forEachPiece(frame, std::max<size_t>(1, chunkFrames_ / 4), [&](size_t file, size_t fileFrame, size_t, size_t) {
+            ChunkKey key { file, fileFrame / chunkFrames_ };
+            if (std::find(window.begin(), window.end(), key) != window.end() && !timeline_->chunks.count(key))
+                ready = false;
+        });
+    }
+    if (ready) {
+        std::lock_guard lock(worker_.mutex());
+        wanted_ = false;
+    }
+    return ready;
+}
+
+void MovieSound::announce()
+{
+    std::lock_guard lock(worker_.mutex());
+    if (!wanted_ || !listener_)
+        return;
+    wanted_ = false;
+    NSRunLoop::mainRunLoop().post(listener_);
 }
 
 void MovieSound::run()
 {
     openFiles();
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
+    std::unique_lock lock(worker_.mutex());
+    while (!worker_.stopping()) {
         if (!moved_) {
-            work_.reset(); // nothing more until the place played moves
-            changed_.wait(lock);
+            worker_.sleep(lock); // nothing more until the place played moves
             continue;
         }
         moved_ = false;
@@ -167,46 +210,41 @@ void MovieSound::run()
         fillWindow(from, generation);
         lock.lock();
     }
-    work_.reset();
 }
 
 void MovieSound::openFiles()
 {
     bool some = false;
+    std::vector<bool> audible;
     for (SourceFile& file : files_) {
-        if (cancel_)
-            break;
-        file.media = file.url ? MediaFile::open(*file.url, nullptr, &cancel_) : nullptr;
-        if (file.media && !(file.media->hasAudio() && file.media->startAudio(AudioOutput::kSampleRate)))
-            file.media.reset();
+        if (!worker_.cancelled()) {
+            file.media = file.url ? MediaFile::open(*file.url, nullptr, worker_.cancelFlag()) : nullptr;
+            if (file.media && !(file.media->hasAudio() && file.media->startAudio(AudioOutput::kSampleRate)))
+                file.media.reset();
+        }
         some = some || file.media;
+        audible.push_back(file.media != nullptr);
+    }
+    {
+        std::lock_guard lock(timeline_->mutex);
+        timeline_->audible = std::move(audible);
     }
     tracks_ = some ? Tracks::Some : Tracks::None;
-    if (tracksKnownListener_)
-        NSRunLoop::mainRunLoop().post(tracksKnownListener_);
-}
-
-std::vector<MovieSound::ChunkKey> MovieSound::window(size_t from) const
-{
-    std::vector<ChunkKey> wanted;
-    timeline_->forEachPiece(from, kChunksAhead * chunkFrames_, [&](size_t file, size_t fileFrame, size_t, size_t) {
-        ChunkKey key { file, fileFrame / chunkFrames_ };
-        if (files_[file].media && wanted.size() < kMostChunks && std::find(wanted.begin(), wanted.end(), key) == wanted.end())
-            wanted.push_back(key);
-    });
-    return wanted;
+    if (listener_)
+        NSRunLoop::mainRunLoop().post(listener_);
 }
 
 void MovieSound::fillWindow(size_t from, uint64_t generation)
 {
-    std::vector<ChunkKey> wanted = window(from);
+    std::vector<ChunkKey> wanted;
     {
         std::lock_guard lock(timeline_->mutex);
+        wanted = timeline_->window(from);
         std::erase_if(timeline_->chunks, [&](const auto& chunk) { return std::find(wanted.begin(), wanted.end(), chunk.first) == wanted.end(); });
     }
     for (const ChunkKey& key : wanted) {
         // A newer place, or the end, takes over.
-        if (cancel_ || generation != generation_)
+        if (worker_.cancelled() || generation != generation_)
             return;
         {
             std::lock_guard lock(timeline_->mutex);
@@ -214,8 +252,12 @@ void MovieSound::fillWindow(size_t from, uint64_t generation)
                 continue;
         }
         AudioOutput::Samples samples = decodeChunk(key);
-        std::lock_guard lock(timeline_->mutex);
-        timeline_->chunks[key] = std::move(samples);
+        {
+            std::lock_guard lock(timeline_->mutex);
+            timeline_->chunks[key] = std::move(samples);
+            timeline_->audible[key.first] = files_[key.first].media != nullptr;
+        }
+        announce();
     }
 }
 

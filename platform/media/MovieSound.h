@@ -1,16 +1,12 @@
 #pragma once
 
-#include "platform/foundation/BackgroundWork.h"
 #include "platform/media/AVAsset.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/media/MediaWorker.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <vector>
 
 class MediaFile;
@@ -21,8 +17,10 @@ class MediaFile;
 // from the place played to a little ahead of it, and lets go of the chunks
 // the place has left behind: what it holds stays bounded however long the
 // movie, and a clip repeated in a composition is decoded once for all its
-// copies. The sound output plays stream(), which reads the chunks there are.
-// Going away stops the decode at once, also one waiting on the network.
+// copies. The sound output plays stream(), which reads the chunks there are
+// (silence where none is decoded yet): a voice starts once readyAt() says
+// its first moments are there. Going away stops the decode at once, also one
+// waiting on the network.
 class MovieSound {
 public:
     // Five seconds of a file's sound (about 880 kB).
@@ -32,20 +30,24 @@ public:
     // Held at most, whatever the timeline's pieces.
     static constexpr size_t kMostChunks = 8;
 
-    // `tracksKnown` is posted to the main run loop once the files are open.
-    explicit MovieSound(std::vector<AVAssetSegment> segments, std::function<void()> tracksKnown = {}, size_t chunkFrames = kChunkFrames);
+    // `listener` is posted to the main run loop once the files are open, and
+    // after a readyAt() that answered false once the worker has decoded on.
+    explicit MovieSound(std::vector<AVAssetSegment> segments, std::function<void()> listener = {}, size_t chunkFrames = kChunkFrames);
     ~MovieSound();
     MovieSound(const MovieSound&) = delete;
     MovieSound& operator=(const MovieSound&) = delete;
 
     // Once the files are opened: whether any part of the timeline has sound.
-    bool tracksKnown() const { return tracks_.load() != Tracks::Unknown; }
     bool hasSound() const { return tracks_.load() == Tracks::Some; }
     // The whole timeline for a voice.
     std::shared_ptr<AudioOutput::Stream> stream() const;
     // The place played is at `frame` of the timeline (the player tells it as
     // its time runs and when it seeks): the decode follows.
     void follow(size_t frame);
+    // After follow(frame): whether the sound from `frame` on (a quarter of a
+    // chunk of it, what a voice started there plays first) is decoded, or
+    // silent anyway. When not, the listener is posted once more is decoded.
+    bool readyAt(size_t frame);
     // Frames of decoded sound held now.
     size_t heldFrames() const;
 
@@ -60,24 +62,21 @@ private:
 
     void run();
     void openFiles();
-    std::vector<ChunkKey> window(size_t from) const;
     void fillWindow(size_t from, uint64_t generation);
     AudioOutput::Samples decodeChunk(const ChunkKey& key);
+    // On the worker: the main thread hears of a chunk it waits for.
+    void announce();
 
     std::shared_ptr<Timeline> timeline_;
     std::vector<SourceFile> files_; // the worker's, once started
-    std::function<void()> tracksKnownListener_;
+    std::function<void()> listener_;
     size_t chunkFrames_;
     std::atomic<Tracks> tracks_ { Tracks::Unknown };
-    std::atomic<bool> cancel_ { false };
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    // Under the worker's lock.
+    MediaWorker worker_;
     size_t followed_ { 0 };   // where the window was last placed
     bool moved_ { true };      // placed again since the worker looked
     std::atomic<uint64_t> generation_ { 0 };
-    bool stopping_ { false };
-    // Counted while the worker has been handed a move it has not finished.
-    std::optional<BackgroundWork> work_;
-    std::thread worker_;
+    bool wanted_ { false };   // a readyAt() answered false since the last post
 };

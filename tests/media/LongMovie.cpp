@@ -1,10 +1,11 @@
 #include "LongMovie.h"
 
+#include "tools/bundle/MovieWriter.h"
+
 #include "platform/media/AudioOutput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 }
 
 #include <algorithm>
@@ -17,53 +18,15 @@ constexpr int kPicturesPerSecond = 2;
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-// One encoder feeding one stream of the file.
-struct Track {
-    AVCodecContext* context { nullptr };
-    AVStream* stream { nullptr };
-
-    ~Track() { avcodec_free_context(&context); }
-
-    bool open(AVFormatContext* format, const AVCodec* codec)
-    {
-        if (format->oformat->flags & AVFMT_GLOBALHEADER)
-            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        stream = avformat_new_stream(format, nullptr);
-        if (!stream || avcodec_open2(context, codec, nullptr) < 0 || avcodec_parameters_from_context(stream->codecpar, context) < 0)
-            return false;
-        stream->time_base = context->time_base;
-        return true;
-    }
-
-    // Encodes `frame` (null: the end) and writes what comes out.
-    bool write(AVFormatContext* format, AVFrame* frame, AVPacket* packet)
-    {
-        if (avcodec_send_frame(context, frame) < 0)
-            return false;
-        while (avcodec_receive_packet(context, packet) == 0) {
-            av_packet_rescale_ts(packet, context->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0)
-                return false;
-        }
-        return true;
-    }
-};
-
-struct Output {
-    AVFormatContext* format { nullptr };
+// The picture and the stretch of sound handed to the encoders, refilled for each.
+struct Frames {
     AVFrame* picture { av_frame_alloc() };
     AVFrame* sound { av_frame_alloc() };
-    AVPacket* packet { av_packet_alloc() };
 
-    ~Output()
+    ~Frames()
     {
-        av_packet_free(&packet);
         av_frame_free(&sound);
         av_frame_free(&picture);
-        if (format && format->pb)
-            avio_closep(&format->pb);
-        avformat_free_context(format);
     }
 };
 
@@ -78,42 +41,36 @@ StereoSample toneSample(size_t frame)
 
 std::string writeLongMovie(const std::string& path, double seconds, double toneFrom, double toneTo)
 {
-    Output out;
-    if (avformat_alloc_output_context2(&out.format, nullptr, "nut", path.c_str()) < 0)
-        return "no nut muxer";
-    const AVCodec* mpeg4 = avcodec_find_encoder_by_name("mpeg4");
-    const AVCodec* flac = avcodec_find_encoder(AV_CODEC_ID_FLAC);
-    if (!mpeg4 || !flac)
+    MovieWriter movie;
+    if (std::string problem = movie.create(path, "nut"); !problem.empty())
+        return problem;
+    AVCodecContext* video = movie.addStream("mpeg4");
+    AVCodecContext* audio = movie.addStream("flac");
+    if (!video || !audio)
         return "no mpeg4 or flac encoder";
-
-    Track video;
-    video.context = avcodec_alloc_context3(mpeg4);
-    video.context->width = kWidth;
-    video.context->height = kHeight;
-    video.context->time_base = { 1, kPicturesPerSecond };
-    video.context->framerate = { kPicturesPerSecond, 1 };
-    video.context->pix_fmt = AV_PIX_FMT_YUV420P;
-    video.context->gop_size = 10 * kPicturesPerSecond;
-    Track audio;
-    audio.context = avcodec_alloc_context3(flac);
-    audio.context->sample_rate = AudioOutput::kSampleRate;
-    audio.context->sample_fmt = AV_SAMPLE_FMT_S16;
+    video->width = kWidth;
+    video->height = kHeight;
+    video->time_base = { 1, kPicturesPerSecond };
+    video->framerate = { kPicturesPerSecond, 1 };
+    video->pix_fmt = AV_PIX_FMT_YUV420P;
+    video->gop_size = 10 * kPicturesPerSecond;
+    audio->sample_rate = AudioOutput::kSampleRate;
+    audio->sample_fmt = AV_SAMPLE_FMT_S16;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    av_channel_layout_copy(&audio.context->ch_layout, &stereo);
-    audio.context->time_base = { 1, AudioOutput::kSampleRate };
-    audio.context->compression_level = 0;
-    if (!video.open(out.format, mpeg4) || !audio.open(out.format, flac))
-        return "cannot open the encoders";
-    if (avio_open(&out.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out.format, nullptr) < 0)
-        return "cannot write " + path;
+    av_channel_layout_copy(&audio->ch_layout, &stereo);
+    audio->time_base = { 1, AudioOutput::kSampleRate };
+    audio->compression_level = 0;
+    if (std::string problem = movie.begin(); !problem.empty())
+        return problem;
 
+    Frames out;
     out.picture->format = AV_PIX_FMT_YUV420P;
     out.picture->width = kWidth;
     out.picture->height = kHeight;
     out.sound->format = AV_SAMPLE_FMT_S16;
     out.sound->sample_rate = AudioOutput::kSampleRate;
     av_channel_layout_copy(&out.sound->ch_layout, &stereo);
-    int frameSize = audio.context->frame_size > 0 ? audio.context->frame_size : 4096;
+    int frameSize = audio->frame_size > 0 ? audio->frame_size : 4096;
     out.sound->nb_samples = frameSize;
     if (av_frame_get_buffer(out.picture, 0) < 0 || av_frame_get_buffer(out.sound, 0) < 0)
         return "out of memory";
@@ -130,7 +87,7 @@ std::string writeLongMovie(const std::string& path, double seconds, double toneF
             for (int y = 0; y < (plane ? kHeight / 2 : kHeight); ++y)
                 std::fill_n(out.picture->data[plane] + y * out.picture->linesize[plane], plane ? kWidth / 2 : kWidth, plane ? 128 : 16 + picture % 200);
         out.picture->pts = picture;
-        if (!video.write(out.format, out.picture, out.packet))
+        if (!movie.write(video, out.picture))
             return "cannot encode the pictures";
         // The sound up to the next picture, in whole frames of the encoder's
         // (only the last may be shorter).
@@ -148,12 +105,10 @@ std::string writeLongMovie(const std::string& path, double seconds, double toneF
                 samples[2 * i + 1] = sample.right;
             }
             out.sound->pts = static_cast<int64_t>(soundAt);
-            if (!audio.write(out.format, out.sound, out.packet))
+            if (!movie.write(audio, out.sound))
                 return "cannot encode the sound";
             soundAt += count;
         }
     }
-    if (!video.write(out.format, nullptr, out.packet) || !audio.write(out.format, nullptr, out.packet) || av_write_trailer(out.format) < 0)
-        return "cannot finish " + path;
-    return {};
+    return movie.finish();
 }

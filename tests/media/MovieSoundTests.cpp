@@ -1,11 +1,15 @@
 #include "LongMovie.h"
 #include "MediaFixture.h"
+#include "support/Eventually.h"
 #include "support/TemporaryFolder.h"
+#include "support/media/BareDecode.h"
 
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/media/AVMutableComposition.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/media/AVPlayerItem.h"
+#include "platform/media/AVPlayerLayer.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/MovieSound.h"
@@ -25,7 +29,7 @@ std::optional<AudioOutput::VoiceState> soundOf(const AVPlayer& player)
 TEST_F(MediaTest, AMovieSoundTrackRunsWithItsTimeAndStopsWhenTimeStands)
 {
     auto player = AVPlayer::playerWithURL(bundleURL("fixtures/clip_with_audio.mp4"));
-    loop().runUntilIdle();
+    advance(0);
     ASSERT_EQ(player->currentItem()->status(), AVPlayerItemStatusReadyToPlay);
     EXPECT_FALSE(soundOf(*player)) << "nothing is heard before play";
 
@@ -109,7 +113,7 @@ TEST_F(MediaTest, ARepeatedClipReusesOneDecodeOfItsSoundAndASilentMovieIsNeverHe
 
     // A movie without sound plays without a voice.
     auto silent = AVPlayer::playerWithURL(bundleURL("movies/mv2.mp4"));
-    loop().runUntilIdle();
+    advance(0);
     silent->play();
     advance(1);
     EXPECT_EQ(silent->soundVoice(), 0u);
@@ -192,6 +196,111 @@ TEST_F(MediaTest, AMovieLongerThanTenMinutesIsHeardPastTheTenthMinute)
         wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
     }
     EXPECT_EQ(wrong, 0u) << "frames of a second at 616.5 s that are not the file's";
+}
+
+namespace {
+
+// Runs the main loop one piece of work at a time until the player's voice
+// starts, so the voice is looked at as the piece that started it left it:
+// the sound's thread may still be decoding, and what the voice's stream
+// holds at this moment is what the sound output's first buffers get.
+bool voiceStarts(const AVPlayer& player)
+{
+    return eventually([&] {
+        while (!player.soundVoice() && NSRunLoop::mainRunLoop().runOnce()) { }
+        return player.soundVoice() != 0;
+    });
+}
+
+// Seeks the item back to zero at its end, as the looping players do.
+struct LoopAtTheEnd {
+    std::shared_ptr<NSObject> token;
+    int ends { 0 };
+
+    explicit LoopAtTheEnd(const std::shared_ptr<AVPlayerItem>& item)
+    {
+        std::weak_ptr<AVPlayerItem> weak = item;
+        token = NSNotificationCenter::defaultCenter().addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, item.get(), [this, weak](const NSNotification&) {
+            ++ends;
+            if (auto item = weak.lock())
+                item->seekToTime(kCMTimeZero);
+        });
+    }
+    ~LoopAtTheEnd() { NSNotificationCenter::defaultCenter().removeObserver(token.get()); }
+};
+
+}
+
+// From a new place - the start, a seek, a loop back to the start of a clip
+// longer than a chunk of sound, whose opening chunk the decode let go of on
+// the way to its end - the voice starts where the picture does, and what it
+// plays first is the movie's sound there, not the silence of a chunk not yet
+// decoded.
+TEST_F(MediaTest, SoundStartsWithThePictureAtThePlacePlayedNeverOnSilence)
+{
+    TemporaryFolder folder("velmora-sound-start");
+    std::string path = folder.file("tone.nut");
+    ASSERT_EQ(writeLongMovie(path, 20, 0, 20), "");
+    BareMovie bare = decodeWholeMovie(path);
+    ASSERT_FALSE(bare.frames.empty());
+    ASSERT_GT(MovieSound::frameAt(16.3), MovieSound::frameAt(1) + MovieSound::kChunksAhead * MovieSound::kChunkFrames)
+        << "the seek lands past the sound decoded ahead";
+
+    struct Case {
+        const char* name;
+        double place;
+        int ends; // reached before the voice starts
+        // Brings the player to the moment its voice is to start at `place`.
+        std::function<void(AVPlayer&)> start;
+    };
+    const Case cases[] = {
+        { "played before it was ready", 0, 0, [](AVPlayer& player) { player.play(); } },
+        { "a seek while playing", 16.3, 0,
+            [this](AVPlayer& player) {
+                advance(0);
+                player.play();
+                advance(1);
+                player.seekToTime(CMTimeMakeWithSeconds(16.3, NSEC_PER_SEC_TIMESCALE));
+            } },
+        { "a loop back to the start", 0, 1,
+            [this](AVPlayer& player) {
+                advance(0);
+                player.setActionAtItemEnd(AVPlayerActionAtItemEndNone);
+                player.seekToTime(CMTimeMakeWithSeconds(17.8, NSEC_PER_SEC_TIMESCALE));
+                player.play();
+                advance(2.1);
+                // On to the end's tick, where the loop's handler seeks back
+                // to zero, and no further.
+                ASSERT_TRUE(loop().nextDueTime());
+                loop().runUntilTime(*loop().nextDueTime());
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = AVPlayerItem::playerItemWithURL(NSURL::fileURLWithPath(path));
+        auto player = AVPlayer::playerWithPlayerItem(item);
+        auto layer = AVPlayerLayer::playerLayerWithPlayer(player);
+        LoopAtTheEnd looping(item);
+        c.start(*player);
+        ASSERT_TRUE(voiceStarts(*player));
+        EXPECT_EQ(looping.ends, c.ends);
+
+        auto sound = soundOf(*player);
+        ASSERT_TRUE(sound);
+        size_t from = MovieSound::frameAt(c.place);
+        EXPECT_EQ(sound->startFrame, from) << "the sound starts where the picture is";
+        EXPECT_NEAR(CMTimeGetSeconds(player->currentTime()), c.place, 1e-6);
+        EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(c.place), bare.width, bare.height)) << "the picture of the place";
+        const size_t count = AudioOutput::kSampleRate / 10;
+        std::vector<int16_t> heard(count * 2);
+        ASSERT_TRUE(AudioOutput::shared().renderVoice(player->soundVoice(), from, count, heard.data()));
+        size_t wrong = 0;
+        for (size_t i = 0; i < count; ++i) {
+            StereoSample expected = toneSample(from + i);
+            wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
+        }
+        EXPECT_EQ(wrong, 0u) << "frames of the first tenth of a second that are not the movie's sound there";
+    }
 }
 
 TEST_F(MediaTest, ACancelledFileEndsItsAudioDecodeAtOnce)

@@ -283,7 +283,7 @@ TEST_F(MediaTest, DamagedMissingAndNonMovieFilesFailTheirItem)
         auto token = item->addObserver("status", [&] { ++statusChanges; });
         auto player = AVPlayer::playerWithPlayerItem(item);
         EXPECT_EQ(item->status(), AVPlayerItemStatusUnknown) << "the status changes on a later turn";
-        loop().runUntilIdle();
+        advance(0);
         EXPECT_EQ(item->status(), AVPlayerItemStatusFailed);
         ASSERT_TRUE(item->error().has_value());
         EXPECT_FALSE(item->error()->localizedDescription.empty());
@@ -428,7 +428,7 @@ TEST_F(MediaTest, TheCompositorCopiesAFittedMovieFrameUnchanged)
     picture->setContentsScale(2);
     picture->setFrame(CGRectMake(0, 30, 320, 420));
     root->addSublayer(picture);
-    loop().runUntilIdle();
+    advance(0);
     player->play();
     advance(2.2);
 

@@ -179,7 +179,8 @@ TEST_F(MediaPopUpTest, AMovieLoopsBehindItsCoverAndPausesAtOnceOnClosing)
     // Another player getting ready does not restart this one once paused.
     player->pause();
     auto other = AVPlayer::playerWithURL(NSURL::fileURLWithPath(NSBundle::mainBundle().resourcePath() + "/movies/mv2.mp4"));
-    host.runLoop();
+    advance(0); // the other movie opens on other threads
+    ASSERT_EQ(other->currentItem()->status(), AVPlayerItemStatusReadyToPlay);
     EXPECT_EQ(player->rate(), 0.0f);
 
     player->play();

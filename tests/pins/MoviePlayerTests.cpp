@@ -48,7 +48,7 @@ TEST_F(MoviePlayerTest, AShortClipLoopsAsTwentySixCopiesAndStartsAgainWithoutTel
     auto player = open("movies/mv2.mp4");
     EXPECT_TRUE(player->loop());
     EXPECT_TRUE(player->inPrepair());
-    host->runLoop();
+    advance(0); // the movie opens on other threads
     EXPECT_FALSE(player->inPrepair());
     EXPECT_NEAR(CMTimeGetSeconds(player->playerItemDuration()), 78.0, 0.01);
     player->play();
@@ -65,7 +65,7 @@ TEST_F(MoviePlayerTest, ALongerClipPlaysOnceThenTellsTheDelegateWithNil)
 {
     auto player = open("movies/mv10.mp4");
     EXPECT_FALSE(player->loop());
-    host->runLoop();
+    advance(0); // the movie opens on other threads
     EXPECT_NEAR(CMTimeGetSeconds(player->playerItemDuration()), 8.0, 0.01);
     player->play();
     advance(7.95);
@@ -94,7 +94,7 @@ TEST_F(MoviePlayerTest, BeforeTheItemIsReadyTheScrubberOnlyGetsItsMinimum)
     auto item = player->mPlayerItem();
     player->setURL(url);
     EXPECT_EQ(player->mPlayerItem(), item);
-    host->runLoop();
+    advance(0); // the movie opens on other threads
     EXPECT_TRUE(player->mPlayButton()->isEnabled());
     EXPECT_EQ(player->title(), "mv10.mp4");
 }
