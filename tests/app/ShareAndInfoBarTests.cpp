@@ -3,7 +3,7 @@
 // caption's size rule, and the bar's four buttons.
 
 #include "MainScreenSession.h"
-#include "PartPictures.h"
+#include "SamePicture.h"
 #include "ToolMenuDriver.h"
 
 #include "app/CNInfoBar.h"
@@ -161,7 +161,7 @@ TEST_F(ShareOnScreenTest, TheGestureHintsAreLeftOutOfThePictureAndShownAgain)
     EXPECT_EQ(hints->alpha(), 0) << "hidden hints stay hidden";
     hints->setAlpha(1);
     ASSERT_TRUE(withHintsOn && withHintsOff);
-    EXPECT_TRUE(samePixels(withHintsOn, withHintsOff));
+    EXPECT_TRUE(samePicture(withHintsOn, withHintsOff));
 }
 
 TEST_F(ShareOnScreenTest, ThePensStrokesGoWithThePictureWhereTheyWereDrawn)
