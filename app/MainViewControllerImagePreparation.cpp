@@ -261,7 +261,7 @@ void MainViewController_Pad::afterImageLoading()
         return;
     }
     if (m_customPinFromIndex) {
-        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, *m_customPinFromIndex, 0.2);
+        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, pendingUserPinPlace(), 0.2);
         return;
     }
     if (!noNeed()) {

@@ -155,7 +155,7 @@ TEST_F(LeavingScans, AChoiceOfTheCutOpensOnTheCutAndTheLineStillLeadsToTheScans)
     auto builtIn = [](MainViewController_Pad& main) { main.selectedFlagWithLabel(kCutPin); };
     auto userPin = [](MainViewController_Pad& main) {
         Store::instance()->customPins().set("Body", Value(Dictionary { { kCut, Value(Dictionary { { "3", userPinOnTheCut() } }) } }));
-        main.customPinSelectedFromIndex(userPinOnTheCut());
+        main.customPinSelectedFromIndex({ "Body", kCut, "3" });
     };
     auto pinsMedia = [](MainViewController_Pad& main) { main.selectMovieFromIndex(Store::instance()->pinAnimationsDictionary().objectForKey(kCutPinMedia)); };
     const Case cases[] {
