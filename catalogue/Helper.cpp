@@ -70,7 +70,6 @@ void Helper::playVideoAtURL(const NSURLRef& url, CustomWebView* page)
     // Links come from pages off the network: only a web address is played.
     if (!presenter || !url || !url->isHTTP())
         return;
-    m_playedMovies.push_back(url->absoluteString());
     if (!moviePresenter())
         return;
     auto player = moviePresenter()(presenter, url);
