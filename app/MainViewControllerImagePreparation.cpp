@@ -106,9 +106,7 @@ void MainViewController_Pad::launcherCreateImages()
     if (hasLayerViews() && !m_mainView->inAnimations()) {
         if (m_menu)
             m_menu->update();
-        auto renderer = SystemAreaLoader::center();
-        renderer->exitCreater(true);
-        renderer->setLaunched(false);
+        SystemAreaLoader::center()->exitCreater(true);
         performSelector(&MainViewController_Pad::launchCreateImagesForDilay, 0.2);
     } else {
         performSelector(&MainViewController_Pad::launcherCreateImages, 0.2);

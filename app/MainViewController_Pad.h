@@ -185,13 +185,11 @@ public:
     void disableAdditionalSwipe() { m_swipeOn = false; }
     void hideAdditionalSwipe();
     UIImageRef inBetweenFrame(int frame) const;
-    // A view chosen in quick navigation, the hints switch, the navigation
-    // panel's spinner and the other-products screen closing
-    // (MainViewControllerViewChange.cpp).
+    // A view chosen in quick navigation, the hints switch and the navigation
+    // panel's spinner (MainViewControllerViewChange.cpp).
     void changeView(const CNViewButton& button);
     void showHintView(UICustomSwitch* switcher);
     void startSpiningInLeftSide();
-    void notInApps() { }
 
     // Touch dispatch and zoom (MainViewControllerTouches.cpp).
     bool checkerForTouches();
