@@ -6,7 +6,6 @@
 #include "app/UIRollMenu.h"
 #include "content/Logic.h"
 #include "content/ScreenGeometry.h"
-#include "content/Store.h"
 #include "content/XMLNode.h"
 #include "kit/categories/UIImageAdditional.h"
 #include "pins/CustomFlag.h"
@@ -97,28 +96,6 @@ void MainViewController_Pad::displayCustomPins()
         touchesOn();
         m_directionAnimation = false;
     }
-}
-
-std::optional<MainViewController_Pad::UserPinPlace> MainViewController_Pad::placeOfUserPin(const Value& record)
-{
-    auto* fields = record.asDictionary();
-    if (!fields)
-        return std::nullopt;
-    const std::string id = fieldOf(*fields, "id");
-    const std::string ownPart = fieldOf(*fields, "part");
-    const std::string ownView = fieldOf(*fields, "view");
-    auto filedThere = [&](const std::string& part, const std::string& view) { return userPinRecordFiledUnder(part, view, id) != nullptr; };
-    if (filedThere(ownPart, ownView))
-        return UserPinPlace { ownPart, ownView, id };
-    for (const auto& [part, views] : Store::instance()->customPins()) {
-        if (auto* byView = views.asDictionary()) {
-            for (const auto& [view, records] : *byView) {
-                if (filedThere(part, view))
-                    return UserPinPlace { part, view, id };
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 void MainViewController_Pad::displayCustomPinPopover()

@@ -106,9 +106,7 @@ void MainViewController_Pad::launcherCreateImages()
     if (hasLayerViews() && !m_mainView->inAnimations()) {
         if (m_menu)
             m_menu->update();
-        auto renderer = SystemAreaLoader::center();
-        renderer->exitCreater(true);
-        renderer->setLaunched(false);
+        SystemAreaLoader::center()->exitCreater(true);
         performSelector(&MainViewController_Pad::launchCreateImagesForDilay, 0.2);
     } else {
         performSelector(&MainViewController_Pad::launcherCreateImages, 0.2);
@@ -261,7 +259,7 @@ void MainViewController_Pad::afterImageLoading()
         return;
     }
     if (m_customPinFromIndex) {
-        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, *m_customPinFromIndex, 0.2);
+        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, pendingUserPinPlace(), 0.2);
         return;
     }
     if (!noNeed()) {

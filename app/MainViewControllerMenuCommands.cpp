@@ -235,7 +235,8 @@ void MainViewController_Pad::presentShareSheet(const std::shared_ptr<UIView>& so
     sheet->setCompletionHandler([weak, done, weakSheet](const std::string& activityType, bool completed) {
         if (activityType == UIActivityTypeSaveToCameraRoll) {
             auto finished = weakSheet.lock();
-            ShareController::showSaveResult(completed, finished ? finished->savedPicturePath() : std::string());
+            ShareController::showSaveResult(completed, finished ? finished->savedPicturePath() : std::string(),
+                finished ? finished->captionFailure() : std::string());
         }
         if (done)
             done();

@@ -522,7 +522,7 @@ void MainViewController_Pad::afterRemovingPlayer()
     if (m_selectedPinFromIndex) {
         performSelector(&MainViewController_Pad::selectedFlagWithLabel, *m_selectedPinFromIndex, 0.2);
     } else if (m_customPinFromIndex) {
-        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, *m_customPinFromIndex, 0.2);
+        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, pendingUserPinPlace(), 0.2);
     } else if (m_continueStartQuiz) {
         m_continueStartQuiz = false;
         // With the set-up page up the held-back start is its own Start.

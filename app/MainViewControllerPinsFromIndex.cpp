@@ -108,27 +108,27 @@ void MainViewController_Pad::selectedFlagWithLabel(const std::string& label)
     m_mainView->goToPart(part->getHeader().value_or(""), false);
 }
 
-void MainViewController_Pad::customPinSelectedFromIndex(const Value& chosen)
+void MainViewController_Pad::customPinSelectedFromIndex(const UserPinPlace& place)
 {
-    // The index hands over its own copy of the record; what counts is the pin
-    // as it is now, found again where the store files it, so a pin renamed
-    // meanwhile is still reached and one deleted meanwhile is simply not.
-    auto place = placeOfUserPin(chosen);
-    if (!place)
+    // What counts is the pin as it is now where the index found it filed, so
+    // a pin renamed meanwhile is still reached and one deleted meanwhile is
+    // simply not. Its own fields may name another place or id.
+    auto* filed = userPinRecordFiledUnder(place.part, place.view, place.id);
+    if (!filed)
         return;
-    const std::string& partHeader = place->part;
-    const std::string& viewName = place->view;
-    Value record = *userPinRecordFiledUnder(partHeader, viewName, place->key);
+    const std::string& partHeader = place.part;
+    const std::string& viewName = place.view;
+    Value record = *filed;
     // The pending choice names the pin by where it is filed: the end of the
     // turn, the pins shown and the bubble all compare these fields.
     record.asDictionary()->set("part", Value(partHeader));
     record.asDictionary()->set("view", Value(viewName));
-    record.asDictionary()->set("id", Value(place->key));
+    record.asDictionary()->set("id", Value(place.id));
     setCustomPinFromIndex(record);
     if (stopPlayMovie())
         return;
     if (waitsForScanPictures(viewName)) {
-        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, record, kScanRetry);
+        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, place, kScanRetry);
         return;
     }
     if (partHeader == shownPartHeader()) {
@@ -146,6 +146,13 @@ void MainViewController_Pad::customPinSelectedFromIndex(const Value& chosen)
     m_loadingProcess->clear();
     setCustomPinFromIndex(record);
     m_mainView->goToPart(partHeader, false);
+}
+
+UserPinPlace MainViewController_Pad::pendingUserPinPlace() const
+{
+    if (!m_customPinFromIndex)
+        return {};
+    return { stringOfRecord(*m_customPinFromIndex, "part"), stringOfRecord(*m_customPinFromIndex, "view"), stringOfRecord(*m_customPinFromIndex, "id") };
 }
 
 void MainViewController_Pad::afterselectPinFromIndexRotateToView(const std::string& view)
@@ -230,6 +237,6 @@ void MainViewController_Pad::checkPinsInfo()
         if (view && view->getHeader() == exact)
             selectedFlagWithLabel(*m_selectedPinFromIndex);
     } else if (m_customPinFromIndex && stringOfRecord(*m_customPinFromIndex, "view") == exact) {
-        performSelectorOnMainThread(&MainViewController_Pad::customPinSelectedFromIndex, Value(*m_customPinFromIndex), true);
+        performSelectorOnMainThread(&MainViewController_Pad::customPinSelectedFromIndex, pendingUserPinPlace(), true);
     }
 }

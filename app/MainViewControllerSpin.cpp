@@ -525,8 +525,8 @@ void MainViewController_Pad::sendNotificationOfEndAnimationRotation()
         }
     } else {
         center.postNotificationName("didEndAnimationRotationFlag");
-        if (!m_inQuiz && m_menu)
-            m_menu->setHidden(false);
+        if (!m_inQuiz)
+            setMenuHidden(false);
     }
     if (!m_continuePlayMovie && !m_playMovie && m_loaded)
         showVerticalToolBar();
@@ -575,8 +575,7 @@ void MainViewController_Pad::makeRotation(int n)
         m_plusRotate = getBoolToAnimation(m_toView) != m_inInverse;
     else
         m_plusRotate = n < 0;
-    if (m_menu)
-        m_menu->setHidden(true);
+    setMenuHidden(true);
     m_fromMain = false;
     m_play = true;
     startSpiningInLeftSide();

@@ -8,6 +8,7 @@
 #include "kit/controls/CustomAlert.h"
 #include "panels/ScansControll.h"
 #include "pins/AVPlayerPlaybackViewController.h"
+#include "pins/UserPinRecords.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIImage.h"
@@ -184,13 +185,11 @@ public:
     void disableAdditionalSwipe() { m_swipeOn = false; }
     void hideAdditionalSwipe();
     UIImageRef inBetweenFrame(int frame) const;
-    // A view chosen in quick navigation, the hints switch, the navigation
-    // panel's spinner and the other-products screen closing
-    // (MainViewControllerViewChange.cpp).
+    // A view chosen in quick navigation, the hints switch and the navigation
+    // panel's spinner (MainViewControllerViewChange.cpp).
     void changeView(const CNViewButton& button);
     void showHintView(UICustomSwitch* switcher);
     void startSpiningInLeftSide();
-    void notInApps() { }
 
     // Touch dispatch and zoom (MainViewControllerTouches.cpp).
     bool checkerForTouches();
@@ -300,7 +299,8 @@ public:
     // The navigation panel's "Nav" tab while it exists.
     std::shared_ptr<CNQuickNavigation> quickNavigation() const;
     void selectedFlagWithLabel(const std::string& label);
-    void customPinSelectedFromIndex(const Value& record);
+    // A user pin chosen in the index, named by where its record is filed.
+    void customPinSelectedFromIndex(const UserPinPlace& place);
     bool selectedPin() const override { return m_selectedPinFromIndex.has_value() || m_customPinFromIndex.has_value(); }
     // A pin chosen in the index that waits for its view; the time of the
     // choice bounds how long it may hold the touches.
@@ -491,17 +491,9 @@ private:
     void selectPinOfIndex(std::weak_ptr<UIButton> pin);
     // The user pins of the view on screen, or only the one chosen in the index.
     void displayCustomPins();
-    // Where a user pin's record lies in the store's user pins: part header,
-    // view key and id key. Pins are shown, chosen and followed by these keys,
-    // never by the record's own "part", "view" and "id" fields, which an
-    // older or hand-edited file may have other than where the record lies.
-    struct UserPinPlace {
-        std::string part, view, key;
-    };
-    // Where a record handed over by the index is filed: under its own part
-    // and view when its id is filed there, else wherever the store files
-    // that id; nothing when it has gone.
-    static std::optional<UserPinPlace> placeOfUserPin(const Value& record);
+    // The place the pending user pin names: its "part", "view" and "id" are
+    // set from the keys it is filed under when it is chosen.
+    UserPinPlace pendingUserPinPlace() const;
 
     void layOutInterface();
     // Steps of a turn that run later on the run loop.

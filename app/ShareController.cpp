@@ -107,11 +107,16 @@ UIImageRef ShareController::imageForShare()
     return ImageUtils::putText(caption, { 0, 0 }, scaled);
 }
 
-void ShareController::showSaveResult(bool saved, const std::string& savedPath)
+void ShareController::showSaveResult(bool saved, const std::string& savedPath, const std::string& captionFailure)
 {
     auto title = NSLocalizedString(saved ? "Picture Saved" : "Picture Not Saved");
-    auto message = saved ? stringWithFormat(NSLocalizedString("The picture was saved as %@."), savedPath)
-                         : NSLocalizedString("The picture could not be saved in your pictures folder.");
+    std::string message;
+    if (saved)
+        message = stringWithFormat(NSLocalizedString("The picture was saved as %@."), savedPath);
+    else if (!captionFailure.empty())
+        message = stringWithFormat(NSLocalizedString("The picture's caption could not be saved (%@), so the picture was not saved either."), captionFailure);
+    else
+        message = NSLocalizedString("The picture could not be saved in your pictures folder.");
     auto alert = alloc_init<UIAlertView>(&UIAlertView::initWithTitle, title, message, nullptr, NSLocalizedString("OK"), std::vector<std::string> {});
     alert->show();
 }

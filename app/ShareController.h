@@ -11,7 +11,8 @@ public:
     // Nil when no bitmap could be made.
     static UIImageRef imageForShare();
     // After the share sheet's save: an alert says where the picture went
-    // (`savedPath`), or that it could not be saved.
-    static void showSaveResult(bool saved, const std::string& savedPath);
+    // (`savedPath`), or that it could not be saved, and why when its caption
+    // could not be (`captionFailure`, the system's words).
+    static void showSaveResult(bool saved, const std::string& savedPath, const std::string& captionFailure);
     static constexpr CGFloat kShareReduction = 1.5;
 };

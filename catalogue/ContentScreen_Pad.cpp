@@ -165,8 +165,6 @@ void ContentScreen_Pad::doneAction()
     m_viewContent->hideContacts();
     if (auto presenter = presentingViewController())
         presenter->dismissModalViewControllerAnimated(true);
-    if (onClosed)
-        onClosed();
 }
 
 void ContentScreen_Pad::remove3DAppsScreen()

@@ -50,9 +50,6 @@ public:
     // Whether `url` names a page of the store (its host is the store's or below it).
     static bool isStorePage(const std::string& url);
 
-    // Told when Done closes the screen; the main screen has nothing to do then, so nothing assigns it.
-    std::function<void()> onClosed;
-
 private:
     void showAlert(const std::string& title, const std::string& message);
 

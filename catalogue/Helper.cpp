@@ -4,6 +4,7 @@
 #include "content/MainControllerLink.h"
 #include "content/Store.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/services/UIWebView.h"
 #include "platform/uikit/UIApplication.h"
@@ -49,8 +50,10 @@ std::shared_ptr<CustomWebView> Helper::showWebViewWithFrame(CGRect, const NSURLR
 bool Helper::webView(UIWebView* webView, const NSURLRequest& request, UIWebViewNavigationType)
 {
     const auto& url = request.URL();
-    // Exactly "mp4": an upper-case extension loads in the page like any link.
-    if (!url || url->pathExtension() != "mp4")
+    // The extension of the whole address as written, exactly "mp4": an
+    // upper-case one, or one followed by a query or a fragment
+    // (".../clip.mp4?t=1"), loads in the page like any link.
+    if (!url || pathExtension(url->absoluteString()) != "mp4")
         return true;
     UIView* page = webView ? webView->superview() : nullptr;
     playVideoAtURL(url, dynamic_cast<CustomWebView*>(page));
@@ -67,7 +70,6 @@ void Helper::playVideoAtURL(const NSURLRef& url, CustomWebView* page)
     // Links come from pages off the network: only a web address is played.
     if (!presenter || !url || !url->isHTTP())
         return;
-    m_playedMovies.push_back(url->absoluteString());
     if (!moviePresenter())
         return;
     auto player = moviePresenter()(presenter, url);

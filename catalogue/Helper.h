@@ -6,8 +6,8 @@
 #include "platform/graphics/CGGeometry.h"
 #include "platform/services/UIWebViewDelegate.h"
 
+#include <functional>
 #include <memory>
-#include <vector>
 
 class CustomWebView;
 class UIViewController;
@@ -35,9 +35,4 @@ public:
     // Helper observes), or null.
     using MoviePresenter = std::function<std::shared_ptr<NSObject>(const std::shared_ptr<UIViewController>& presenter, const NSURLRef& url)>;
     static void setMoviePresenter(MoviePresenter presenter);
-    // The movies handed to the presenter, in order (what tests look at).
-    const std::vector<std::string>& playedMovies() const { return m_playedMovies; }
-
-private:
-    std::vector<std::string> m_playedMovies;
 };

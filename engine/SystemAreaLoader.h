@@ -58,7 +58,6 @@ public:
     // The worker's running state belongs to the worker alone: a second worker
     // must never start while one still renders, so callers cannot clear it.
     bool launched() const { return m_launched.load(); }
-    void setLaunched(bool) { }
     // The pause holds the frames between two pictures (the settings opening
     // over the preparation); lifting it counts the held threads as running
     // again before it returns.

@@ -396,7 +396,7 @@ void CNIndex::acceptRow(NSIndexPath indexPath, const IndexEntry* entry, CNTreeNo
         indexTableView_->selectRowAtIndexPath(indexPath, false, UITableViewScrollPositionNone);
     } else if (myPinsTab_->isSelected()) {
         selectedPinTab_ = myPinsTab_.get();
-        main->customPinSelectedFromIndex(entry->dict);
+        main->customPinSelectedFromIndex(entry->userPin);
     } else {
         selectedPinTab_ = pinsTab_.get();
         selectedLang_ = currentLang_;

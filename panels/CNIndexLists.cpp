@@ -95,8 +95,11 @@ void CNIndex::loadMyPins()
             if (!byId)
                 continue;
             for (const auto& [id, record] : *byId) {
-                if (record.isDictionary())
-                    myPins_.push_back(IndexEntry::make(record["Label"].stringValue(), record));
+                if (!record.isDictionary())
+                    continue;
+                auto entry = IndexEntry::make(record["Label"].stringValue());
+                entry.userPin = { part, view, id };
+                myPins_.push_back(std::move(entry));
             }
         }
     }
@@ -109,7 +112,7 @@ void CNIndex::loadMediaList()
     auto store = Store::instance();
     auto add = [this](const std::shared_ptr<XMLNode>& element) {
         if (element && element->key() != "inode")
-            mediaList_.push_back(IndexEntry::make(element->title().value_or(""), {}, element));
+            mediaList_.push_back(IndexEntry::make(element->title().value_or(""), element));
     };
     for (const auto& movie : store->moviesArray())
         add(movie);

@@ -49,13 +49,12 @@ bool titleLess(std::string_view a, std::string_view b)
     return compare(a, b, NSCaseInsensitiveSearch | NSNumericSearch, "") == NSOrderedAscending;
 }
 
-IndexEntry IndexEntry::make(std::string title, Value dict, std::shared_ptr<XMLNode> node)
+IndexEntry IndexEntry::make(std::string title, std::shared_ptr<XMLNode> node)
 {
     IndexEntry entry;
     entry.foldedTitle = foldedForSearch(title);
     entry.letter = firstGrapheme(title);
     entry.title = std::move(title);
-    entry.dict = std::move(dict);
     entry.node = std::move(node);
     return entry;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/Value.h"
+#include "pins/UserPinRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,11 +25,13 @@ struct IndexEntry {
     std::string title;
     std::string foldedTitle;
     std::string letter;
-    // A user pin's record (My Pins) or a movie or media element (Media).
-    Value dict;
+    // Where a user pin's record is filed (My Pins): a tap hands over these
+    // keys, never the record's own fields.
+    UserPinPlace userPin;
+    // A movie or media element (Media).
     std::shared_ptr<XMLNode> node;
 
-    static IndexEntry make(std::string title, Value dict = {}, std::shared_ptr<XMLNode> node = nullptr);
+    static IndexEntry make(std::string title, std::shared_ptr<XMLNode> node = nullptr);
 };
 
 using IndexEntryList = std::vector<IndexEntry>;

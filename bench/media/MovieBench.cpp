@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -38,12 +40,16 @@ constexpr double kScale = 2;
 constexpr CGFloat kPictureWidth = 320;
 constexpr CGFloat kPictureHeight = 420;
 
+// The clip of the full demo bundle this build writes, found wherever the
+// benchmark is run from; without it there is nothing to measure.
 std::string longestClip()
 {
-    for (const char* candidate : { "bundles/full/main/movies/mv10.mp4", "../../bundles/full/main/movies/mv10.mp4" })
-        if (std::filesystem::exists(candidate))
-            return std::filesystem::absolute(candidate).string();
-    return "bundles/full/main/movies/mv10.mp4";
+    std::string clip = std::string(VELMORA_BUNDLE_DIR) + "/full/main/movies/mv10.mp4";
+    if (!std::filesystem::exists(clip)) {
+        std::fprintf(stderr, "no demo clip at %s: build the velmora_bundles target with VELMORA_FULL_BUNDLES=ON\n", clip.c_str());
+        std::exit(1);
+    }
+    return clip;
 }
 
 // Decodes every frame and scales it to the pixels it covers on screen (BGRA,

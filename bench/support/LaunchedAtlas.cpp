@@ -8,26 +8,30 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/uikit/UIApplication.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
 
+// The full demo bundle the bundle builder writes into this build, found
+// wherever the benchmark is run from; without it there is nothing to measure.
 std::string fullBundle()
 {
-    // The benchmarks run from the build folder or from their own folder inside it.
-    for (auto candidate : { "bundles/full/main", "../../bundles/full/main" }) {
-        if (std::filesystem::exists(std::string(candidate) + "/Velmora.xml"))
-            return std::filesystem::absolute(candidate).string();
+    std::string bundle = std::string(VELMORA_BUNDLE_DIR) + "/full/main";
+    if (!std::filesystem::exists(bundle + "/Velmora.xml")) {
+        std::fprintf(stderr, "no full demo bundle at %s: build the velmora_bundles target with VELMORA_FULL_BUNDLES=ON\n", bundle.c_str());
+        std::exit(1);
     }
-    return "bundles/full/main";
+    return bundle;
 }
 
 }
 
 LaunchedAtlas::LaunchedAtlas(const char* homeTemplate, HeadlessHost::Options options)
 {
+    const std::string bundle = fullBundle();
     std::string folder = homeTemplate;
     if (mkdtemp(folder.data())) {
         m_home = folder;
@@ -36,7 +40,7 @@ LaunchedAtlas::LaunchedAtlas(const char* homeTemplate, HeadlessHost::Options opt
     setenv("LANGUAGE", "en", 1);
     NSRunLoop::mainRunLoop();
     NSUserDefaults::resetStandardUserDefaults();
-    NSBundle::setMainBundlePath(fullBundle());
+    NSBundle::setMainBundlePath(bundle);
     m_host = std::make_unique<HeadlessHost>(options);
     m_observer = NSNotificationCenter::defaultCenter().addObserverForName("UNBCreateImagesEnd", nullptr,
         [this](const NSNotification&) { ++m_ended; });
@@ -47,9 +51,20 @@ LaunchedAtlas::LaunchedAtlas(const char* homeTemplate, HeadlessHost::Options opt
         m_host->advance(0.05);
         NSRunLoop::mainRunLoop().runUntil([&] { return m_ended.load() > 0; }, 0.02);
     }
+    if (m_ended.load() == 0 || !controller()) {
+        std::fprintf(stderr, "the application on %s never showed its first organ picture\n", bundle.c_str());
+        removeHome();
+        // At once: the renderer's threads may still be running.
+        std::_Exit(1);
+    }
 }
 
 LaunchedAtlas::~LaunchedAtlas()
+{
+    removeHome();
+}
+
+void LaunchedAtlas::removeHome()
 {
     if (m_home.empty())
         return;

@@ -10,9 +10,10 @@ class AppDelegate_Pad;
 class MainViewController_Pad;
 class NSObject;
 
-// The application launched in a headless host on the full demo bundle, in a
-// fresh app home (so that the cache starts empty), run up to the end of its
-// first image preparation.
+// The application launched in a headless host on the full demo bundle of
+// this build, in a fresh app home (so that the cache starts empty), run up to
+// the end of its first image preparation. Without that bundle, or when the
+// application never gets there, it says so and ends the process with 1.
 class LaunchedAtlas {
 public:
     // `homeTemplate` is a mkdtemp pattern for the app home; the home (with
@@ -28,6 +29,8 @@ public:
     int preparationsEnded() const { return m_ended.load(); }
 
 private:
+    void removeHome();
+
     std::string m_home;
     std::unique_ptr<HeadlessHost> m_host;
     std::shared_ptr<AppDelegate_Pad> m_delegate;

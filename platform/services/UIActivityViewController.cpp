@@ -1,6 +1,7 @@
 #include "platform/services/UIActivityViewController.h"
 
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/graphics/UIFont.h"
@@ -56,6 +57,7 @@ UIImageRef UIActivityViewController::image() const
 void UIActivityViewController::savePicture()
 {
     savedPicturePath_.clear();
+    captionFailure_.clear();
     auto picture = image();
     std::string folder = picturesDirectory();
     auto& files = NSFileManager::defaultManager();
@@ -73,11 +75,26 @@ void UIActivityViewController::savePicture()
         }
     }
     auto png = UIImagePNGRepresentation(picture);
-    bool saved = !base.empty() && !png.empty() && writeToFile(png, base + ".png", true);
-    if (saved && !text().empty())
-        saved = writeToFile(text() + "\n", base + ".txt", true);
+    if (base.empty() || png.empty()) {
+        finish(UIActivityTypeSaveToCameraRoll, false);
+        return;
+    }
+    // Both files or neither: the caption goes first, so a picture is never
+    // left without it, and goes again when the picture cannot follow.
+    const std::string caption = text().empty() ? std::string() : base + ".txt";
+    if (!caption.empty()) {
+        NSError error;
+        if (!writeToFile(text() + "\n", caption, true, &error)) {
+            captionFailure_ = error.localizedFailureReason.empty() ? error.localizedDescription : error.localizedFailureReason;
+            finish(UIActivityTypeSaveToCameraRoll, false);
+            return;
+        }
+    }
+    bool saved = writeToFile(png, base + ".png", true);
     if (saved)
         savedPicturePath_ = base + ".png";
+    else if (!caption.empty())
+        files.removeItemAtPath(caption);
     finish(UIActivityTypeSaveToCameraRoll, saved);
 }
 

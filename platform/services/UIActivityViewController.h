@@ -18,9 +18,9 @@ extern const char* const UIActivityTypeCopyToPasteboard;
 
 // The share sheet: over a dimmed picture of the screen it was opened on, it
 // offers to save the picture (a PNG, with the text beside it in a .txt file
-// of the same name) in the user's pictures folder, or to copy the text; or
-// to cancel. The completion hears which, and whether it was done. Extra
-// activities are not offered.
+// of the same name; both or neither) in the user's pictures folder, or to
+// copy the text; or to cancel. The completion hears which, and whether it
+// was done. Extra activities are not offered.
 class UIActivityViewController : public UIViewController {
 public:
     using CompletionHandler = std::function<void(const std::string& activityType, bool completed)>;
@@ -41,6 +41,9 @@ public:
     void cancel();
     // Where the last save went (empty when it failed).
     const std::string& savedPicturePath() const { return savedPicturePath_; }
+    // Why the last save could not write the caption, in the system's words
+    // (nothing was saved then); empty when it did or the save failed before.
+    const std::string& captionFailure() const { return captionFailure_; }
 
     void loadView() override;
 
@@ -53,5 +56,6 @@ private:
     CompletionHandler completionHandler_;
     std::weak_ptr<UIView> sourceView_;
     std::string savedPicturePath_;
+    std::string captionFailure_;
     bool finished_ { false };
 };

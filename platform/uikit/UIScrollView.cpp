@@ -447,6 +447,12 @@ void UIScrollView::setZoomScale(CGFloat scale, bool animated)
     // Where the offset ends once clamped at the new scale.
     auto settleOffset = [this] { setContentOffset(clampedOffset(contentOffset())); };
     stopAnimation();
+    // Already there: nothing moves, so no delegate hears of a zoom (a turn
+    // that starts meanwhile would take one as a zoom that stops it).
+    if (animated && scale == zoomScale_) {
+        settleOffset();
+        return;
+    }
     if (!animated) {
         applyZoom(scale, anchor, contentPoint);
         settleOffset();

@@ -4,6 +4,7 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "SamePicture.h"
 #include "ToolMenuDriver.h"
 
 #include "app/CNNavigationBar.h"
@@ -146,7 +147,7 @@ TEST_F(BreadcrumbTest, ATapOnACrumbEndsOnThatPartsPicture)
     session.host().advance(1);
     expectBarOnPath("after the crumb tap");
     EXPECT_FALSE(main->mainView()->clickOnNavItem()) << "the bar reported the end of its trim";
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Upper Leg")));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Upper Leg")));
 
     // The home crumb leads to the top part and trims the bar to itself.
     auto home = bar->items().front();
@@ -155,7 +156,7 @@ TEST_F(BreadcrumbTest, ATapOnACrumbEndsOnThatPartsPicture)
     ASSERT_TRUE(settled());
     session.host().advance(1);
     EXPECT_EQ(bar->items().size(), 1u);
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Body")));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Body")));
 }
 
 TEST_F(BreadcrumbTest, ACrumbTappedWhileAMoviePlaysStopsTheMovieAndTheNextTapLeads)

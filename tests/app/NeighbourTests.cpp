@@ -5,6 +5,7 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "SamePicture.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/GlobalIndex.h"
@@ -282,11 +283,11 @@ TEST(NeighbourMoves, FromTheMirroredUpperLegThePelvisGrowsOutOfItsPlainPlace)
 
     EXPECT_EQ(mirrored.step, 27);
     EXPECT_FALSE(mirrored.mirrored);
-    EXPECT_TRUE(samePixels(mirrored.picture, medial)) << "the plain Medial picture, not a mirrored Lateral one";
+    EXPECT_TRUE(samePicture(mirrored.picture, medial)) << "the plain Medial picture, not a mirrored Lateral one";
 
     EXPECT_EQ(plain.step, 27);
     EXPECT_FALSE(plain.mirrored);
-    EXPECT_TRUE(samePixels(plain.picture, medial));
+    EXPECT_TRUE(samePicture(plain.picture, medial));
 
     EXPECT_NEAR(mirrored.start.x, plain.start.x - 13, 0.01);
     EXPECT_NEAR(mirrored.start.y, plain.start.y, 0.01);

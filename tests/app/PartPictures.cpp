@@ -32,21 +32,6 @@ UIImageRef anteriorPictureOf(const std::string& part)
     return UIImage::imageWithContentsOfFile(NSBundle::mainBundle().resourcePath() + "/parts/" + part + "/Anterior.png");
 }
 
-bool samePixels(const UIImageRef& a, const UIImageRef& b)
-{
-    if (!a || !b || a->CGImage()->width() != b->CGImage()->width())
-        return false;
-    auto& ia = *a->CGImage();
-    auto& ib = *b->CGImage();
-    for (size_t y = 0; y < ia.height(); y += 13) {
-        for (size_t x = 0; x < ia.width(); x += 13) {
-            if (!(ia.pixelAt(x, y) == ib.pixelAt(x, y)))
-                return false;
-        }
-    }
-    return true;
-}
-
 int differingPictureSamples(const CGImageRef& a, const CGImageRef& b)
 {
     int differing = 0;

@@ -15,8 +15,6 @@ std::string currentHeader();
 // part (the top part itself is left out: the home crumb stands for it).
 std::vector<std::string> currentPath();
 UIImageRef anteriorPictureOf(const std::string& part);
-// Equal pixels on a sparse grid (every 13th pixel in both directions).
-bool samePixels(const UIImageRef& a, const UIImageRef& b);
 // Samples that differ between two renders of the 320 x 480 window at scale 2,
 // taken inside the picture and clear of the neighbour buttons, whose pulse
 // never stands still.

@@ -5,6 +5,7 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "SamePicture.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -83,7 +84,7 @@ TEST(PartTransitions, ADoubleTapOnAPartZoomsIntoItAndTheTwoFingerDoubleTapGoesBa
     EXPECT_TRUE(main->view()->isUserInteractionEnabled());
     ASSERT_FALSE(main->layers()->empty());
     top = main->layers()->back();
-    EXPECT_TRUE(samePixels(top->image(), anteriorPictureOf("Chest")));
+    EXPECT_TRUE(samePicture(top->image(), anteriorPictureOf("Chest")));
     EXPECT_TRUE(CGAffineTransformIsIdentity(top->transform()));
     EXPECT_EQ(top->alpha(), 1);
     EXPECT_TRUE(host.writePNG(session.outputFile("enter-chest.png")));
@@ -93,7 +94,7 @@ TEST(PartTransitions, ADoubleTapOnAPartZoomsIntoItAndTheTwoFingerDoubleTapGoesBa
     ASSERT_TRUE(session.runUntil([&] { return session.idle() && currentHeader() != "Chest"; }, 10));
     // Entered from the root picture, a sub-part goes back to the root.
     EXPECT_EQ(currentHeader(), "Body");
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Body")));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Body")));
     EXPECT_TRUE(host.writePNG(session.outputFile("back-to-body.png")));
 }
 
@@ -128,7 +129,7 @@ TEST(PartTransitions, NavigationToANamedPartWalksTheChainFromTheRoot)
     std::vector<std::string> chain { "Upper Leg", "Knee", "Patella", "Patella Ridge", "Ridge Tip" };
     EXPECT_EQ(visited, chain);
     EXPECT_TRUE(main->mainView()->gotoArray()->empty());
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Ridge Tip")));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Ridge Tip")));
     EXPECT_TRUE(session.host().writePNG(session.outputFile("navigate-ridge-tip.png")));
 }
 
@@ -222,7 +223,7 @@ TEST(PartTransitions, InPelvisADoubleTapOnTheSpineZoomsAcrossToIt)
     EXPECT_GT(std::abs(moving.origin.y - resting.origin.y) + std::abs(moving.origin.x - resting.origin.x), 5);
     EXPECT_TRUE(session.host().writePNG(session.outputFile("pelvis-to-spine-halfway.png")));
     ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Spine")));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Spine")));
     EXPECT_TRUE(CGAffineTransformIsIdentity(main->layers()->back()->transform()));
     EXPECT_TRUE(session.host().writePNG(session.outputFile("pelvis-to-spine.png")));
 }

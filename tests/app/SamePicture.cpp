@@ -10,8 +10,8 @@ bool samePicture(const UIImageRef& a, const UIImageRef& b)
     auto& ib = *b->CGImage();
     if (ia.width() != ib.width() || ia.height() != ib.height())
         return false;
-    for (size_t y = 0; y < ia.height(); y += ia.height() / 16 + 1) {
-        for (size_t x = 0; x < ia.width(); x += ia.width() / 16 + 1) {
+    for (size_t y = 0; y < ia.height(); y += 13) {
+        for (size_t x = 0; x < ia.width(); x += 13) {
             if (!(ia.pixelAt(x, y) == ib.pixelAt(x, y)))
                 return false;
         }

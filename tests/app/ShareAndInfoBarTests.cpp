@@ -3,8 +3,9 @@
 // caption's size rule, and the bar's four buttons.
 
 #include "MainScreenSession.h"
-#include "PartPictures.h"
+#include "SamePicture.h"
 #include "ToolMenuDriver.h"
+#include "support/FileSizeLimit.h"
 
 #include "app/CNInfoBar.h"
 #include "app/ImageUtils.h"
@@ -46,6 +47,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -161,7 +163,7 @@ TEST_F(ShareOnScreenTest, TheGestureHintsAreLeftOutOfThePictureAndShownAgain)
     EXPECT_EQ(hints->alpha(), 0) << "hidden hints stay hidden";
     hints->setAlpha(1);
     ASSERT_TRUE(withHintsOn && withHintsOff);
-    EXPECT_TRUE(samePixels(withHintsOn, withHintsOff));
+    EXPECT_TRUE(samePicture(withHintsOn, withHintsOff));
 }
 
 TEST_F(ShareOnScreenTest, ThePensStrokesGoWithThePictureWhereTheyWereDrawn)
@@ -218,13 +220,19 @@ TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNo
     struct Case {
         const char* name;
         std::string picturesFolder;
+        // A file-size limit for the save (a disk that takes no more), or none.
+        rlim_t fileSizeLimit;
         bool saved;
+        const char* message;
     };
     // A folder that cannot be made: its place is taken by a file.
     std::ofstream(session.home().file("not-a-folder")) << "x";
     const Case cases[] = {
-        { "into the pictures folder", session.home().file("Pictures"), true },
-        { "no pictures folder can be made", session.home().file("not-a-folder"), false },
+        { "into the pictures folder", session.home().file("Pictures"), RLIM_INFINITY, true, nullptr },
+        { "no pictures folder can be made", session.home().file("not-a-folder"), RLIM_INFINITY, false,
+            "The picture could not be saved in your pictures folder." },
+        { "the caption cannot be written", session.home().file("Full"), 16, false,
+            "The picture's caption could not be saved (File too large), so the picture was not saved either." },
     };
     for (const Case& c : cases) {
         setenv("XDG_PICTURES_DIR", c.picturesFolder.c_str(), 1);
@@ -232,7 +240,12 @@ TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNo
         session.host().advance(1);
         auto sheet = std::dynamic_pointer_cast<UIActivityViewController>(main->shareSheet());
         ASSERT_TRUE(sheet) << c.name;
-        sheet->savePicture();
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fileSizeLimit != RLIM_INFINITY)
+                full.emplace(c.fileSizeLimit);
+            sheet->savePicture();
+        }
         session.host().advance(1);
         unsetenv("XDG_PICTURES_DIR");
 
@@ -246,8 +259,10 @@ TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNo
             EXPECT_EQ(alert.title(), "Picture Saved");
             EXPECT_EQ(alert.message(), "The picture was saved as " + path + ".");
         } else {
-            EXPECT_EQ(alert.title(), "Picture Not Saved");
-            EXPECT_EQ(alert.message(), "The picture could not be saved in your pictures folder.");
+            EXPECT_EQ(alert.title(), "Picture Not Saved") << c.name;
+            EXPECT_EQ(alert.message(), c.message);
+            EXPECT_FALSE(std::filesystem::exists(c.picturesFolder + "/Velmora picture 1.png")) << c.name;
+            EXPECT_FALSE(std::filesystem::exists(c.picturesFolder + "/Velmora picture 1.txt")) << c.name;
         }
         EXPECT_EQ(alert.buttonTitleAtIndex(alert.cancelButtonIndex()), "OK");
         alert.dismissWithClickedButtonIndex(alert.cancelButtonIndex(), false);

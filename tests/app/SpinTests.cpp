@@ -9,6 +9,7 @@
 #include "app/CNNavigationBar.h"
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
+#include "app/UIRollMenu.h"
 #include "engine/CUIImageView.h"
 #include "content/GlobalIndex.h"
 #include "content/Logic.h"
@@ -21,6 +22,8 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/quartz/CALayer.h"
+#include "platform/uikit/UIButton.h"
 #include "pins/AVPlayerPlaybackViewController.h"
 #include "platform/uikit/UIImageView.h"
 
@@ -201,6 +204,50 @@ TEST(Spin, ATouchStopsAFreeSpinAtTheNextFrameAndMakesNoTap)
     host.advance(1.0);
     EXPECT_EQ(globalIndex, stopped);
     EXPECT_EQ(main->scrollViewForMain()->zoomScale(), 1) << "the stopping touch is not a tap";
+}
+
+TEST(Spin, TheToolMenuFadesOutAsASpinStartsAndBackInWhenATurnEnds)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    auto menu = main->menu();
+    auto& host = session.host();
+    auto shownAlpha = [&] { return menu->layer()->presentationLayer()->opacity(); };
+    ASSERT_FALSE(menu->isHidden());
+    ASSERT_EQ(menu->alpha(), 1);
+
+    // A flick starts a free spin: the menu fades out over 0.15 s, then hides.
+    host.advance(1);
+    main->makeRotation(40);
+    ASSERT_TRUE(main->isPlay());
+    host.advance(0.075);
+    EXPECT_FALSE(menu->isHidden()) << "still fading out";
+    EXPECT_GT(shownAlpha(), 0.25);
+    EXPECT_LT(shownAlpha(), 0.75);
+    host.advance(0.1);
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_TRUE(menu->openControll()->isHidden());
+    main->stopPlayAnimation();
+    ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 5));
+    host.advance(1);
+
+    // The end of a turn that leaves the menu to it (as a pin chosen in the
+    // index turns): shown at once, faded in over 0.15 s.
+    main->setMenuHidden(true);
+    host.advance(0.3);
+    ASSERT_TRUE(menu->isHidden());
+    main->setDirectionAnimation(true);
+    main->changeViewOn(Logic::center()->selectedView());
+    main->setDirectionAnimation(false);
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_FALSE(menu->openControll()->isHidden());
+    host.advance(0.075);
+    EXPECT_GT(shownAlpha(), 0.25);
+    EXPECT_LT(shownAlpha(), 0.75);
+    host.advance(0.1);
+    EXPECT_EQ(shownAlpha(), 1);
+    EXPECT_EQ(menu->alpha(), 1);
 }
 
 TEST(Spin, AVerticalSwipeReachesTheSuperiorViewThroughItsInBetweenFrames)

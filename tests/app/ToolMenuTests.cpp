@@ -4,6 +4,7 @@
 
 #include "MainScreenSession.h"
 #include "PartPictures.h"
+#include "SamePicture.h"
 #include "ToolMenuDriver.h"
 
 #include "app/CNNavigationBar.h"
@@ -169,7 +170,7 @@ TEST_F(ToolMenuTest, AddLayerThenRemoveLayerReturnsToTheSamePicture)
     tapItem("Remove Layer");
     ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Upper Leg - L2"; }, 10)) << "stopped at " << currentHeader();
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), before));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), before));
     EXPECT_EQ(main->cNavigationBar()->lastItem()->title(), "Upper Leg - L2");
 }
 
@@ -195,14 +196,14 @@ TEST_F(ToolMenuTest, TheIOMapTogglesOnAndOffBackToThePlainPicture)
     ASSERT_TRUE(settled());
     EXPECT_TRUE(main->mainView()->isColored());
     EXPECT_EQ(MainManager::center()->coloredPart()->header().value_or(""), "Upper Leg - L2 Colored");
-    EXPECT_FALSE(samePixels(main->layers()->back()->image(), plain));
+    EXPECT_FALSE(samePicture(main->layers()->back()->image(), plain));
     EXPECT_TRUE(menu->itemNamed("I/O Map")->isSelected());
     session.host().advance(1);
 
     tapItem("I/O Map");
     ASSERT_TRUE(settled());
     EXPECT_FALSE(main->mainView()->isColored());
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), plain));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), plain));
     EXPECT_FALSE(menu->itemNamed("I/O Map")->isSelected());
 }
 

@@ -174,13 +174,25 @@ TEST_F(InfoPanel, ProductPageLoadsInTheWebViewAndPlaysMP4LinksFullScreen)
     world_.host().runLoop();
     world_.snapshot("product-page");
 
+    // The rule reads the extension of the whole address as written.
+    struct Link {
+        std::string address;
+        bool loadsInThePage;
+    };
+    const Link links[] {
+        { world_.server().url("/pages/clip.mp4"), false },
+        { world_.server().url("/pages/CLIP.MP4"), true },
+        { world_.server().url("/pages/clip.mp4?t=1"), true },
+        { world_.server().url("/pages/clip.mp4#start"), true },
+        { world_.server().url("/pages/clip%2Emp4"), true },
+        // Not loaded, and not played either: only web addresses are.
+        { "file:///tmp/clip.mp4", false },
+    };
     auto* web = pageView->webView().get();
-    auto lower = NSURLRequest::requestWithURL(NSURL::URLWithString(world_.server().url("/pages/clip.mp4")));
-    auto upper = NSURLRequest::requestWithURL(NSURL::URLWithString(world_.server().url("/pages/CLIP.MP4")));
-    EXPECT_FALSE(Helper::getInstance()->webView(web, *lower, UIWebViewNavigationTypeLinkClicked));
-    EXPECT_TRUE(Helper::getInstance()->webView(web, *upper, UIWebViewNavigationTypeLinkClicked));
-    auto local = NSURLRequest::requestWithURL(NSURL::URLWithString("file:///tmp/clip.mp4"));
-    EXPECT_FALSE(Helper::getInstance()->webView(web, *local, UIWebViewNavigationTypeLinkClicked));
+    for (const auto& link : links) {
+        auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(link.address));
+        EXPECT_EQ(Helper::getInstance()->webView(web, *request, UIWebViewNavigationTypeLinkClicked), link.loadsInThePage) << link.address;
+    }
     EXPECT_EQ(presented, std::vector<std::string> { world_.server().url("/pages/clip.mp4") });
     EXPECT_EQ(pageView->webView()->request()->URL()->absoluteString(), page);
 

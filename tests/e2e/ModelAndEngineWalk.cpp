@@ -8,6 +8,7 @@
 #include "MainScreenSession.h"
 #include "ToolMenuDriver.h"
 #include "PartPictures.h"
+#include "SamePicture.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/GlobalIndex.h"
@@ -28,7 +29,7 @@ TEST(EndToEnd, ModelAndEngineStartSpinEnterAndBack)
     WalkthroughShots shot(host, "2-model-and-engine");
     EXPECT_EQ(currentHeader(), "Body");
     EXPECT_EQ(Logic::center()->currentExactView(), "Anterior");
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Body"))) << "the first organ picture is up";
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Body"))) << "the first organ picture is up";
     shot("start");
 
     // A slow drag to the left turns the organ a step per move.
@@ -57,13 +58,13 @@ TEST(EndToEnd, ModelAndEngineStartSpinEnterAndBack)
     shot("entering-pelvis");
     ASSERT_TRUE(session.runUntil([&] { return session.idle() && currentHeader() == "Pelvis"; }, 15)) << "stopped at " << currentHeader();
     host.advance(1);
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Pelvis")));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Pelvis")));
     shot("in-pelvis");
 
     // Back out to the whole body.
     main->mainView()->backToPreviousPart();
     ASSERT_TRUE(session.runUntil([&] { return session.idle() && currentHeader() == "Body"; }, 15)) << "stopped at " << currentHeader();
     host.advance(1);
-    EXPECT_TRUE(samePixels(main->layers()->back()->image(), anteriorPictureOf("Body")));
+    EXPECT_TRUE(samePicture(main->layers()->back()->image(), anteriorPictureOf("Body")));
     shot("back-to-body");
 }

@@ -17,6 +17,8 @@
 #include "panels/CNIndexTab.h"
 #include "panels/CNTreeNode.h"
 #include "panels/MyTreeViewCell.h"
+#include "pins/CustomFlag.h"
+#include "pins/Pins.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/CGImage.h"
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -235,6 +238,49 @@ TEST_F(IndexPanel, LatinRowReportsTheEnglishTitleAndReopeningFindsIt)
     ASSERT_TRUE(selected);
     EXPECT_EQ(reopened.index->displayList()[selected->section].timeZones[selected->row]->title, "Adductor Longus");
     EXPECT_TRUE(reopened.index->pinsTab()->isSelected());
+}
+
+TEST_F(IndexPanel, AMyPinsRowReachesThePinFiledUnderItsKeysWhateverItsOwnFieldsSay)
+{
+    auto record = [](const char* label, const char* id, const char* part, const char* view) {
+        return Value(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value(label) },
+            { "on", Value(true) }, { "id", Value(id) }, { "part", Value(part) }, { "view", Value(view) }, { "note", Value("") } });
+    };
+    // Filed under Body, Lateral, "7", the record says it is "3" of Trunk's
+    // Anterior view, as an older or hand-edited file may have it; under its
+    // own id in its own part and view lies another pin.
+    Store::instance()->customPins().set("Body",
+        Value(Dictionary { { "Lateral", Value(Dictionary { { "7", record("Filed under seven", "3", "Trunk", "Anterior") } }) } }));
+    Store::instance()->customPins().set("Trunk",
+        Value(Dictionary { { "Anterior", Value(Dictionary { { "3", record("Filed under three", "3", "Trunk", "Anterior") } }) } }));
+
+    auto& host = session.host();
+    host.tap(session.windowPoint(*index().myPinsTab(), CGPointMake(40, 15)));
+    host.advance(0.6);
+    ASSERT_TRUE(index().myPinsTab()->isSelected());
+    std::optional<NSIndexPath> seven;
+    for (size_t section = 0; section < index().displayList().size(); ++section) {
+        const auto& rows = index().displayList()[section].timeZones;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row]->title == "Filed under seven")
+                seven = NSIndexPath { static_cast<long>(section), static_cast<long>(row) };
+        }
+    }
+    ASSERT_TRUE(seven);
+    host.advance(1.1);
+    tapRow(table(), *seven);
+
+    auto pins = Pins::center();
+    auto bubbleSays = [&](const std::string& title) {
+        return pins->pinHint() && pins->pinHint()->alpha() == 1 && pins->titleLabelPinEditable() && pins->titleLabelPinEditable()->text() == title;
+    };
+    ASSERT_TRUE(session.runUntil([&] { return bubbleSays("Filed under seven") || bubbleSays("Filed under three"); }, 30));
+    EXPECT_TRUE(bubbleSays("Filed under seven"));
+    EXPECT_EQ(currentHeader(), "Body");
+    EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+    auto main = session.controller();
+    ASSERT_EQ(main->customPins().size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<CustomFlag>(main->customPins()[0])->index(), 7);
 }
 
 TEST_F(IndexPanel, MediaTreeFromTheContentCategoriesAndItsFilteredCopy)

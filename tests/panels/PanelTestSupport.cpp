@@ -6,8 +6,6 @@
 #include "content/ScreenGeometry.h"
 #include "kit/categories/UIControlAdditional.h"
 #include "kit/popover/CNPopoverView.h"
-#include "content/MainManager.h"
-#include "content/XMLNode.h"
 #include "panels/CNIndex.h"
 #include "panels/MasterLeftController.h"
 #include "panels/MasterLeftView.h"
@@ -51,12 +49,6 @@ OpenNavigation openNavigation(MainScreenSession& session)
     session.host().advance(1.0);
     setLastTrackingBeginTime(0);
     return open;
-}
-
-std::string currentHeader()
-{
-    auto part = MainManager::center()->currentPart();
-    return part ? part->header().value_or("") : std::string();
 }
 
 void tapRow(UITableView& table, NSIndexPath row)

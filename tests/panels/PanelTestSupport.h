@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainScreenSession.h"
+#include "app/PartPictures.h"
 
 #include "platform/uikit/NSIndexPath.h"
 
@@ -27,8 +28,6 @@ struct OpenNavigation {
     std::shared_ptr<CNPopoverView> popover;
 };
 OpenNavigation openNavigation(MainScreenSession& session);
-// The header of the part on screen.
-std::string currentHeader();
 
 // A user's tap on a table row as the table reports it: the row is selected,
 // then the delegate hears of it.

@@ -8,7 +8,7 @@
 // virtual clock.
 
 #include "support/BundleCopy.h"
-#include "PartPictures.h"
+#include "SamePicture.h"
 #include "PinsSession.h"
 
 #include "app/MainViewController_Pad.h"
@@ -92,7 +92,7 @@ protected:
         auto scan = main->scanViewOne();
         ASSERT_TRUE(scan) << "no scan picture to show the scan in";
         EXPECT_EQ(scan->alpha(), 1);
-        EXPECT_TRUE(samePixels(scan->image(), UIImage::imageWithContentsOfFile(bundle.file(kScanPicture))));
+        EXPECT_TRUE(samePicture(scan->image(), UIImage::imageWithContentsOfFile(bundle.file(kScanPicture))));
         EXPECT_EQ(main->pinViewKey(), kScan);
     }
 
@@ -155,7 +155,7 @@ TEST_F(LeavingScans, AChoiceOfTheCutOpensOnTheCutAndTheLineStillLeadsToTheScans)
     auto builtIn = [](MainViewController_Pad& main) { main.selectedFlagWithLabel(kCutPin); };
     auto userPin = [](MainViewController_Pad& main) {
         Store::instance()->customPins().set("Body", Value(Dictionary { { kCut, Value(Dictionary { { "3", userPinOnTheCut() } }) } }));
-        main.customPinSelectedFromIndex(userPinOnTheCut());
+        main.customPinSelectedFromIndex({ "Body", kCut, "3" });
     };
     auto pinsMedia = [](MainViewController_Pad& main) { main.selectMovieFromIndex(Store::instance()->pinAnimationsDictionary().objectForKey(kCutPinMedia)); };
     const Case cases[] {
@@ -178,7 +178,7 @@ TEST_F(LeavingScans, AChoiceOfTheCutOpensOnTheCutAndTheLineStillLeadsToTheScans)
             session->host().advance(0.5);
             EXPECT_FALSE(main->selectedPin()) << "the choice is complete and blocks nothing";
             EXPECT_EQ(Logic::center()->currentExactView(), kCut);
-            EXPECT_TRUE(samePixels(pictureOnScreen(), cutPicture)) << "the cut's own picture is on screen";
+            EXPECT_TRUE(samePicture(pictureOnScreen(), cutPicture)) << "the cut's own picture is on screen";
             EXPECT_EQ(main->pinViewKey(), kCut) << "the pins are the cut's";
             auto name = std::string("scan-choice-") + (c.line == Line::OnAScan ? "over-a-scan-" : "on-the-cut-") + std::to_string(&c - cases);
             EXPECT_TRUE(session->host().writePNG(session->outputFile(name + (c.tall ? "-tall.png" : ".png"))));

@@ -132,8 +132,8 @@ TEST(PinsFromIndex, AUserPinRenamedAfterTheChoiceIsStillReachedAndShownAlone)
     Dictionary lateral { { "7", make("7", "Renamed since") }, { "8", make("8", "Another") } };
     Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(lateral) } }));
     auto main = session.controller();
-    // The index hands over its copy, taken before the rename.
-    main->customPinSelectedFromIndex(make("7", "Old name"));
+    // The index lists the old name and hands over where the pin is filed.
+    main->customPinSelectedFromIndex({ "Body", "Lateral", "7" });
     ASSERT_TRUE(session.runUntil([] { return bubbleOpenWithTitle("Renamed since"); }, 20));
     EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
     ASSERT_EQ(main->customPins().size(), 1u);
@@ -149,23 +149,24 @@ TEST(PinsFromIndex, AUserPinIsReachedWhereItsRecordIsFiledWhateverItsOwnFieldsSa
         const char* name;
         const char* ownPart;
         const char* ownView;
+        const char* ownId;
     };
     // Filed under Body, Lateral, 7, as an older or hand-edited file may
     // have it, with its own fields saying otherwise.
     const Case cases[] {
-        { "another view", "Body", "Anterior" },
-        { "another part", "Trunk", "Lateral" },
+        { "another view", "Body", "Anterior", "7" },
+        { "another part", "Trunk", "Lateral", "7" },
+        { "another id", "Body", "Lateral", "3" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PinsSession session("main");
         ASSERT_TRUE(session.started());
         const Value record(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value("Filed elsewhere") },
-            { "on", Value(true) }, { "id", Value("7") }, { "part", Value(c.ownPart) }, { "view", Value(c.ownView) }, { "note", Value("") } });
+            { "on", Value(true) }, { "id", Value(c.ownId) }, { "part", Value(c.ownPart) }, { "view", Value(c.ownView) }, { "note", Value("") } });
         Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(Dictionary { { "7", record } }) } }));
         auto main = session.controller();
-        // The index hands over a copy of the record as it reads.
-        main->customPinSelectedFromIndex(record);
+        main->customPinSelectedFromIndex({ "Body", "Lateral", "7" });
         ASSERT_TRUE(session.runUntil([] { return bubbleOpenWithTitle("Filed elsewhere"); }, 20));
         session.host().advance(0.5);
         EXPECT_EQ(MainManager::center()->currentPart()->getHeader(), "Body");
@@ -181,8 +182,7 @@ TEST(PinsFromIndex, AUserPinDeletedAfterTheChoiceIsNotLookedFor)
     PinsSession session("main");
     ASSERT_TRUE(session.started());
     auto main = session.controller();
-    main->customPinSelectedFromIndex(Value(Dictionary { { "id", Value("9") }, { "part", Value("Body") }, { "view", Value("Lateral") },
-        { "Label", Value("Gone") } }));
+    main->customPinSelectedFromIndex({ "Body", "Lateral", "9" });
     EXPECT_FALSE(main->selectedPin());
     session.host().advance(2);
     EXPECT_EQ(Logic::center()->currentExactView(), "Anterior");

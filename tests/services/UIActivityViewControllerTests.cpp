@@ -1,7 +1,9 @@
+#include "support/FileSizeLimit.h"
 #include "support/TemporaryAppHome.h"
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/services/UIActivityViewController.h"
@@ -68,6 +70,63 @@ TEST_F(ShareSheetTest, SavingPutsThePictureAndItsCaptionInThePicturesFolder)
     again->initWithActivityItems({ picture });
     again->savePicture();
     EXPECT_EQ(again->savedPicturePath(), home.file("Pictures/Velmora picture 2.png"));
+}
+
+// Both files or neither: when one of them cannot be written (a file-size
+// limit stands in for a full disk), nothing of the save stays, and the sheet
+// tells whether it was the caption and why.
+TEST_F(ShareSheetTest, ThePictureAndItsCaptionAreSavedBothOrNeither)
+{
+    // A picture no compression brings under the limit.
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(64, 64), true, 1);
+    auto context = UIGraphicsGetCurrentContext();
+    unsigned seed = 7;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            seed = seed * 1103515245 + 12345;
+            CGContextSetRGBFillColor(context, (seed >> 8 & 255) / 255.0, (seed >> 16 & 255) / 255.0, (seed >> 24 & 255) / 255.0, 1);
+            CGContextFillRect(context, CGRectMake(x, y, 1, 1));
+        }
+    }
+    auto noisy = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    constexpr rlim_t kLimit = 2048;
+    ASSERT_LT(UIImagePNGRepresentation(picture).size(), kLimit);
+    ASSERT_GT(UIImagePNGRepresentation(noisy).size(), kLimit);
+
+    struct Case {
+        const char* name;
+        std::string caption;
+        UIImageRef picture;
+        const char* captionFailure;
+    };
+    const Case cases[] {
+        { "the caption cannot be written", std::string(4 * kLimit, 'c'), picture, "File too large" },
+        { "the picture cannot be written", "Brintholm - image from the Atlas", noisy, "" },
+    };
+    sheet->cancel();
+    host.advance(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto attempt = alloc<UIActivityViewController>();
+        attempt->initWithActivityItems({ c.caption, c.picture });
+        int told = 0;
+        bool completed = true;
+        attempt->setCompletionHandler([&](const std::string&, bool done) { ++told, completed = done; });
+        root->presentViewController(attempt, false, nullptr);
+        host.advance(0.5);
+        {
+            FileSizeLimit full(kLimit);
+            attempt->savePicture();
+        }
+        host.advance(1);
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(attempt->savedPicturePath(), "");
+        EXPECT_EQ(attempt->captionFailure(), c.captionFailure);
+        auto left = NSFileManager::defaultManager().contentsOfDirectoryAtPath(home.file("Pictures"));
+        EXPECT_TRUE(!left || left->empty()) << "left behind: " << (left && !left->empty() ? left->front() : "");
+    }
 }
 
 TEST_F(ShareSheetTest, CopyingPutsTheCaptionOnThePasteboardAndCancelDoesNothing)

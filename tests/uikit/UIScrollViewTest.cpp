@@ -110,6 +110,14 @@ TEST_F(UIScrollViewTest, ZoomToRectShowsTheRectangle)
     EXPECT_EQ(delegate->log.back(), "didEndZooming");
 }
 
+TEST_F(UIScrollViewTest, AnAnimatedZoomToTheScaleShownTellsTheDelegateNothing)
+{
+    scroll->setZoomScale(1, true);
+    host.advance(0.5);
+    EXPECT_TRUE(delegate->log.empty()) << delegate->log.front();
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+}
+
 TEST_F(UIScrollViewTest, DragScrollsTheContentAndGlides)
 {
     scroll->setContentSize(CGSizeMake(320, 2000));
