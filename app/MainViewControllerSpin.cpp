@@ -575,6 +575,7 @@ void MainViewController_Pad::makeRotation(int n)
         m_plusRotate = getBoolToAnimation(m_toView) != m_inInverse;
     else
         m_plusRotate = n < 0;
+    hideMenu();
     setMenuHidden(true);
     m_fromMain = false;
     m_play = true;

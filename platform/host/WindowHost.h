@@ -54,15 +54,16 @@ public:
     // when the screen changed or an animation runs.
     void setFrameObserver(std::function<void(WindowHost&)> observer) { frameObserver_ = std::move(observer); }
     unsigned framesShown() const { return framesShown_; }
-    // Pixels composed for the last frame: the whole window, or the sum of the
-    // rectangles where only animations changed it.
+    // Pixels composed for the last frame, summed over its rectangles.
     long pixelsOfLastFrame() const { return pixelsOfLastFrame_; }
     // Why the last frame was composed.
     enum class FrameCause {
         // The window system asked for the whole picture: the window's first
         // showing, or shown again, or resized.
         WindowSystem,
-        // Some layer's model changed: the whole picture is composed again.
+        // Some layer's model changed: what the changed layers reach is
+        // composed, or the whole picture when a change may move or resize
+        // what a layer draws (FrameComposer).
         LayerModel,
         // Only animations moved, and only where they draw is composed.
         Animations,

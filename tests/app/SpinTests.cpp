@@ -206,7 +206,7 @@ TEST(Spin, ATouchStopsAFreeSpinAtTheNextFrameAndMakesNoTap)
     EXPECT_EQ(main->scrollViewForMain()->zoomScale(), 1) << "the stopping touch is not a tap";
 }
 
-TEST(Spin, TheToolMenuFadesOutAsASpinStartsAndBackInWhenATurnEnds)
+TEST(Spin, TheToolMenuClosesAndFadesOutAsASpinStartsAndFadesBackInWhenATurnEnds)
 {
     MainScreenSession session("main");
     ASSERT_TRUE(session.started());
@@ -217,8 +217,11 @@ TEST(Spin, TheToolMenuFadesOutAsASpinStartsAndBackInWhenATurnEnds)
     ASSERT_FALSE(menu->isHidden());
     ASSERT_EQ(menu->alpha(), 1);
 
-    // A flick starts a free spin: the menu fades out over 0.15 s, then hides.
+    // A flick starts a free spin: the open menu slides shut, and fades out
+    // over 0.15 s, then hides.
+    menu->moveAnimated();
     host.advance(1);
+    ASSERT_TRUE(menu->isOpen());
     main->makeRotation(40);
     ASSERT_TRUE(main->isPlay());
     host.advance(0.075);
@@ -228,6 +231,7 @@ TEST(Spin, TheToolMenuFadesOutAsASpinStartsAndBackInWhenATurnEnds)
     host.advance(0.1);
     EXPECT_TRUE(menu->isHidden());
     EXPECT_TRUE(menu->openControll()->isHidden());
+    EXPECT_FALSE(menu->isOpen()) << "the menu open as the spin started";
     main->stopPlayAnimation();
     ASSERT_TRUE(session.runUntil([&] { return session.idle(); }, 5));
     host.advance(1);

@@ -171,8 +171,9 @@ TEST_F(LeavingScans, AChoiceOfTheCutOpensOnTheCutAndTheLineStillLeadsToTheScans)
         SCOPED_TRACE(c.name);
         [&] {
             ASSERT_NO_FATAL_FAILURE(startOnTheCut(c.tall));
-            if (c.line == Line::OnAScan)
+            if (c.line == Line::OnAScan) {
                 ASSERT_NO_FATAL_FAILURE(lineToTheScan());
+            }
             c.choose(*main);
             ASSERT_TRUE(session->runUntil([&] { return bubbleOpenWithTitle(c.bubbleTitle) && !main->needShowAnimationPopUpID(); }, 20));
             session->host().advance(0.5);
