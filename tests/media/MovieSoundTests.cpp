@@ -16,12 +16,29 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 namespace {
 
 std::optional<AudioOutput::VoiceState> soundOf(const AVPlayer& player)
 {
     return player.soundVoice() ? AudioOutput::shared().voiceState(player.soundVoice()) : std::nullopt;
+}
+
+// Of `count` frames the player's voice holds from `from` on, those that are
+// not the test tone's; none when the voice holds no such frames.
+std::optional<size_t> framesNotTheTone(const AVPlayer& player, size_t from, size_t count)
+{
+    std::vector<int16_t> heard(count * 2);
+    if (!AudioOutput::shared().renderVoice(player.soundVoice(), from, count, heard.data()))
+        return std::nullopt;
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i) {
+        StereoSample expected = toneSample(from + i);
+        wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
+    }
+    return wrong;
 }
 
 }
@@ -186,16 +203,9 @@ TEST_F(MediaTest, AMovieLongerThanTenMinutesIsHeardPastTheTenthMinute)
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->startFrame, MovieSound::frameAt(616));
 
-    const size_t from = MovieSound::frameAt(616.5);
-    const size_t count = AudioOutput::kSampleRate;
-    std::vector<int16_t> heard(count * 2);
-    ASSERT_TRUE(AudioOutput::shared().renderVoice(player->soundVoice(), from, count, heard.data()));
-    size_t wrong = 0;
-    for (size_t i = 0; i < count; ++i) {
-        StereoSample expected = toneSample(from + i);
-        wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
-    }
-    EXPECT_EQ(wrong, 0u) << "frames of a second at 616.5 s that are not the file's";
+    auto wrong = framesNotTheTone(*player, MovieSound::frameAt(616.5), AudioOutput::kSampleRate);
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(*wrong, 0u) << "frames of a second at 616.5 s that are not the file's";
 }
 
 namespace {
@@ -291,15 +301,9 @@ TEST_F(MediaTest, SoundStartsWithThePictureAtThePlacePlayedNeverOnSilence)
         EXPECT_EQ(sound->startFrame, from) << "the sound starts where the picture is";
         EXPECT_NEAR(CMTimeGetSeconds(player->currentTime()), c.place, 1e-6);
         EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(c.place), bare.width, bare.height)) << "the picture of the place";
-        const size_t count = AudioOutput::kSampleRate / 10;
-        std::vector<int16_t> heard(count * 2);
-        ASSERT_TRUE(AudioOutput::shared().renderVoice(player->soundVoice(), from, count, heard.data()));
-        size_t wrong = 0;
-        for (size_t i = 0; i < count; ++i) {
-            StereoSample expected = toneSample(from + i);
-            wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
-        }
-        EXPECT_EQ(wrong, 0u) << "frames of the first tenth of a second that are not the movie's sound there";
+        auto wrong = framesNotTheTone(*player, from, AudioOutput::kSampleRate / 10);
+        ASSERT_TRUE(wrong);
+        EXPECT_EQ(*wrong, 0u) << "frames of the first tenth of a second that are not the movie's sound there";
     }
 }
 

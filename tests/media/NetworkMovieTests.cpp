@@ -239,21 +239,29 @@ TEST_F(MediaTest, ClosingAMovieWhileItOpensDoesNotWaitForItsServer)
     }
 }
 
-// Playing on from near the end, the decoder and the sound ask the server
-// anew; once armed, it holds both answers.
+// Played near the end first, the movie is then sought back to a place
+// neither the decoder nor the sound has read: a read that goes back cannot
+// go on with the answer it had, so each asks the server anew, and once
+// armed, it holds both answers.
+// (Going forward, a read may carry on along an answer from before the arming,
+// whose bytes already wait in the socket.)
 TEST_F(MediaTest, SeekingAndClosingAMovieWhoseServerStallsDoNotWaitForIt)
 {
     NetworkTimeout patient(600);
     NetworkPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start(AVURLAsset::URLAssetWithURL(NSURL::URLWithString(playback.server.url("/movie.nut"))),
         [this](double seconds) { advance(seconds); }));
+    playback.player->seekToTime(CMTimeMakeWithSeconds(35, NSEC_PER_SEC_TIMESCALE));
+    playback.player->play();
+    advance(0.5);
     playback.server.arm();
-    auto seekNearTheEnd = [&] {
-        playback.player->seekToTime(CMTimeMakeWithSeconds(35, NSEC_PER_SEC_TIMESCALE));
+    auto seekBack = [&] {
+        playback.player->seekToTime(CMTimeMakeWithSeconds(20, NSEC_PER_SEC_TIMESCALE));
         playback.player->play();
-        ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return playback.server.waitingRequests() >= 2; })) << "the decoder and the sound wait on the server";
+        ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return playback.server.waitingRequests() >= 2; }))
+            << "the decoder and the sound wait on the server; waiting: " << playback.server.waitingRequests();
     };
-    EXPECT_TRUE(returnsWhileTheServerHolds(playback.server, seekNearTheEnd)) << "the seek waited for the network";
+    EXPECT_TRUE(returnsWhileTheServerHolds(playback.server, seekBack)) << "the seek waited for the network";
     auto close = [&] { playback.close(); };
     EXPECT_TRUE(returnsWhileTheServerHolds(playback.server, close)) << "closing waited for the network";
 }
