@@ -350,11 +350,7 @@ UIView* UIScrollView::zoomingView() const
 
 void UIScrollView::applyZoom(CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor)
 {
-    applyZoom(zoomingView(), scale, anchorInView, contentPointAtAnchor);
-}
-
-void UIScrollView::applyZoom(UIView* view, CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor)
-{
+    UIView* view = zoomingView();
     if (!view || scale <= 0)
         return;
     CGSize size = view->bounds().size;
@@ -447,8 +443,7 @@ void UIScrollView::setZoomScale(CGFloat scale, bool animated)
     // Where the offset ends once clamped at the new scale.
     auto settleOffset = [this] { setContentOffset(clampedOffset(contentOffset())); };
     stopAnimation();
-    // Already there: nothing moves, so no delegate hears of a zoom (a turn
-    // that starts meanwhile would take one as a zoom that stops it).
+    // Already there: nothing moves, so no delegate hears of a zoom.
     if (animated && scale == zoomScale_) {
         settleOffset();
         return;
@@ -458,16 +453,9 @@ void UIScrollView::setZoomScale(CGFloat scale, bool animated)
         settleOffset();
         return;
     }
-    CGFloat from = zoomScale_;
-    std::weak_ptr<UIView> zoomed = view->self<UIView>();
-    animate(kScrollAnimationDuration, [this, from, scale, anchor, contentPoint, zoomed](double t) {
-        if (auto still = zoomed.lock())
-            applyZoom(still.get(), lerp(from, scale, easeOut(t)), anchor, contentPoint);
-    }, [this, view, settleOffset] {
+    animateZoom(*view, [this, scale, anchor, contentPoint, settleOffset] {
+        applyZoom(scale, anchor, contentPoint);
         settleOffset();
-        hideIndicatorsLater();
-        if (auto d = delegate())
-            d->scrollViewDidEndZooming(this, view, zoomScale_);
     });
 }
 
@@ -495,16 +483,30 @@ void UIScrollView::zoomToRect(CGRect rect, bool animated)
         place(scale, target);
         return;
     }
-    CGFloat fromScale = zoomScale_;
-    CGPoint fromOffset = contentOffset();
-    animate(kScrollAnimationDuration, [place, fromScale, scale, fromOffset, target](double t) {
-        double e = easeOut(t);
-        place(lerp(fromScale, scale, e), lerp(fromOffset, target, e));
-    }, [this, view] {
-        hideIndicatorsLater();
-        if (auto d = delegate())
-            d->scrollViewDidEndZooming(this, view, zoomScale_);
-    });
+    animateZoom(*view, [place, scale, target] { place(scale, target); });
+}
+
+void UIScrollView::animateZoom(UIView& view, std::function<void()> place)
+{
+    // As on the phone, the scale and the offset take their new values at
+    // once and the delegate hears of the zoom once, within the call; only the
+    // picture moves there over time. Told on every frame instead, a delegate
+    // would take the frames that come after the call for a pinch.
+    unsigned generation = ++animationGeneration_;
+    std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    std::weak_ptr<UIView> zoomed = view.self<UIView>();
+    UIView::animateWithDuration(kScrollAnimationDuration, 0,
+        UIViewAnimationOptionCurveEaseOut | UIViewAnimationOptionBeginFromCurrentState | UIViewAnimationOptionAllowUserInteraction,
+        std::move(place), [weak, zoomed, generation](bool) {
+            auto scroll = weak.lock();
+            auto view = zoomed.lock();
+            // A pinch, a drag or another zoom since has taken over the picture.
+            if (!scroll || !view || scroll->animationGeneration_ != generation)
+                return;
+            scroll->hideIndicatorsLater();
+            if (auto d = scroll->delegate())
+                d->scrollViewDidEndZooming(scroll.get(), view.get(), scroll->zoomScale_);
+        });
 }
 
 // Frame-stepped animations ------------------------------------------------------

@@ -108,9 +108,9 @@ private:
     // Scales the zooming view, keeping the content point under `anchor`
     // (a point of the scroll view's frame area, relative to its bounds origin) in place.
     void applyZoom(CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor);
-    // The same on the view the zoom began with: an animated zoom runs to its
-    // end even when the delegate names no view to zoom any more.
-    void applyZoom(UIView* view, CGFloat scale, CGPoint anchorInView, CGPoint contentPointAtAnchor);
+    // Runs `place`, which zooms `view` to its new scale and offset, inside a
+    // view animation; did-end-zooming follows when the picture has arrived.
+    void animateZoom(UIView& view, std::function<void()> place);
     void startDeceleration(CGPoint velocity);
     void settle(bool afterDrag);
     void endDeceleration();

@@ -3,23 +3,30 @@
 // title bubble. On the main screen of the reduced demo bundle, virtual clock.
 
 #include "PinsSession.h"
+#include "ToolMenuDriver.h"
 
 #include "app/MainViewController_Pad.h"
+#include "app/PinchScrollView.h"
+#include "content/GlobalIndex.h"
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "content/PartViews.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
+#include "panels/CNIndex.h"
+#include "panels/CNIndexTab.h"
 #include "pins/CustomFlag.h"
 #include "pins/Pins.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UITableView.h"
 #include "platform/uikit/UITextField.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -43,6 +50,19 @@ std::string pinOfAnotherPart(const std::string& part, std::string* itsPart)
         }
     }
     return {};
+}
+
+std::optional<NSIndexPath> rowTitled(const CNIndex& index, const std::string& title)
+{
+    const auto& sections = index.displayList();
+    for (size_t section = 0; section < sections.size(); ++section) {
+        const auto& rows = sections[section].timeZones;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row]->title == title)
+                return NSIndexPath { static_cast<long>(section), static_cast<long>(row) };
+        }
+    }
+    return std::nullopt;
 }
 
 class Counter {
@@ -186,4 +206,59 @@ TEST(PinsFromIndex, AUserPinDeletedAfterTheChoiceIsNotLookedFor)
     EXPECT_FALSE(main->selectedPin());
     session.host().advance(2);
     EXPECT_EQ(Logic::center()->currentExactView(), "Anterior");
+}
+
+TEST(PinsFromIndex, AChoiceOnAZoomedPictureTurnsToThePinAndLeavesTheScreenTakingTouches)
+{
+    // The index zooms the picture back to 1 as it hands the choice over; the
+    // turn the choice starts on the same part must still reach the pin's view
+    // ("Lateral", where both pins lie) and leave the screen to the user.
+    struct Case {
+        const char* name;
+        const std::shared_ptr<CNIndexTab>& (CNIndex::*tab)() const;
+        const char* title;
+    };
+    const Case cases[] {
+        { "a built-in pin", &CNIndex::pinsTab, "Pelvic Girdle" },
+        { "a user pin", &CNIndex::myPinsTab, "Seen from the side" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PinsSession session("main");
+        ASSERT_TRUE(session.started());
+        const Value record(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value("Seen from the side") },
+            { "on", Value(true) }, { "id", Value("7") }, { "part", Value("Body") }, { "view", Value("Lateral") }, { "note", Value("") } });
+        Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(Dictionary { { "7", record } }) } }));
+        auto main = session.controller();
+        auto& host = session.host();
+        host.pinch({ 160, 250 }, 60, 160);
+        host.advance(0.5);
+        ASSERT_GT(main->scrollViewForMain()->zoomScale(), 1.2);
+
+        ToolMenuDriver driver(session);
+        driver.tapItem("Index");
+        auto index = main->indexView();
+        ASSERT_TRUE(index);
+        driver.tapView(*((*index).*c.tab)());
+        auto row = rowTitled(*index, c.title);
+        ASSERT_TRUE(row);
+        auto& table = *index->indexTableView();
+        table.scrollToRowAtIndexPath(*row, UITableViewScrollPositionMiddle, false);
+        host.advance(1.1);
+        CGRect rect = table.rectForRowAtIndexPath(*row);
+        host.tap(session.windowPoint(table, { CGRectGetMidX(rect), CGRectGetMidY(rect) }));
+
+        ASSERT_TRUE(session.runUntil([&] { return bubbleOpenWithTitle(c.title) && session.idle(); }, 20))
+            << "stopped at step " << globalIndex << ", touches " << (main->isTouchesOff() ? "off" : "on");
+        host.advance(1);
+        EXPECT_EQ(globalIndex, 9);
+        EXPECT_EQ(Logic::center()->currentExactView(), "Lateral");
+        EXPECT_EQ(main->scrollViewForMain()->zoomScale(), 1);
+        EXPECT_FALSE(main->selectedPin());
+        EXPECT_FALSE(main->directionAnimation());
+
+        // The picture takes touches: a swipe turns the organ on.
+        host.drag({ 250, 350 }, { 170, 350 }, 0.3, 8);
+        EXPECT_NE(globalIndex, 9);
+    }
 }

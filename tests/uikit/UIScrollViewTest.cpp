@@ -1,4 +1,5 @@
 #include "platform/host/HeadlessHost.h"
+#include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,16 @@ class ZoomDelegate : public NSObject, public UIScrollViewDelegate {
 public:
     UIView* viewForZoomingInScrollView(UIScrollView*) override { return content.get(); }
     void scrollViewWillBeginZooming(UIScrollView*, UIView*) override { add("willBeginZooming"); }
-    void scrollViewDidZoom(UIScrollView*) override { add("didZoom"); }
+    void scrollViewDidZoom(UIScrollView* scroll) override
+    {
+        add("didZoom");
+        zooms.push_back(scroll->zoomScale());
+    }
     void scrollViewDidEndZooming(UIScrollView*, UIView*, CGFloat scale) override
     {
         add("didEndZooming");
         endScale = scale;
+        ++ends;
     }
     void scrollViewWillBeginDragging(UIScrollView*) override { add("willBeginDragging"); }
     void scrollViewDidEndDragging(UIScrollView*, bool decelerate) override { add(decelerate ? "didEndDragging decelerate" : "didEndDragging"); }
@@ -39,6 +46,9 @@ public:
 
     std::shared_ptr<UIView> content;
     std::vector<std::string> log;
+    // The scale each did-zoom found, and how many zooms ended.
+    std::vector<CGFloat> zooms;
+    int ends { 0 };
     CGFloat endScale { 0 };
 };
 
@@ -116,6 +126,54 @@ TEST_F(UIScrollViewTest, AnAnimatedZoomToTheScaleShownTellsTheDelegateNothing)
     host.advance(0.5);
     EXPECT_TRUE(delegate->log.empty()) << delegate->log.front();
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+}
+
+TEST_F(UIScrollViewTest, AnAnimatedZoomTakesItsScaleAtOnceAndTellsTheDelegateOnceWithinTheCall)
+{
+    // The picture moves over time; whoever the delegate is finds the new
+    // scale when told, and nothing more until the zoom has ended.
+    struct Case {
+        const char* name;
+        CGFloat from;
+        std::function<void(UIScrollView&)> zoom;
+        CGFloat to;
+    };
+    const Case cases[] {
+        { "back to 1", 2, [](UIScrollView& s) { s.setZoomScale(1, true); }, 1 },
+        { "onto a rectangle", 1, [](UIScrollView& s) { s.zoomToRect(CGRectMake(160, 240, 160, 240), true); }, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setZoomScale(c.from, false);
+        host.advance(1);
+        delegate->zooms.clear();
+        delegate->ends = 0;
+        c.zoom(*scroll);
+        EXPECT_DOUBLE_EQ(scroll->zoomScale(), c.to);
+        EXPECT_EQ(delegate->zooms, std::vector<CGFloat> { c.to });
+        host.advance(0.15);
+        CGFloat shown = delegate->content->layer()->presentationLayer()->affineTransform().a;
+        EXPECT_GT(shown, std::min(c.from, c.to));
+        EXPECT_LT(shown, std::max(c.from, c.to));
+        EXPECT_EQ(delegate->ends, 0);
+        host.advance(0.5);
+        EXPECT_EQ(delegate->zooms.size(), 1u);
+        EXPECT_EQ(delegate->ends, 1);
+        EXPECT_DOUBLE_EQ(delegate->endScale, c.to);
+        EXPECT_DOUBLE_EQ(delegate->content->layer()->presentationLayer()->affineTransform().a, c.to);
+    }
+}
+
+TEST_F(UIScrollViewTest, APinchDuringAnAnimatedZoomTakesThePictureOverAndEndsOnce)
+{
+    scroll->setZoomScale(2, false);
+    scroll->setZoomScale(1, true);
+    host.pinch(CGPointMake(160, 240), 100, 150);
+    host.advance(1);
+    EXPECT_NEAR(scroll->zoomScale(), 1.5, 0.01);
+    EXPECT_EQ(delegate->ends, 1);
+    EXPECT_NEAR(delegate->endScale, 1.5, 0.01);
+    EXPECT_NEAR(delegate->content->layer()->presentationLayer()->affineTransform().a, 1.5, 0.01);
 }
 
 TEST_F(UIScrollViewTest, DragScrollsTheContentAndGlides)
