@@ -47,12 +47,18 @@ TEST_F(ConnectionLossTest, AStatementSlowerThanTheReadTimeOutFailsAndTheNextReco
     NotesSettings::setCurrent(serverSettings());
     // The abandoned post still waits on the server. Whether the server
     // finishes it or drops it with its connection once the lock goes is the
-    // server's choice; wait until it has made it, then the reconnected client
-    // reads what the table holds: the post once, or not.
-    std::string abandoned = "SELECT COUNT(*) FROM information_schema.processlist WHERE user = 'velmora_app' AND info LIKE '%postMessage%'";
-    ASSERT_TRUE(eventually([&] { return admin_->count(abandoned) == 1; })) << "the post waits behind the lock";
+    // server's choice; wait until its connection has left the statement (its
+    // listed text is no guide: while the function runs, the server lists the
+    // statement inside it), then the reconnected client reads what the table
+    // holds: the post once, or not.
+    std::string abandoned;
+    ASSERT_TRUE(eventually([&] {
+        abandoned = admin_->value("SELECT id FROM information_schema.processlist WHERE user = 'velmora_app' AND info LIKE '%postMessage%'").value_or("");
+        return !abandoned.empty();
+    })) << "the post waits behind the lock";
     locker.exec("UNLOCK TABLES");
-    ASSERT_TRUE(eventually([&] { return admin_->count(abandoned) == 0; })) << "the server is done with the abandoned post";
+    std::string stillAtIt = "SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + abandoned + " AND command <> 'Sleep'";
+    ASSERT_TRUE(eventually([&] { return admin_->count(stillAtIt) == 0; })) << "the server is done with the abandoned post";
     long long stored = admin_->count("SELECT COUNT(*) FROM messages WHERE pin_table = '" + table + "'");
     ASSERT_LE(stored, 1);
     auto latest = send("update", { table, 2LL, 0LL });
