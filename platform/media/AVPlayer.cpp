@@ -13,6 +13,8 @@
 namespace {
 // Times within this of the end count as the end (decimal clock steps).
 constexpr double kEndSlack = 1e-6;
+// The longest a start waits for its sound once its picture is there.
+constexpr double kLongestSoundWait = 0.5;
 }
 
 struct AVPlayer::TimeObserver : public NSObject {
@@ -163,6 +165,7 @@ void AVPlayer::setRate(float rate)
     stopSound();
     anchorTime_ = currentSeconds();
     anchorClock_ = NSRunLoop::mainRunLoop().now();
+    startHeldSince_.reset();
     rate_ = rate;
     if (running()) {
         // Playing on from the very end (action at end "none") reports the end again.
@@ -186,6 +189,7 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
     double end = itemSeconds();
     anchorTime_ = std::max(0.0, end > 0 ? std::min(seconds, end) : seconds);
     anchorClock_ = NSRunLoop::mainRunLoop().now();
+    startHeldSince_.reset();
     if (anchorTime_ < end - kEndSlack)
         endReported_ = false;
     if (item_->status() != AVPlayerItemStatusReadyToPlay)
@@ -241,11 +245,24 @@ void AVPlayer::tick()
     // the sound's listeners tick again.
     bool pictureMissing = !picture && decoder.decodingFirstPicture();
     bool soundMissing = rate_ == 1 && !soundVoice_ && sound && time < end - kEndSlack && !sound->readyAt(soundFrame);
-    awaitingStart_ = running() && (pictureMissing || soundMissing);
+    bool holding = running() && (pictureMissing || soundMissing);
+    if (holding && !startHeldSince_)
+        startHeldSince_ = loop.now();
+    // The sound holds the start a moment at most (a network movie's may be
+    // slow to come): then the picture starts, and the voice joins at its
+    // place once the sound there is decoded (startSound, at every tick).
+    double soundDeadline = startHeldSince_.value_or(0) + kLongestSoundWait;
+    if (holding && !pictureMissing && loop.now() >= soundDeadline)
+        holding = false;
+    awaitingStart_ = holding;
+    if (!awaitingStart_)
+        startHeldSince_.reset();
     if (awaitingStart_) {
         if (tickTask_)
             loop.cancelTask(tickTask_);
         tickTask_ = 0;
+        if (!pictureMissing)
+            scheduleTick(soundDeadline - loop.now());
         return;
     }
     if (picture) {

@@ -285,13 +285,9 @@ bool MediaFile::receiveFrame(AVFrame* into)
         int result = avcodec_receive_frame(impl.video, into);
         if (result == 0)
             return true;
-        if (result == AVERROR_EOF)
-            return false;
-        if (result != AVERROR(EAGAIN)) {
-            decodeFailed_ = true;
-            return false;
-        }
-        if (impl.drained)
+        // Other than EAGAIN: a frame the decoder could not make of a damaged
+        // packet, passed over as the next packet is fed.
+        if (result == AVERROR_EOF || impl.drained)
             return false;
         // Feed the decoder the next packet of our stream.
         while (true) {
@@ -310,11 +306,10 @@ bool MediaFile::receiveFrame(AVFrame* into)
                 break;
             }
             bool ours = impl.packet->stream_index == videoStream_;
-            if (ours && avcodec_send_packet(impl.video, impl.packet) < 0) {
-                av_packet_unref(impl.packet);
-                decodeFailed_ = true;
-                return false;
-            }
+            // A damaged packet the decoder refuses is skipped, as players
+            // do: only a file that cannot be read on stops the movie.
+            if (ours)
+                avcodec_send_packet(impl.video, impl.packet);
             av_packet_unref(impl.packet);
             if (ours)
                 break;
@@ -492,14 +487,14 @@ bool MediaFile::decodeAudioFrame()
             av_frame_unref(audio.frame);
             return true;
         }
-        if (result == AVERROR_EOF || (result == AVERROR(EAGAIN) && audio.draining)) {
+        if (result == AVERROR_EOF || audio.draining) {
             // The end: what the resampler still holds.
             convert(nullptr);
             audio.ended = true;
             return audio.carried() > 0;
         }
-        if (result != AVERROR(EAGAIN))
-            return failed();
+        // Other than EAGAIN: a frame the decoder could not make of a damaged
+        // packet, passed over as the next packet is fed.
         result = av_read_frame(impl.format, impl.packet);
         if (result < 0) {
             if (impl.readFailed(result))
