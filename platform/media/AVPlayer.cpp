@@ -93,6 +93,8 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
     anchorTime_ = 0;
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     awaitingStart_ = false;
+    startHeldSince_.reset();
+    placeStarted_ = false;
     endReported_ = false;
     if (item_) {
         item_->attachToPlayer(this);
@@ -166,6 +168,7 @@ void AVPlayer::setRate(float rate)
     anchorTime_ = currentSeconds();
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     startHeldSince_.reset();
+    placeStarted_ = false;
     rate_ = rate;
     if (running()) {
         // Playing on from the very end (action at end "none") reports the end again.
@@ -190,6 +193,7 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
     anchorTime_ = std::max(0.0, end > 0 ? std::min(seconds, end) : seconds);
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     startHeldSince_.reset();
+    placeStarted_ = false;
     if (anchorTime_ < end - kEndSlack)
         endReported_ = false;
     if (item_->status() != AVPlayerItemStatusReadyToPlay)
@@ -244,7 +248,7 @@ void AVPlayer::tick()
     // to be heard, rather than start its voice on silence. The decoder's and
     // the sound's listeners tick again.
     bool pictureMissing = !picture && decoder.decodingFirstPicture();
-    bool soundMissing = rate_ == 1 && !soundVoice_ && sound && time < end - kEndSlack && !sound->readyAt(soundFrame);
+    bool soundMissing = rate_ == 1 && !placeStarted_ && !soundVoice_ && sound && time < end - kEndSlack && !sound->readyAt(soundFrame);
     bool holding = running() && (pictureMissing || soundMissing);
     if (holding && !startHeldSince_)
         startHeldSince_ = loop.now();
@@ -255,14 +259,19 @@ void AVPlayer::tick()
     if (holding && !pictureMissing && loop.now() >= soundDeadline)
         holding = false;
     awaitingStart_ = holding;
-    if (!awaitingStart_)
+    if (!awaitingStart_) {
         startHeldSince_.reset();
+        placeStarted_ = running();
+    }
     if (awaitingStart_) {
         if (tickTask_)
             loop.cancelTask(tickTask_);
         tickTask_ = 0;
-        if (!pictureMissing)
+        if (!pictureMissing) {
+            // The place's picture shows while time waits for its sound.
+            showPicture(picture);
             scheduleTick(soundDeadline - loop.now());
+        }
         return;
     }
     if (picture) {

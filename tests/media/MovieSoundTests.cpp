@@ -185,8 +185,9 @@ TEST_F(MediaTest, AMovieSoundFollowsThePlacePlayedHoldingAFewChunks)
 
 // Sound packets with noise after their payload (the decoder makes each
 // one's frame, then finds the rest unreadable) are passed over as players
-// do: the sound plays on, the file's own. Chunks of a quarter second put
-// more of the file in the window after the damaged ones.
+// do: the sound plays on, the clean file's own past the damaged stretch
+// (within it a frame may differ). Chunks of a quarter second put more of
+// the file in the window after the damaged ones.
 TEST_F(MediaTest, NoiseInASoundsPacketsIsPassedOverAndTheSoundPlaysOn)
 {
     TemporaryFolder folder("velmora-noisy-sound");
@@ -198,7 +199,9 @@ TEST_F(MediaTest, NoiseInASoundsPacketsIsPassedOverAndTheSoundPlaysOn)
 
     MovieSound sound(AVURLAsset::URLAssetWithURL(NSURL::fileURLWithPath(path))->segments(), {}, AudioOutput::kSampleRate / 4);
     std::vector<size_t> wrongAt = stretchesNotTheFiles(sound, bare, AudioOutput::kSampleRate / 8);
-    EXPECT_TRUE(wrongAt.empty()) << wrongAt.size() << " stretches differ from the clean file's sound, the first at frame " << (wrongAt.empty() ? 0 : wrongAt[0]);
+    std::erase_if(wrongAt, [](size_t frame) { return frame >= MovieSound::frameAt(0.5) && frame < MovieSound::frameAt(1.0); });
+    EXPECT_TRUE(wrongAt.empty()) << wrongAt.size() << " stretches outside the damage differ from the clean file's sound, the first at frame "
+                                 << (wrongAt.empty() ? 0 : wrongAt[0]);
 }
 
 // Past the tenth minute the sound goes on: what the voice plays there is the

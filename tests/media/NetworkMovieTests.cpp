@@ -345,22 +345,24 @@ TEST_F(MediaTest, SeekingAndClosingAMovieWhoseServerStallsDoNotWaitForIt)
     EXPECT_TRUE(returnsWhileTheServerHolds(playback.server, close)) << "closing waited for the network";
 }
 
-// The second copy's file is read at 59.9 s (from its key frame at 50 s) by
-// both the decoder and the sound before the time-out is shortened; sought
-// there again, the decoder goes back to the key frame and asks the server
-// anew, while the sound has its window decoded and asks nothing: the one
-// read held is the decoder's, and only it is bound by the short time-out.
+// The sound reads a composition's next file ten seconds of the timeline
+// before the picture does: played at 38 s, the sound has the second copy
+// open and its first ten seconds decoded, while the decoder has not opened
+// it. With the time-out shortened, the place sought at 40.5 s has the
+// decoder open the second copy, and its reads are bound by the short
+// time-out; the sound reads on along the answer it has and asks nothing: the
+// one request held, whose read gives up, is the decoder's.
 TEST_F(MediaTest, AMovieWhoseServerStallsFailsAfterTheNetworkTimeOut)
 {
     NetworkTimeout patient(600);
     NetworkPlayback playback;
     ASSERT_NO_FATAL_FAILURE(playback.start(twoCopies(playback.server), [this](double seconds) { advance(seconds); }));
-    playback.player->seekToTime(CMTimeMakeWithSeconds(59.9, NSEC_PER_SEC_TIMESCALE));
+    playback.player->seekToTime(CMTimeMakeWithSeconds(38, NSEC_PER_SEC_TIMESCALE));
     advance(0);
     CGImageRef shown = playback.layer->contents();
     NetworkTimeout brief(0.5);
     playback.server.arm();
-    playback.player->seekToTime(CMTimeMakeWithSeconds(59.9, NSEC_PER_SEC_TIMESCALE));
+    playback.player->seekToTime(CMTimeMakeWithSeconds(40.5, NSEC_PER_SEC_TIMESCALE));
     playback.player->play();
     ASSERT_TRUE(eventuallyOnTheMainLoop([&] { return playback.item->status() == AVPlayerItemStatusFailed; }));
     EXPECT_EQ(playback.server.waitingRequests(), 1) << "the decoder's read, held by the server, gave up; nothing else waited";
