@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -185,23 +186,38 @@ TEST_F(MediaTest, AMovieSoundFollowsThePlacePlayedHoldingAFewChunks)
 
 // Sound packets with noise after their payload (the decoder makes each
 // one's frame, then finds the rest unreadable) are passed over as players
-// do: the sound plays on, the clean file's own past the damaged stretch
-// (within it a frame may differ). Chunks of a quarter second put more of
-// the file in the window after the damaged ones.
+// do. Played in order, the sound is the clean file's own outside the damaged
+// stretch (within it a frame may differ); jumped into, with the damaged chunk
+// and more of the file after it in the window at once (chunks of a quarter
+// second), the sound after the damage is there.
 TEST_F(MediaTest, NoiseInASoundsPacketsIsPassedOverAndTheSoundPlaysOn)
 {
     TemporaryFolder folder("velmora-noisy-sound");
     std::string path = folder.file("noisy.mp4");
-    ASSERT_EQ(copyWithDamagedPackets(bundleFile("fixtures/clip_with_audio.mp4"), path, { PacketDamage::Kind::TrailingNoise, true, 0.5, 1.0 }), "");
+    ASSERT_EQ(copyWithDamagedPackets(bundleFile("fixtures/clip_with_audio.mp4"), path, { PacketDamage::Kind::TrailingNoise, true, 0.5, 0.6 }), "");
     std::vector<int16_t> bare;
     auto clean = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr);
     ASSERT_TRUE(clean && clean->decodeAudio(AudioOutput::kSampleRate, bare));
+    auto segments = AVURLAsset::URLAssetWithURL(NSURL::fileURLWithPath(path))->segments();
+    const size_t chunk = AudioOutput::kSampleRate / 4;
 
-    MovieSound sound(AVURLAsset::URLAssetWithURL(NSURL::fileURLWithPath(path))->segments(), {}, AudioOutput::kSampleRate / 4);
-    std::vector<size_t> wrongAt = stretchesNotTheFiles(sound, bare, AudioOutput::kSampleRate / 8);
-    std::erase_if(wrongAt, [](size_t frame) { return frame >= MovieSound::frameAt(0.5) && frame < MovieSound::frameAt(1.0); });
+    MovieSound inOrder(segments, {}, chunk);
+    const size_t step = chunk / 2;
+    std::vector<size_t> wrongAt = stretchesNotTheFiles(inOrder, bare, step);
+    std::erase_if(wrongAt, [&](size_t frame) { return frame + step > MovieSound::frameAt(0.5) && frame < MovieSound::frameAt(0.6); });
     EXPECT_TRUE(wrongAt.empty()) << wrongAt.size() << " stretches outside the damage differ from the clean file's sound, the first at frame "
                                  << (wrongAt.empty() ? 0 : wrongAt[0]);
+
+    MovieSound jumped(segments, {}, chunk);
+    jumped.follow(MovieSound::frameAt(0.45));
+    advance(0);
+    EXPECT_TRUE(jumped.readyAt(MovieSound::frameAt(0.45)));
+    std::vector<int16_t> heard(MovieSound::frameAt(0.2) * 2);
+    jumped.stream()->mixInto(MovieSound::frameAt(0.7), heard.size() / 2, 1.0f, heard.data());
+    int loudest = 0;
+    for (int16_t sample : heard)
+        loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 2000) << "the tone at 0.7-0.9 s, after the damage";
 }
 
 // Past the tenth minute the sound goes on: what the voice plays there is the
