@@ -16,6 +16,11 @@
 // half a millisecond or so). Answers "" or what went wrong.
 std::string writeLongMovie(const std::string& path, double seconds, double toneFrom, double toneTo);
 
+// A 440-Hz tone of `channels` channels as an AAC track alone, `seconds`
+// long, in the container named ("adts": raw frames, which can be put one
+// after another). Answers "" or what went wrong.
+std::string writeAacTone(const std::string& path, const char* container, int channels, double seconds);
+
 struct StereoSample {
     int16_t left;
     int16_t right;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -354,4 +355,31 @@ TEST_F(MediaTest, ACancelledFileEndsItsAudioDecodeAtOnce)
     EXPECT_FALSE(file->decodeAudio(AudioOutput::kSampleRate, samples));
     EXPECT_TRUE(samples.empty());
     EXPECT_TRUE(file->audioFailed());
+}
+
+// Raw AAC frames of two sounds one after the other, stereo then mono: the
+// decoder's frames change their channels part-way (as a broadcast's may, or
+// a damaged packet's frame), and the resampler, set up for two, is set up
+// anew for one instead of reading a plane the frame lacks.
+TEST_F(MediaTest, ASoundWhoseChannelsChangePartWayIsDecodedOnThrough)
+{
+    TemporaryFolder folder("velmora-channels-change");
+    std::string stereo = folder.file("stereo.aac");
+    std::string mono = folder.file("mono.aac");
+    ASSERT_EQ(writeAacTone(stereo, "adts", 2, 1), "");
+    ASSERT_EQ(writeAacTone(mono, "adts", 1, 1), "");
+    std::string path = folder.file("both.aac");
+    {
+        std::ofstream both(path, std::ios::binary);
+        both << std::ifstream(stereo, std::ios::binary).rdbuf() << std::ifstream(mono, std::ios::binary).rdbuf();
+    }
+    auto file = MediaFile::open(*NSURL::fileURLWithPath(path), nullptr);
+    ASSERT_TRUE(file && file->hasAudio());
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(file->decodeAudio(AudioOutput::kSampleRate, samples));
+    EXPECT_NEAR(samples.size() / 2.0 / AudioOutput::kSampleRate, 2, 0.1) << "both seconds are heard";
+    int loudest = 0;
+    for (size_t i = samples.size() * 3 / 4; i < samples.size(); ++i)
+        loudest = std::max(loudest, std::abs(int(samples[i])));
+    EXPECT_GT(loudest, 2000) << "the mono second plays";
 }
