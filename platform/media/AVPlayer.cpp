@@ -13,7 +13,8 @@
 namespace {
 // Times within this of the end count as the end (decimal clock steps).
 constexpr double kEndSlack = 1e-6;
-// The longest a start waits for its sound once its picture is there.
+// The longest the start at a new place waits for its sound, from the first
+// tick that waited.
 constexpr double kLongestSoundWait = 0.5;
 }
 

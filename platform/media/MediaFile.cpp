@@ -314,11 +314,10 @@ bool MediaFile::receiveFrame(AVFrame* into)
         int result = avcodec_receive_frame(impl.video, into);
         if (result == 0)
             return true;
-        // Other than EAGAIN: a frame the decoder could not make of a damaged
-        // packet, passed over as the next packet is fed.
         if (result == AVERROR_EOF || impl.drained)
             return false;
-        // Feed the decoder the next packet of our stream.
+        // EAGAIN, or a frame the decoder could not make of a damaged packet
+        // (passed over): feed it the next packet of our stream.
         while (true) {
             if (impl.cancelled()) {
                 decodeFailed_ = true;
@@ -518,8 +517,8 @@ bool MediaFile::decodeAudioFrame()
             audio.ended = true;
             return audio.carried() > 0;
         }
-        // Other than EAGAIN: a frame the decoder could not make of a damaged
-        // packet, passed over as the next packet is fed.
+        // EAGAIN, or a frame the decoder could not make of a damaged packet
+        // (passed over): feed it the next packet.
         result = av_read_frame(impl.format, impl.packet);
         if (result < 0) {
             if (impl.readFailed(result))

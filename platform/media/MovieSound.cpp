@@ -35,8 +35,9 @@ struct MovieSound::Timeline final : public AudioOutput::Stream {
         bool complete { false };
 
         size_t end() const { return first + samples.size() / 2; }
-        // Decoding on from frame `at` of the chunk leaves no gap in it.
-        bool reaches(size_t at) const { return first <= at && at <= end(); }
+        // Frame `at` of the chunk on is held, or comes by decoding on from
+        // end() (no gap before it).
+        bool serves(size_t at) const { return first <= at && (complete || at <= end()); }
     };
     enum class FileSound { Unknown, Audible, Silent };
 
@@ -322,7 +323,7 @@ void MovieSound::decodeChunk(const ChunkKey& key, size_t start, uint64_t generat
     {
         std::lock_guard lock(timeline_->mutex);
         chunk = &timeline_->chunks[key];
-        if (!chunk->reaches(start)) {
+        if (!chunk->serves(start)) {
             *chunk = Timeline::Chunk {};
             chunk->first = start;
         }
