@@ -1,6 +1,7 @@
-// Movies read from a web server that stalls or drips: opening one never holds
-// the main thread, a read gives up after the network time-out, and closing or
-// seeking a movie never waits on the server.
+// Movies read from a web server that stalls, drips or drops a connection:
+// opening one never holds the main thread, a read gives up after the network
+// time-out, closing or seeking a movie never waits on the server, and the
+// sound holds the picture only briefly and fails on its own.
 
 #include "LongMovie.h"
 #include "MediaFixture.h"
