@@ -13,6 +13,9 @@
 namespace {
 // Times within this of the end count as the end (decimal clock steps).
 constexpr double kEndSlack = 1e-6;
+// The longest the start at a new place waits for its sound, from the first
+// tick that waited.
+constexpr double kLongestSoundWait = 0.5;
 }
 
 struct AVPlayer::TimeObserver : public NSObject {
@@ -91,6 +94,8 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
     anchorTime_ = 0;
     anchorClock_ = NSRunLoop::mainRunLoop().now();
     awaitingStart_ = false;
+    startHeldSince_.reset();
+    placeStarted_ = false;
     endReported_ = false;
     if (item_) {
         item_->attachToPlayer(this);
@@ -163,6 +168,8 @@ void AVPlayer::setRate(float rate)
     stopSound();
     anchorTime_ = currentSeconds();
     anchorClock_ = NSRunLoop::mainRunLoop().now();
+    startHeldSince_.reset();
+    placeStarted_ = false;
     rate_ = rate;
     if (running()) {
         // Playing on from the very end (action at end "none") reports the end again.
@@ -186,6 +193,8 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime)
     double end = itemSeconds();
     anchorTime_ = std::max(0.0, end > 0 ? std::min(seconds, end) : seconds);
     anchorClock_ = NSRunLoop::mainRunLoop().now();
+    startHeldSince_.reset();
+    placeStarted_ = false;
     if (anchorTime_ < end - kEndSlack)
         endReported_ = false;
     if (item_->status() != AVPlayerItemStatusReadyToPlay)
@@ -240,12 +249,30 @@ void AVPlayer::tick()
     // to be heard, rather than start its voice on silence. The decoder's and
     // the sound's listeners tick again.
     bool pictureMissing = !picture && decoder.decodingFirstPicture();
-    bool soundMissing = rate_ == 1 && !soundVoice_ && sound && time < end - kEndSlack && !sound->readyAt(soundFrame);
-    awaitingStart_ = running() && (pictureMissing || soundMissing);
+    bool soundMissing = rate_ == 1 && !placeStarted_ && !soundVoice_ && sound && time < end - kEndSlack && !sound->readyAt(soundFrame);
+    bool holding = running() && (pictureMissing || soundMissing);
+    if (holding && !startHeldSince_)
+        startHeldSince_ = loop.now();
+    // The sound holds the start a moment at most (a network movie's may be
+    // slow to come): then the picture starts, and the voice joins at its
+    // place once the sound there is decoded (startSound, at every tick).
+    double soundDeadline = startHeldSince_.value_or(0) + kLongestSoundWait;
+    if (holding && !pictureMissing && loop.now() >= soundDeadline)
+        holding = false;
+    awaitingStart_ = holding;
+    if (!awaitingStart_) {
+        startHeldSince_.reset();
+        placeStarted_ = running();
+    }
     if (awaitingStart_) {
         if (tickTask_)
             loop.cancelTask(tickTask_);
         tickTask_ = 0;
+        if (!pictureMissing) {
+            // The place's picture shows while time waits for its sound.
+            showPicture(picture);
+            scheduleTick(soundDeadline - loop.now());
+        }
         return;
     }
     if (picture) {

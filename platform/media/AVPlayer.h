@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AVPlayerItem;
@@ -32,7 +33,10 @@ inline constexpr const char* MPMediaPlaybackIsPreparedToPlayDidChangeNotificatio
 // stays until then), and the decoder tells the player when it is there.
 // Played from a new place (the start, a seek, play after a pause), time
 // stands until that place has its picture and, at rate 1, its sound decoded:
-// picture and sound start there together.
+// picture and sound start there together (the place's picture shows while
+// time waits for the sound). A sound not there half a second after the
+// start began to wait holds the picture no longer: it joins the running
+// picture at its place once decoded.
 class AVPlayer : public NSObject, public KeyValueObservable {
 public:
     ~AVPlayer() override;
@@ -102,8 +106,12 @@ private:
     double anchorTime_ { 0 };  // item seconds at anchorClock_
     double anchorClock_ { 0 };
     // Playing from a new place whose picture, or sound, is not decoded yet:
-    // time stands at its anchor until both are.
+    // time stands at its anchor until both are (the sound for half a second
+    // at most), since the clock time in startHeldSince_. Once time has run
+    // from the place, a sound still missing holds it no more.
     bool awaitingStart_ { false };
+    std::optional<double> startHeldSince_;
+    bool placeStarted_ { false };
     bool endReported_ { false };
     NSRunLoop::TaskId tickTask_ { 0 };
     std::vector<AVPlayerLayer*> layers_;

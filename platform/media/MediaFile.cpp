@@ -125,6 +125,12 @@ struct MediaFile::Audio {
     SwrContext* resampler { nullptr };
     AVFrame* frame { nullptr };
     int sampleRate { 0 };
+    // What the resampler takes: a frame unlike it (a stream whose channels
+    // change, a damaged packet's frame) must not reach it, which would read
+    // planes the frame does not have.
+    int inputChannels { 0 };
+    int inputFormat { -1 };
+    int inputRate { 0 };
     double timeBase { 0 };
     // Seconds of the first frame a decode from the start gives: frame 0;
     // and the stamp of the track's first packet (before frame 0 when the
@@ -149,6 +155,29 @@ struct MediaFile::Audio {
         carryStart = position();
         carry.clear();
         carryUsed = 0;
+    }
+
+    // Sets the resampler up for input of `layout`, `format` and `rate`,
+    // converted to stereo at sampleRate; false when it cannot be.
+    bool takeInput(const AVChannelLayout& layout, int format, int rate)
+    {
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        AVChannelLayout input {}; // copying into a layout first frees what it holds
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC || layout.nb_channels <= 0)
+            av_channel_layout_default(&input, std::max(1, layout.nb_channels));
+        else
+            av_channel_layout_copy(&input, &layout);
+        swr_free(&resampler);
+        bool ok = rate > 0
+            && swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, sampleRate, &input, static_cast<AVSampleFormat>(format), rate, 0, nullptr) >= 0
+            && swr_init(resampler) >= 0;
+        inputChannels = input.nb_channels;
+        inputFormat = format;
+        inputRate = rate;
+        av_channel_layout_uninit(&input);
+        if (!ok)
+            swr_free(&resampler);
+        return ok;
     }
 
     ~Audio()
@@ -285,15 +314,10 @@ bool MediaFile::receiveFrame(AVFrame* into)
         int result = avcodec_receive_frame(impl.video, into);
         if (result == 0)
             return true;
-        if (result == AVERROR_EOF)
+        if (result == AVERROR_EOF || impl.drained)
             return false;
-        if (result != AVERROR(EAGAIN)) {
-            decodeFailed_ = true;
-            return false;
-        }
-        if (impl.drained)
-            return false;
-        // Feed the decoder the next packet of our stream.
+        // EAGAIN, or a frame the decoder could not make of a damaged packet
+        // (passed over): feed it the next packet of our stream.
         while (true) {
             if (impl.cancelled()) {
                 decodeFailed_ = true;
@@ -310,11 +334,10 @@ bool MediaFile::receiveFrame(AVFrame* into)
                 break;
             }
             bool ours = impl.packet->stream_index == videoStream_;
-            if (ours && avcodec_send_packet(impl.video, impl.packet) < 0) {
-                av_packet_unref(impl.packet);
-                decodeFailed_ = true;
-                return false;
-            }
+            // A damaged packet the decoder refuses is skipped, as players
+            // do: only a file that cannot be read on stops the movie.
+            if (ours)
+                avcodec_send_packet(impl.video, impl.packet);
             av_packet_unref(impl.packet);
             if (ours)
                 break;
@@ -440,18 +463,7 @@ bool MediaFile::startAudio(int sampleRate)
     if (!audio->codec || !audio->frame || avcodec_parameters_to_context(audio->codec, stream->codecpar) < 0
         || avcodec_open2(audio->codec, codec, nullptr) < 0)
         return false;
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    AVChannelLayout input {}; // copying into a layout first frees what it holds
-    if (audio->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->codec->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&input, std::max(1, audio->codec->ch_layout.nb_channels));
-    else
-        av_channel_layout_copy(&input, &audio->codec->ch_layout);
-    bool ok = swr_alloc_set_opts2(&audio->resampler, &stereo, AV_SAMPLE_FMT_S16, sampleRate, &input, audio->codec->sample_fmt,
-                  audio->codec->sample_rate, 0, nullptr)
-            >= 0
-        && swr_init(audio->resampler) >= 0;
-    av_channel_layout_uninit(&input);
-    if (!ok)
+    if (!audio->takeInput(audio->codec->ch_layout, audio->codec->sample_fmt, audio->codec->sample_rate))
         return false;
     audio_ = std::move(audio);
     return true;
@@ -462,6 +474,13 @@ bool MediaFile::decodeAudioFrame()
     Impl& impl = *impl_;
     Audio& audio = *audio_;
     auto convert = [&](const AVFrame* frame) {
+        // A frame unlike the ones before it sets the resampler up anew (what
+        // it held back is lost); one it cannot take is passed over.
+        if (frame && (frame->ch_layout.nb_channels != audio.inputChannels || frame->format != audio.inputFormat || frame->sample_rate != audio.inputRate)
+            && (frame->ch_layout.nb_channels <= 0 || !audio.takeInput(frame->ch_layout, frame->format, frame->sample_rate)))
+            return;
+        if (!audio.resampler)
+            return;
         int room = swr_get_out_samples(audio.resampler, frame ? frame->nb_samples : 0);
         if (room <= 0)
             return;
@@ -492,14 +511,14 @@ bool MediaFile::decodeAudioFrame()
             av_frame_unref(audio.frame);
             return true;
         }
-        if (result == AVERROR_EOF || (result == AVERROR(EAGAIN) && audio.draining)) {
+        if (result == AVERROR_EOF || audio.draining) {
             // The end: what the resampler still holds.
             convert(nullptr);
             audio.ended = true;
             return audio.carried() > 0;
         }
-        if (result != AVERROR(EAGAIN))
-            return failed();
+        // EAGAIN, or a frame the decoder could not make of a damaged packet
+        // (passed over): feed it the next packet.
         result = av_read_frame(impl.format, impl.packet);
         if (result < 0) {
             if (impl.readFailed(result))

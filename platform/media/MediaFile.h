@@ -62,10 +62,12 @@ public:
     // Positions the file so that the next frame returned is the one showing at
     // `seconds` (the last frame starting at or before it): zero tolerance.
     bool seek(double seconds);
-    // The next frame in order; nullopt at the end or when decoding fails.
+    // The next frame in order; nullopt at the end or when reading fails. A
+    // damaged packet the decoder refuses is skipped, as players do.
     std::optional<VideoFrame> nextVideoFrame();
-    // The last seek or frame failed (a damaged stream, a network read that
-    // timed out or was cancelled), as opposed to reaching the end.
+    // The last seek or frame failed (the file cannot be read on: an I/O
+    // error, a network read that timed out or was cancelled), as opposed to
+    // reaching the end.
     bool decodeFailed() const { return decodeFailed_; }
     // Frames converted to pictures so far: a seek converts only the frame
     // it lands on, however many it decodes to get there.
@@ -80,7 +82,8 @@ public:
     // a frame when the rate is converted).
     bool seekAudio(size_t frame);
     // Appends up to `frames` frames; answers how many (fewer only at the end
-    // of the track or on a failure, which audioFailed() tells).
+    // of the track or on a failure to read, which audioFailed() tells). A
+    // damaged packet is skipped.
     size_t readAudio(std::vector<int16_t>& samples, size_t frames);
     size_t audioPosition() const;
     bool audioFailed() const;

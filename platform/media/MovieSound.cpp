@@ -7,7 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
+
+namespace {
+// A chunk is decoded in this many pieces (a quarter second each), and each
+// piece is played as soon as it is there.
+constexpr size_t kPiecesPerChunk = 20;
+}
 
 // The timeline's pieces and the chunks decoded for them, shared with the
 // sound output's thread, which reads them while a voice plays.
@@ -20,16 +27,29 @@ struct MovieSound::Timeline final : public AudioOutput::Stream {
         size_t file;
         size_t fileStart;
     };
+    // What is decoded of one chunk: its frames [first, end()).
+    struct Chunk {
+        size_t first { 0 };
+        std::vector<int16_t> samples;
+        // Decoded to the chunk's end, or to where its file's sound ends.
+        bool complete { false };
+
+        size_t end() const { return first + samples.size() / 2; }
+        // Frame `at` of the chunk on is held, or comes by decoding on from
+        // end() (no gap before it).
+        bool serves(size_t at) const { return first <= at && (complete || at <= end()); }
+    };
+    enum class FileSound { Unknown, Audible, Silent };
+
     std::vector<Part> parts;
     size_t total { 0 };
     size_t chunkFrames { 0 };
 
     mutable std::mutex mutex;
-    // A chunk holds fewer frames where its file's sound ends.
-    std::map<ChunkKey, AudioOutput::Samples> chunks;
-    // Per file, once the files are open: whether its sound is decoded (it
-    // has a track, and reading it has not failed).
-    std::vector<bool> audible;
+    std::map<ChunkKey, Chunk> chunks;
+    // Per file: unknown until opened; silent when it has no sound, or
+    // reading it failed.
+    std::vector<FileSound> sounds;
 
     size_t frames() const override { return total; }
 
@@ -61,10 +81,18 @@ struct MovieSound::Timeline final : public AudioOutput::Stream {
         std::vector<ChunkKey> wanted;
         forEachPiece(from, kChunksAhead * chunkFrames, [&](size_t file, size_t fileFrame, size_t, size_t) {
             ChunkKey key { file, fileFrame / chunkFrames };
-            if (file < audible.size() && audible[file] && wanted.size() < kMostChunks && std::find(wanted.begin(), wanted.end(), key) == wanted.end())
+            if (sounds[file] != FileSound::Silent && wanted.size() < kMostChunks && std::find(wanted.begin(), wanted.end(), key) == wanted.end())
                 wanted.push_back(key);
         });
         return wanted;
+    }
+
+    // With the lock held: frames [at, at + count) of the chunk are decoded,
+    // or its file's sound ends before them.
+    bool decoded(const ChunkKey& key, size_t at, size_t count) const
+    {
+        auto found = chunks.find(key);
+        return found != chunks.end() && found->second.first <= at && (found->second.complete || found->second.end() >= at + count);
     }
 
     void mixInto(size_t from, size_t count, float volume, int16_t* out) override
@@ -72,19 +100,22 @@ struct MovieSound::Timeline final : public AudioOutput::Stream {
         std::lock_guard lock(mutex);
         forEachPiece(from, count, [&](size_t file, size_t fileFrame, size_t run, size_t offset) {
             auto found = chunks.find({ file, fileFrame / chunkFrames });
-            if (found == chunks.end() || !found->second)
+            if (found == chunks.end())
                 return; // not decoded (yet): silence
+            const Chunk& chunk = found->second;
             size_t at = fileFrame % chunkFrames;
-            size_t held = found->second->size() / 2;
-            if (at < held)
-                AudioOutput::mixSamples(found->second->data() + at * 2, std::min(run, held - at) * 2, volume, out + offset * 2);
+            size_t skip = chunk.first > at ? chunk.first - at : 0;
+            if (skip >= run || at + skip >= chunk.end())
+                return;
+            size_t frames = std::min(run - skip, chunk.end() - (at + skip));
+            AudioOutput::mixSamples(chunk.samples.data() + (at + skip - chunk.first) * 2, frames * 2, volume, out + (offset + skip) * 2);
         });
     }
 };
 
 struct MovieSound::SourceFile {
     std::shared_ptr<NSURL> url;
-    std::unique_ptr<MediaFile> media; // null when it has no usable sound
+    std::unique_ptr<MediaFile> media; // null until opened, and when silent
     size_t reach { 0 };               // the furthest frame a part needs
 };
 
@@ -111,7 +142,10 @@ MovieSound::MovieSound(std::vector<AVAssetSegment> segments, std::function<void(
         SourceFile& file = files_[found->second];
         file.reach = std::max(file.reach, fileStart + frames);
     }
-    // Opening the files and the first chunks are the worker's first move.
+    timeline_->sounds.assign(files_.size(), Timeline::FileSound::Unknown);
+    if (files_.empty())
+        tracks_ = Tracks::None;
+    // The sound at the start is the worker's first move.
     worker_.start([this] { run(); });
 }
 
@@ -134,8 +168,8 @@ size_t MovieSound::heldFrames() const
 {
     std::lock_guard lock(timeline_->mutex);
     size_t frames = 0;
-    for (const auto& [key, samples] : timeline_->chunks)
-        frames += samples ? samples->size() / 2 : 0;
+    for (const auto& [key, chunk] : timeline_->chunks)
+        frames += chunk.samples.size() / 2;
     return frames;
 }
 
@@ -156,25 +190,25 @@ void MovieSound::follow(size_t frame)
 
 bool MovieSound::readyAt(size_t frame)
 {
-    Tracks tracks = tracks_.load();
-    if (tracks == Tracks::None)
+    if (tracks_.load() == Tracks::None)
         return true;
     size_t from = 0;
     {
-        // Asked before looking, so a chunk stored meanwhile is announced.
+        // Asked before looking, so a piece stored meanwhile is announced.
         std::lock_guard lock(worker_.mutex());
         wanted_ = true;
         from = followed_;
     }
-    if (tracks == Tracks::Unknown)
-        return false;
     bool ready = true;
     {
         std::lock_guard lock(timeline_->mutex);
         std::vector<ChunkKey> window = timeline_->window(from);
-        timeline_->forEachPiece(frame, std::max<size_t>(1, chunkFrames_ / 4), [&](size_t file, size_t fileFrame, size_t, size_t) {
+        timeline_->forEachPiece(frame, std::max<size_t>(1, chunkFrames_ / 4), [&](size_t file, size_t fileFrame, size_t run, size_t) {
             ChunkKey key { file, fileFrame / chunkFrames_ };
-            if (std::find(window.begin(), window.end(), key) != window.end() && !timeline_->chunks.count(key))
+            if (std::find(window.begin(), window.end(), key) == window.end())
+                return;
+            // A file not open yet holds only the stretch it plays in.
+            if (timeline_->sounds[file] == Timeline::FileSound::Unknown || !timeline_->decoded(key, fileFrame % chunkFrames_, run))
                 ready = false;
         });
     }
@@ -194,9 +228,14 @@ void MovieSound::announce()
     NSRunLoop::mainRunLoop().post(listener_);
 }
 
+bool MovieSound::superseded(uint64_t generation) const
+{
+    // A newer place, or the end, takes over.
+    return worker_.cancelled() || generation != generation_.load();
+}
+
 void MovieSound::run()
 {
-    openFiles();
     std::unique_lock lock(worker_.mutex());
     while (!worker_.stopping()) {
         if (!moved_) {
@@ -212,26 +251,35 @@ void MovieSound::run()
     }
 }
 
-void MovieSound::openFiles()
+bool MovieSound::openFile(size_t index)
 {
-    bool some = false;
-    std::vector<bool> audible;
-    for (SourceFile& file : files_) {
-        if (!worker_.cancelled()) {
-            file.media = file.url ? MediaFile::open(*file.url, nullptr, worker_.cancelFlag()) : nullptr;
-            if (file.media && !(file.media->hasAudio() && file.media->startAudio(AudioOutput::kSampleRate)))
-                file.media.reset();
-        }
-        some = some || file.media;
-        audible.push_back(file.media != nullptr);
+    SourceFile& file = files_[index];
+    if (file.url && !worker_.cancelled())
+        file.media = MediaFile::open(*file.url, nullptr, worker_.cancelFlag());
+    if (!file.media || !file.media->hasAudio() || !file.media->startAudio(AudioOutput::kSampleRate)) {
+        silence(index);
+        return false;
     }
     {
         std::lock_guard lock(timeline_->mutex);
-        timeline_->audible = std::move(audible);
+        timeline_->sounds[index] = Timeline::FileSound::Audible;
     }
-    tracks_ = some ? Tracks::Some : Tracks::None;
-    if (listener_)
-        NSRunLoop::mainRunLoop().post(listener_);
+    tracks_ = Tracks::Some;
+    return true;
+}
+
+void MovieSound::silence(size_t index)
+{
+    files_[index].media.reset();
+    bool allSilent = false;
+    {
+        std::lock_guard lock(timeline_->mutex);
+        timeline_->sounds[index] = Timeline::FileSound::Silent;
+        allSilent = std::all_of(timeline_->sounds.begin(), timeline_->sounds.end(), [](Timeline::FileSound sound) { return sound == Timeline::FileSound::Silent; });
+    }
+    if (allSilent)
+        tracks_ = Tracks::None;
+    announce(); // a start waiting for this file's sound waits no more
 }
 
 void MovieSound::fillWindow(size_t from, uint64_t generation)
@@ -242,37 +290,77 @@ void MovieSound::fillWindow(size_t from, uint64_t generation)
         wanted = timeline_->window(from);
         std::erase_if(timeline_->chunks, [&](const auto& chunk) { return std::find(wanted.begin(), wanted.end(), chunk.first) == wanted.end(); });
     }
+    // The place played is decoded first, from the place itself on.
+    std::optional<std::pair<ChunkKey, size_t>> place;
+    timeline_->forEachPiece(from, 1, [&](size_t file, size_t fileFrame, size_t, size_t) {
+        place = { ChunkKey { file, fileFrame / chunkFrames_ }, fileFrame % chunkFrames_ };
+    });
     for (const ChunkKey& key : wanted) {
-        // A newer place, or the end, takes over.
-        if (worker_.cancelled() || generation != generation_)
+        if (superseded(generation))
             return;
+        SourceFile& file = files_[key.first];
+        bool silent = false;
         {
             std::lock_guard lock(timeline_->mutex);
-            if (timeline_->chunks.count(key))
-                continue;
+            silent = timeline_->sounds[key.first] == Timeline::FileSound::Silent;
         }
-        AudioOutput::Samples samples = decodeChunk(key);
-        {
-            std::lock_guard lock(timeline_->mutex);
-            timeline_->chunks[key] = std::move(samples);
-            timeline_->audible[key.first] = files_[key.first].media != nullptr;
-        }
-        announce();
+        if (silent || (!file.media && !openFile(key.first)))
+            continue;
+        decodeChunk(key, place && place->first == key ? place->second : 0, generation);
     }
 }
 
-AudioOutput::Samples MovieSound::decodeChunk(const ChunkKey& key)
+void MovieSound::decodeChunk(const ChunkKey& key, size_t start, uint64_t generation)
 {
     SourceFile& file = files_[key.first];
-    size_t first = key.second * chunkFrames_;
-    size_t frames = std::min(chunkFrames_, file.reach > first ? file.reach - first : 0);
-    auto samples = std::make_shared<std::vector<int16_t>>();
-    samples->reserve(frames * 2);
-    if (file.media->audioPosition() == first || file.media->seekAudio(first))
-        file.media->readAudio(*samples, frames);
-    // A file whose sound cannot be read stays silent from here on; its
-    // chunk is kept (as silence) so the window does not ask again.
-    if (file.media->audioFailed())
-        file.media.reset();
-    return samples;
+    size_t chunkStart = key.second * chunkFrames_;
+    size_t length = std::min(chunkFrames_, file.reach > chunkStart ? file.reach - chunkStart : 0);
+    // Only this thread adds or removes chunks: the entry stays while it works.
+    Timeline::Chunk* chunk = nullptr;
+    size_t at = 0;
+    if (superseded(generation))
+        return;
+    {
+        std::lock_guard lock(timeline_->mutex);
+        chunk = &timeline_->chunks[key];
+        if (!chunk->serves(start)) {
+            *chunk = Timeline::Chunk {};
+            chunk->first = start;
+        }
+        if (chunk->complete || chunk->end() >= length) {
+            chunk->complete = true;
+            return;
+        }
+        at = chunk->end();
+        chunk->samples.reserve((length - chunk->first) * 2);
+    }
+    MediaFile& media = *file.media;
+    bool readable = media.audioPosition() == chunkStart + at || media.seekAudio(chunkStart + at);
+    const size_t piece = std::max<size_t>(1, chunkFrames_ / kPiecesPerChunk);
+    std::vector<int16_t> samples;
+    samples.reserve(piece * 2);
+    bool ended = !readable;
+    while (!ended && at < length) {
+        if (superseded(generation))
+            return; // the next window goes on from what is kept
+        samples.clear();
+        size_t wanted = std::min(piece, length - at);
+        size_t got = media.readAudio(samples, wanted);
+        at += got;
+        ended = got < wanted; // the track ends here, or reading failed
+        {
+            std::lock_guard lock(timeline_->mutex);
+            chunk->samples.insert(chunk->samples.end(), samples.begin(), samples.end());
+            chunk->complete = ended || at >= length;
+        }
+        announce();
+    }
+    {
+        std::lock_guard lock(timeline_->mutex);
+        chunk->complete = true;
+    }
+    // A file whose sound cannot be read on is silent from here on: the
+    // picture plays on.
+    if (!readable || media.audioFailed())
+        silence(key.first);
 }

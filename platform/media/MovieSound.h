@@ -17,10 +17,14 @@ class MediaFile;
 // from the place played to a little ahead of it, and lets go of the chunks
 // the place has left behind: what it holds stays bounded however long the
 // movie, and a clip repeated in a composition is decoded once for all its
-// copies. The sound output plays stream(), which reads the chunks there are
-// (silence where none is decoded yet): a voice starts once readyAt() says
-// its first moments are there. Going away stops the decode at once, also one
-// waiting on the network.
+// copies. A file is opened when the place played nears it, and the chunk the
+// place lies in is decoded from the place on, each piece kept as it comes:
+// a network movie's sound is there once its first moments are read. The
+// sound output plays stream(), which reads what is decoded (silence where
+// nothing is yet): a voice starts once readyAt() says its first moments are
+// there. A file whose sound cannot be read (damaged, cut short, a connection
+// lost) is silent from there on; nothing of the sound fails the item. Going
+// away stops the decode at once, also one waiting on the network.
 class MovieSound {
 public:
     // Five seconds of a file's sound (about 880 kB).
@@ -30,14 +34,14 @@ public:
     // Held at most, whatever the timeline's pieces.
     static constexpr size_t kMostChunks = 8;
 
-    // `listener` is posted to the main run loop once the files are open, and
-    // after a readyAt() that answered false once the worker has decoded on.
+    // `listener` is posted to the main run loop after a readyAt() that
+    // answered false, once the worker has decoded on (or found a file silent).
     explicit MovieSound(std::vector<AVAssetSegment> segments, std::function<void()> listener = {}, size_t chunkFrames = kChunkFrames);
     ~MovieSound();
     MovieSound(const MovieSound&) = delete;
     MovieSound& operator=(const MovieSound&) = delete;
 
-    // Once the files are opened: whether any part of the timeline has sound.
+    // Whether a file opened so far has sound.
     bool hasSound() const { return tracks_.load() == Tracks::Some; }
     // The whole timeline for a voice.
     std::shared_ptr<AudioOutput::Stream> stream() const;
@@ -61,9 +65,15 @@ private:
     using ChunkKey = std::pair<size_t, size_t>; // file, chunk
 
     void run();
-    void openFiles();
     void fillWindow(size_t from, uint64_t generation);
-    AudioOutput::Samples decodeChunk(const ChunkKey& key);
+    // Opens the file's sound; false when it has none to play.
+    bool openFile(size_t file);
+    // Decodes the chunk from `start` (frames into it) to its end, keeping
+    // each piece as it comes, until done or a newer place takes over.
+    void decodeChunk(const ChunkKey& key, size_t start, uint64_t generation);
+    // The file is silent from here on (it has no sound, or reading failed).
+    void silence(size_t file);
+    bool superseded(uint64_t generation) const;
     // On the worker: the main thread hears of a chunk it waits for.
     void announce();
 

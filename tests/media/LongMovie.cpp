@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,17 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
 // The picture and the stretch of sound handed to the encoders, refilled for each.
+// Of interleaved stereo frames, those that are not the tone's from `toneFrom` on.
+size_t notTheTone(const std::vector<int16_t>& heard, size_t toneFrom)
+{
+    size_t wrong = 0;
+    for (size_t i = 0; i < heard.size() / 2; ++i) {
+        StereoSample expected = toneSample(toneFrom + i);
+        wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
+    }
+    return wrong;
+}
+
 struct Frames {
     AVFrame* picture { av_frame_alloc() };
     AVFrame* sound { av_frame_alloc() };
@@ -37,6 +49,58 @@ StereoSample toneSample(size_t frame)
     double t = static_cast<double>(frame) / AudioOutput::kSampleRate;
     return { static_cast<int16_t>(std::lround(9000 * std::sin(2 * std::numbers::pi * 440 * t))),
         static_cast<int16_t>(std::lround(7000 * std::sin(2 * std::numbers::pi * 660 * t))) };
+}
+
+std::string writeAacTone(const std::string& path, const char* container, int channels, double seconds)
+{
+    MovieWriter movie;
+    if (std::string problem = movie.create(path, container); !problem.empty())
+        return problem;
+    AVCodecContext* sound = movie.addStream("aac");
+    if (!sound)
+        return "no aac encoder";
+    sound->sample_rate = AudioOutput::kSampleRate;
+    sound->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&sound->ch_layout, channels);
+    sound->bit_rate = 64000 * channels;
+    sound->time_base = { 1, AudioOutput::kSampleRate };
+    if (std::string problem = movie.begin(); !problem.empty())
+        return problem;
+    Frames out;
+    long total = std::lround(seconds * AudioOutput::kSampleRate);
+    for (long at = 0; at < total; at += sound->frame_size) {
+        out.sound->nb_samples = sound->frame_size;
+        out.sound->format = sound->sample_fmt;
+        out.sound->sample_rate = sound->sample_rate;
+        av_channel_layout_copy(&out.sound->ch_layout, &sound->ch_layout);
+        if (av_frame_get_buffer(out.sound, 0) < 0)
+            return "out of memory";
+        for (int channel = 0; channel < channels; ++channel) {
+            auto* samples = reinterpret_cast<float*>(out.sound->extended_data[channel]);
+            for (int i = 0; i < sound->frame_size; ++i)
+                samples[i] = at + i < total ? static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 440 * double(at + i) / AudioOutput::kSampleRate)) : 0.0f;
+        }
+        out.sound->pts = at;
+        if (!movie.write(sound, out.sound))
+            return "cannot encode the sound";
+        av_frame_unref(out.sound);
+    }
+    return movie.finish();
+}
+
+size_t framesNotTheTone(AudioOutput::Stream& stream, size_t from, size_t count, size_t toneFrom)
+{
+    std::vector<int16_t> heard(count * 2);
+    stream.mixInto(from, count, 1.0f, heard.data());
+    return notTheTone(heard, toneFrom);
+}
+
+std::optional<size_t> framesNotTheTone(uint64_t voice, size_t from, size_t count, size_t toneFrom)
+{
+    std::vector<int16_t> heard(count * 2);
+    if (!AudioOutput::shared().renderVoice(voice, from, count, heard.data()))
+        return std::nullopt;
+    return notTheTone(heard, toneFrom);
 }
 
 std::string writeLongMovie(const std::string& path, double seconds, double toneFrom, double toneTo)

@@ -1,7 +1,9 @@
+#include "DamagedMovie.h"
 #include "LongMovie.h"
 #include "MediaFixture.h"
 #include "support/Eventually.h"
 #include "support/TemporaryFolder.h"
+#include "support/VirtualClockSteps.h"
 #include "support/media/BareDecode.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -26,19 +30,26 @@ std::optional<AudioOutput::VoiceState> soundOf(const AVPlayer& player)
     return player.soundVoice() ? AudioOutput::shared().voiceState(player.soundVoice()) : std::nullopt;
 }
 
-// Of `count` frames the player's voice holds from `from` on, those that are
-// not the test tone's; none when the voice holds no such frames.
-std::optional<size_t> framesNotTheTone(const AVPlayer& player, size_t from, size_t count)
+// Moves the place played along the sound's timeline in steps of `step`, as
+// a player's ticks tell it, letting its thread catch up at each; answers the
+// frames where a step's stretch differs from `bare` (the file's own sound,
+// decoded whole). `mostHeld` gets the most frames held at once.
+std::vector<size_t> stretchesNotTheFiles(MovieSound& sound, const std::vector<int16_t>& bare, size_t step, size_t* mostHeld = nullptr)
 {
-    std::vector<int16_t> heard(count * 2);
-    if (!AudioOutput::shared().renderVoice(player.soundVoice(), from, count, heard.data()))
-        return std::nullopt;
-    size_t wrong = 0;
-    for (size_t i = 0; i < count; ++i) {
-        StereoSample expected = toneSample(from + i);
-        wrong += heard[2 * i] != expected.left || heard[2 * i + 1] != expected.right;
+    size_t frames = std::min(sound.stream()->frames(), bare.size() / 2);
+    std::vector<size_t> wrongAt;
+    for (size_t at = 0; at < frames; at += step) {
+        sound.follow(at);
+        advanceVirtualClockWithTheThreads(0);
+        if (mostHeld)
+            *mostHeld = std::max(*mostHeld, sound.heldFrames());
+        size_t count = std::min(step, frames - at);
+        std::vector<int16_t> heard(count * 2);
+        sound.stream()->mixInto(at, count, 1.0f, heard.data());
+        if (!std::equal(heard.begin(), heard.end(), bare.begin() + at * 2))
+            wrongAt.push_back(at);
     }
-    return wrong;
+    return wrongAt;
 }
 
 }
@@ -151,19 +162,8 @@ TEST_F(MediaTest, AMovieSoundFollowsThePlacePlayedHoldingAFewChunks)
     const size_t step = AudioOutput::kSampleRate / 20;
 
     MovieSound sound(clip->segments(), {}, chunk);
-    size_t frames = std::min(sound.stream()->frames(), bare.size() / 2);
     size_t mostHeld = 0;
-    std::vector<size_t> wrongAt;
-    for (size_t at = 0; at < frames; at += step) {
-        sound.follow(at);
-        advance(0);
-        mostHeld = std::max(mostHeld, sound.heldFrames());
-        size_t count = std::min(step, frames - at);
-        std::vector<int16_t> heard(count * 2);
-        sound.stream()->mixInto(at, count, 1.0f, heard.data());
-        if (!std::equal(heard.begin(), heard.end(), bare.begin() + at * 2))
-            wrongAt.push_back(at);
-    }
+    std::vector<size_t> wrongAt = stretchesNotTheFiles(sound, bare, step, &mostHeld);
     EXPECT_TRUE(wrongAt.empty()) << wrongAt.size() << " stretches differ from the file's sound, the first at frame " << (wrongAt.empty() ? 0 : wrongAt[0]);
     EXPECT_LE(mostHeld, (MovieSound::kChunksAhead + 1) * chunk);
     EXPECT_GT(mostHeld, 0u);
@@ -185,6 +185,42 @@ TEST_F(MediaTest, AMovieSoundFollowsThePlacePlayedHoldingAFewChunks)
     EXPECT_EQ(twice.heldFrames(), MovieSound::frameAt(0.5));
 }
 
+// Sound packets with noise after their payload (the decoder makes each
+// one's frame, then finds the rest unreadable) are passed over as players
+// do. Played in order, the sound is the clean file's own outside the damaged
+// stretch (within it a frame may differ); jumped into, with the damaged chunk
+// and more of the file after it in the window at once (chunks of a quarter
+// second), the sound after the damage is there.
+TEST_F(MediaTest, NoiseInASoundsPacketsIsPassedOverAndTheSoundPlaysOn)
+{
+    TemporaryFolder folder("velmora-noisy-sound");
+    std::string path = folder.file("noisy.mp4");
+    ASSERT_EQ(copyWithDamagedPackets(bundleFile("fixtures/clip_with_audio.mp4"), path, { PacketDamage::Kind::TrailingNoise, true, 0.5, 0.6 }), "");
+    std::vector<int16_t> bare;
+    auto clean = MediaFile::open(*bundleURL("fixtures/clip_with_audio.mp4"), nullptr);
+    ASSERT_TRUE(clean && clean->decodeAudio(AudioOutput::kSampleRate, bare));
+    auto segments = AVURLAsset::URLAssetWithURL(NSURL::fileURLWithPath(path))->segments();
+    const size_t chunk = AudioOutput::kSampleRate / 4;
+
+    MovieSound inOrder(segments, {}, chunk);
+    const size_t step = chunk / 2;
+    std::vector<size_t> wrongAt = stretchesNotTheFiles(inOrder, bare, step);
+    std::erase_if(wrongAt, [&](size_t frame) { return frame + step > MovieSound::frameAt(0.5) && frame < MovieSound::frameAt(0.6); });
+    EXPECT_TRUE(wrongAt.empty()) << wrongAt.size() << " stretches outside the damage differ from the clean file's sound, the first at frame "
+                                 << (wrongAt.empty() ? 0 : wrongAt[0]);
+
+    MovieSound jumped(segments, {}, chunk);
+    jumped.follow(MovieSound::frameAt(0.45));
+    advance(0);
+    EXPECT_TRUE(jumped.readyAt(MovieSound::frameAt(0.45)));
+    std::vector<int16_t> heard(MovieSound::frameAt(0.2) * 2);
+    jumped.stream()->mixInto(MovieSound::frameAt(0.7), heard.size() / 2, 1.0f, heard.data());
+    int loudest = 0;
+    for (int16_t sample : heard)
+        loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 2000) << "the tone at 0.7-0.9 s, after the damage";
+}
+
 // Past the tenth minute the sound goes on: what the voice plays there is the
 // file's own, sample for sample.
 TEST_F(MediaTest, AMovieLongerThanTenMinutesIsHeardPastTheTenthMinute)
@@ -203,7 +239,7 @@ TEST_F(MediaTest, AMovieLongerThanTenMinutesIsHeardPastTheTenthMinute)
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->startFrame, MovieSound::frameAt(616));
 
-    auto wrong = framesNotTheTone(*player, MovieSound::frameAt(616.5), AudioOutput::kSampleRate);
+    auto wrong = framesNotTheTone(player->soundVoice(), MovieSound::frameAt(616.5), AudioOutput::kSampleRate, MovieSound::frameAt(616.5));
     ASSERT_TRUE(wrong);
     EXPECT_EQ(*wrong, 0u) << "frames of a second at 616.5 s that are not the file's";
 }
@@ -301,7 +337,7 @@ TEST_F(MediaTest, SoundStartsWithThePictureAtThePlacePlayedNeverOnSilence)
         EXPECT_EQ(sound->startFrame, from) << "the sound starts where the picture is";
         EXPECT_NEAR(CMTimeGetSeconds(player->currentTime()), c.place, 1e-6);
         EXPECT_TRUE(samePicture(layer->contents(), bare.frameAt(c.place), bare.width, bare.height)) << "the picture of the place";
-        auto wrong = framesNotTheTone(*player, from, AudioOutput::kSampleRate / 10);
+        auto wrong = framesNotTheTone(player->soundVoice(), from, AudioOutput::kSampleRate / 10, from);
         ASSERT_TRUE(wrong);
         EXPECT_EQ(*wrong, 0u) << "frames of the first tenth of a second that are not the movie's sound there";
     }
@@ -319,4 +355,31 @@ TEST_F(MediaTest, ACancelledFileEndsItsAudioDecodeAtOnce)
     EXPECT_FALSE(file->decodeAudio(AudioOutput::kSampleRate, samples));
     EXPECT_TRUE(samples.empty());
     EXPECT_TRUE(file->audioFailed());
+}
+
+// Raw AAC frames of two sounds one after the other, stereo then mono: the
+// decoder's frames change their channels part-way (as a broadcast's may, or
+// a damaged packet's frame), and the resampler, set up for two, is set up
+// anew for one instead of reading a plane the frame lacks.
+TEST_F(MediaTest, ASoundWhoseChannelsChangePartWayIsDecodedOnThrough)
+{
+    TemporaryFolder folder("velmora-channels-change");
+    std::string stereo = folder.file("stereo.aac");
+    std::string mono = folder.file("mono.aac");
+    ASSERT_EQ(writeAacTone(stereo, "adts", 2, 1), "");
+    ASSERT_EQ(writeAacTone(mono, "adts", 1, 1), "");
+    std::string path = folder.file("both.aac");
+    {
+        std::ofstream both(path, std::ios::binary);
+        both << std::ifstream(stereo, std::ios::binary).rdbuf() << std::ifstream(mono, std::ios::binary).rdbuf();
+    }
+    auto file = MediaFile::open(*NSURL::fileURLWithPath(path), nullptr);
+    ASSERT_TRUE(file && file->hasAudio());
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(file->decodeAudio(AudioOutput::kSampleRate, samples));
+    EXPECT_NEAR(samples.size() / 2.0 / AudioOutput::kSampleRate, 2, 0.1) << "both seconds are heard";
+    int loudest = 0;
+    for (size_t i = samples.size() * 3 / 4; i < samples.size(); ++i)
+        loudest = std::max(loudest, std::abs(int(samples[i])));
+    EXPECT_GT(loudest, 2000) << "the mono second plays";
 }

@@ -1,6 +1,8 @@
 #include "support/media/BareDecode.h"
 #include "support/TemporaryFolder.h"
 #include "support/VirtualClockSteps.h"
+#include "DamagedMovie.h"
+#include "LongMovie.h"
 #include "MediaFixture.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -330,6 +332,33 @@ TEST_F(MediaTest, APausedMovieWhoseDecodingFailsFailsItsItemAndStopsLooking)
     EXPECT_NEAR(playback.seconds(), 6, 1e-6);
     EXPECT_FALSE(loop().nextDueTime().has_value());
     playback.item->removeObserver(token);
+}
+
+// A picture packet the decoder refuses (every byte of it noise) is skipped,
+// as players do: the movie plays on past it, showing what a bare decode
+// gives at each time (the picture before the damage stays for its frame),
+// to its end.
+TEST_F(MediaTest, APicturePacketTheDecoderRefusesIsSkippedAndTheMoviePlaysOn)
+{
+    TemporaryFolder folder("velmora-damaged-picture");
+    std::string clean = folder.file("clean.nut");
+    std::string path = folder.file("damaged.nut");
+    ASSERT_EQ(writeLongMovie(clean, 8, 0, 8), "");
+    ASSERT_EQ(copyWithDamagedPackets(clean, path, { PacketDamage::Kind::Overwritten, false, 3, 3.5 }), "");
+    BareMovie bare = decodeWholeMovie(path);
+    ASSERT_EQ(bare.frames.size(), 15u) << "the decoder refuses one of the 16 pictures";
+
+    Playback playback(AVURLAsset::URLAssetWithURL(NSURL::fileURLWithPath(path)));
+    ASSERT_EQ(playback.item->status(), AVPlayerItemStatusReadyToPlay);
+    playback.player->play();
+    for (double at : { 2.5, 3.0, 3.5, 5.0, 7.5 }) {
+        SCOPED_TRACE(at);
+        advance(at - playback.seconds());
+        EXPECT_TRUE(samePicture(playback.layer->contents(), bare.frameAt(at), bare.width, bare.height));
+    }
+    advance(1);
+    EXPECT_EQ(playback.item->status(), AVPlayerItemStatusReadyToPlay) << "the damage does not stop the movie";
+    EXPECT_EQ(playback.ends, 1);
 }
 
 TEST_F(MediaTest, PeriodicObserversFollowTheClockWhilePlayingAndStopWhenRemoved)
