@@ -197,13 +197,14 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
     // nothing. While the layer model stays as it is, a frame composes only
     // what the animations in sight account for. The main run loop fires a
     // timer, and runs another piece of work (a step handed over by another
-    // thread, an animation's end), for each display frame whose change to
-    // the layer model it shows at the most, one for every few frames an
+    // thread, an animation's end), for each display frame that shows a change
+    // to the layer model at the most, one for every few frames only an
     // animation needs, and a few besides. The worker loops turn for what
     // those frames show (a movie's pictures and sound) and for what they
     // watch at rest, on the real clock.
     unsigned needed = 0;
     unsigned changed = 0;
+    unsigned animatedOnly = 0;
     unsigned wasted = 0;
     std::string wastedOn;
     std::string overdrawn;
@@ -221,9 +222,12 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
             Animating animating;
             if (auto key = UIApplication::sharedApplication()->keyWindow())
                 collectAnimating(*key->layer(), host.now(), animating);
+            // A change shown where nobody sees it is the waste below, not
+            // the work that made it.
+            changed += modelChanged ? 1 : 0;
             if (animating.inSight || !shown.same(*frame)) {
                 ++needed;
-                changed += modelChanged ? 1 : 0;
+                animatedOnly += modelChanged ? 0 : 1;
             } else {
                 ++wasted;
                 wastedOn = animating.names.empty() ? "no animation runs: the layer model keeps changing" : "animating: " + animating.names;
@@ -243,10 +247,10 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
     NSRunLoop::WorkRun after = loop.workRun();
     uint64_t timers = after.timersFired - before.timersFired;
     uint64_t otherPieces = after.pieces - before.pieces - timers;
-    uint64_t askedFor = changed + (needed - changed) / kAnimatedFramesPerPiece + kUnseenWorkPerSecond;
+    uint64_t askedFor = changed + animatedOnly / kAnimatedFramesPerPiece + kUnseenWorkPerSecond;
     auto turnsAllowed = changed + kWorkerTurnsBesides + static_cast<uint64_t>(std::ceil(kWorkerTurnsPerRealSecond * realSeconds));
-    std::string frames = std::to_string(needed) + " of " + std::to_string(displayFrames) + " display frames needed a frame, "
-        + std::to_string(changed) + " of them for a change to the layer model";
+    std::string frames = std::to_string(needed) + " of " + std::to_string(displayFrames) + " display frames needed a frame and "
+        + std::to_string(changed) + " showed a change to the layer model";
 
     EXPECT_EQ(wasted, 0u) << "frames composed in a second of real time with nobody touching the screen that show the "
                              "picture before them unchanged (" << wastedOn << ")";
