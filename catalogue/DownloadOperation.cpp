@@ -9,6 +9,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURLConnection.h"
 #include "platform/foundation/NSURLError.h"
+#include "platform/foundation/WorkerTurns.h"
 
 #include <charconv>
 
@@ -138,6 +139,7 @@ void DownloadOperation::main()
             fail(urlError(NSURLErrorTimedOut, "The download took too long."));
             break;
         }
+        WorkerTurns::count();
         loop.runModeBeforeDate(loop.now() + runLoopSlice);
     }
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/WorkerTurns.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -244,6 +245,7 @@ void SystemAreaLoader::launchWorker()
 {
     NSThread::setThreadPriority(0.5);
     for (;;) {
+        WorkerTurns::count();
         std::shared_ptr<TaskObject> task;
         {
             std::lock_guard lock(m_mutex);

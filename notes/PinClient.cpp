@@ -7,6 +7,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/WorkerTurns.h"
 
 #include <algorithm>
 #include <chrono>
@@ -299,6 +300,7 @@ void PinClient::executeRequests()
             std::unique_lock lock(queueMutex_);
             if (requests_.empty()) {
                 busy_.reset();
+                WorkerTurns::count();
                 queueChanged_.wait_for(lock, std::chrono::milliseconds(200));
                 continue;
             }

@@ -3,6 +3,7 @@
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/WorkerTurns.h"
 
 #include <arpa/inet.h>
 #include <filesystem>
@@ -219,6 +220,7 @@ bool Reachability::startNotifier()
             if (!watcher->poked)
                 watcher->asked.reset();
             auto interval = std::chrono::duration<double>(g_pollingInterval.load());
+            WorkerTurns::count();
             watcher->wake.wait_for(lock, interval, [&] { return watcher->stopping || watcher->poked; });
             if (watcher->stopping) {
                 watcher->asked.reset();

@@ -1,5 +1,7 @@
 #include "platform/media/MediaWorker.h"
 
+#include "platform/foundation/WorkerTurns.h"
+
 MediaWorker::~MediaWorker()
 {
     stop();
@@ -44,6 +46,7 @@ void MediaWorker::handOver()
 
 void MediaWorker::sleep(std::unique_lock<std::mutex>& lock)
 {
+    WorkerTurns::count();
     work_.reset();
     if (!stopping_)
         woken_.wait(lock);

@@ -3,6 +3,7 @@
 #include "support/VirtualClockSteps.h"
 
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/WorkerTurns.h"
 #include "platform/host/DisplayFrame.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/RedrawGate.h"
@@ -31,6 +32,22 @@ namespace {
 // keep-alive, a look at the network). A timer or a step handed over that
 // keeps running for nothing runs at its own pace, tens of times a second.
 constexpr uint64_t kUnseenWorkPerSecond = 4;
+
+// An animation in sight needs frames, not work on the main run loop: beside
+// it the loop may run one piece for every few of its frames (a look at what
+// a spinner waits for), never one a frame.
+constexpr unsigned kAnimatedFramesPerPiece = 4;
+
+// What the program's worker loops turn at rest, on the real clock whatever
+// the virtual one does: the notes client looks at its queue (and whether a
+// keep-alive is due) every 200 ms, each of the six network monitors (the
+// notes client's three, the store's three) reads every 3 s; the media
+// workers, the renderer and the downloads sleep until they are handed
+// something. That makes seven a second, and at the edges of the second one
+// more look at the queue and all six monitors at once. A loop that polls
+// every few milliseconds turns hundreds of times a second.
+constexpr double kWorkerTurnsPerRealSecond = 8;
+constexpr uint64_t kWorkerTurnsBesides = 8;
 
 std::string demangled(const std::type_info& type)
 {
@@ -178,16 +195,22 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
     // changed the picture, or shows a moving layer, is one the screen needs;
     // one that shows the same picture with nothing moving is composed for
     // nothing. While the layer model stays as it is, a frame composes only
-    // what the animations in sight account for. The main run loop runs a
-    // piece of work (a timer, a step handed over by another thread, an
-    // animation's end) for each display frame that needs a frame at the most,
-    // and a few besides.
+    // what the animations in sight account for. The main run loop fires a
+    // timer, and runs another piece of work (a step handed over by another
+    // thread, an animation's end), for each display frame that shows a change
+    // to the layer model at the most, one for every few frames only an
+    // animation needs, and a few besides. The worker loops turn for what
+    // those frames show (a movie's pictures and sound) and for what they
+    // watch at rest, on the real clock.
     unsigned needed = 0;
+    unsigned changed = 0;
+    unsigned animatedOnly = 0;
     unsigned wasted = 0;
     std::string wastedOn;
     std::string overdrawn;
     uint64_t modelChanges = CALayer::modelChanges();
     NSRunLoop::WorkRun before = loop.workRun();
+    uint64_t turnsBefore = WorkerTurns::total();
     constexpr int displayFrames = 60;
     auto start = std::chrono::steady_clock::now();
     for (int displayFrame = 1; displayFrame <= displayFrames; ++displayFrame) {
@@ -199,8 +222,12 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
             Animating animating;
             if (auto key = UIApplication::sharedApplication()->keyWindow())
                 collectAnimating(*key->layer(), host.now(), animating);
+            // A change shown where nobody sees it is the waste below, not
+            // the work that made it.
+            changed += modelChanged ? 1 : 0;
             if (animating.inSight || !shown.same(*frame)) {
                 ++needed;
+                animatedOnly += modelChanged ? 0 : 1;
             } else {
                 ++wasted;
                 wastedOn = animating.names.empty() ? "no animation runs: the layer model keeps changing" : "animating: " + animating.names;
@@ -213,17 +240,24 @@ void expectIdleOnTheRealClock(HeadlessHost& host)
             shown.keep(*frame);
         }
     }
+    // The worker loops wait on the real clock, which a busy machine stretches
+    // past the second of virtual time; their turns are allowed for as long.
+    double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    uint64_t turns = WorkerTurns::total() - turnsBefore;
     NSRunLoop::WorkRun after = loop.workRun();
-    uint64_t pieces = after.pieces - before.pieces;
     uint64_t timers = after.timersFired - before.timersFired;
-    uint64_t askedFor = needed + kUnseenWorkPerSecond;
+    uint64_t otherPieces = after.pieces - before.pieces - timers;
+    uint64_t askedFor = changed + animatedOnly / kAnimatedFramesPerPiece + kUnseenWorkPerSecond;
+    auto turnsAllowed = changed + kWorkerTurnsBesides + static_cast<uint64_t>(std::ceil(kWorkerTurnsPerRealSecond * realSeconds));
+    std::string frames = std::to_string(needed) + " of " + std::to_string(displayFrames) + " display frames needed a frame and "
+        + std::to_string(changed) + " showed a change to the layer model";
 
     EXPECT_EQ(wasted, 0u) << "frames composed in a second of real time with nobody touching the screen that show the "
                              "picture before them unchanged (" << wastedOn << ")";
     EXPECT_EQ(overdrawn, "") << "a frame composed more than what moves on the screen";
-    EXPECT_LE(timers, askedFor) << "timers fired in a second of real time with nobody touching the screen, where "
-                                << needed << " of " << displayFrames << " display frames needed a frame";
-    EXPECT_LE(pieces, askedFor) << "pieces of work the main run loop ran in a second of real time with nobody touching the "
-                                << "screen (" << timers << " of them timers), where " << needed << " of " << displayFrames
-                                << " display frames needed a frame";
+    EXPECT_LE(timers, askedFor) << "timers fired in a second of real time with nobody touching the screen, where " << frames;
+    EXPECT_LE(otherPieces, askedFor) << "pieces of work other than timers the main run loop ran in a second of real time with "
+                                     << "nobody touching the screen, where " << frames;
+    EXPECT_LE(turns, turnsAllowed) << "turns of the worker loops in " << realSeconds << " s of real time with nobody touching the "
+                                   << "screen, where " << frames;
 }
