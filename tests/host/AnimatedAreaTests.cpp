@@ -571,12 +571,9 @@ TEST_F(AnimatedArea, ACaretBlinkingLooksOnlyDownThePathToIt)
     root->addSublayer(form);
     layers += 3;
 
-    for (float opacity : { 0.f, 1.f }) {
+    for (bool hidden : { true, false }) {
         uint64_t since = CALayer::modelChanges();
-        CATransaction::begin();
-        CATransaction::setDisableActions(true);
-        caret->setOpacity(opacity);
-        CATransaction::commit();
+        caret->setHidden(hidden);
         uint64_t searched = CACompositor::layersSearchedForChanges();
         auto areas = CACompositor::changedAreas(*root, since, now());
         searched = CACompositor::layersSearchedForChanges() - searched;
