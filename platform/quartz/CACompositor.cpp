@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -90,7 +91,7 @@ CAShadowRenderer::Shadow shadowOf(const CALayer& layer)
 // then lays the picture itself down.
 void drawContentWithShadow(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
-    CGRect extents = CALayerReach::content(shown);
+    CGRect extents = CALayerReach::withSublayers(shown);
     if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
         return;
     CAShadowRenderer::Shadow shadow = shadowOf(*shown);
@@ -117,7 +118,9 @@ void drawContentWithShadow(cairo_t* cr, const CAShownLayer& shown, const Frame& 
     cairo_surface_destroy(picture);
 }
 
-// Whether the layer's shadow shows: cast, in a colour that is seen.
+// Whether the layer's shadow shows: cast, in a colour that is seen. A
+// shadow cast in a clear colour draws nothing but still counts where the
+// layer reaches (CALayerReach::castsShadow).
 bool drawsShadow(const CALayer& layer) { return CALayerReach::castsShadow(layer) && isVisibleColor(layer.shadowColor()); }
 
 // Whether anything the layer and its sublayers draw, laid on the device by
@@ -147,11 +150,11 @@ bool reachesIntoClip(const CGAffineTransform& toDevice, const CAShownLayer& show
 void drawWithShadow(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
-    bool castsShadow = drawsShadow(layer);
-    if (castsShadow && layer.shadowPath()) {
+    bool shadowShows = drawsShadow(layer);
+    if (shadowShows && layer.shadowPath()) {
         CAShadowRenderer::paintShadowOfPath(cr, layer.shadowPath(), shadowOf(layer));
         drawContent(cr, shown, frame);
-    } else if (castsShadow) {
+    } else if (shadowShows) {
         drawContentWithShadow(cr, shown, frame);
     } else {
         drawContent(cr, shown, frame);
@@ -189,11 +192,11 @@ void drawLayer(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
     CALayerPictures* pictures = frame.pictures;
-    bool castsShadow = drawsShadow(layer);
+    bool shadowShows = drawsShadow(layer);
     bool sublayersShown = anySublayerShown(shown.model());
     // A layer without sublayers in sight is its own picture, blended at its
     // opacity: no group the size of the clip to fade it.
-    if (pictures && !castsShadow && !sublayersShown) {
+    if (pictures && !shadowShows && !sublayersShown) {
         if (pictures->draw(cr, shown.model(), layer, true, layer.opacity()))
             return;
         if (layer.opacity() >= 1) {
@@ -205,11 +208,11 @@ void drawLayer(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
     // and its sublayers draw, a group that fades, sublayers clipped to
     // rounded corners) is kept flattened in one picture.
     bool fades = sublayersShown && layer.opacity() < 1;
-    bool drawnApart = castsShadow || fades || (sublayersShown && layer.masksToBounds() && layer.cornerRadius() > 0);
+    bool drawnApart = shadowShows || fades || (sublayersShown && layer.masksToBounds() && layer.cornerRadius() > 0);
     std::optional<uint64_t> version = drawnApart && pictures ? lastChangeShown(shown.model()) : std::nullopt;
     // Rounded clipping alone costs no more drawn straight than into a
     // picture: while something in it animates, it is.
-    if (pictures && drawnApart && (castsShadow || fades || version)) {
+    if (pictures && drawnApart && (shadowShows || fades || version)) {
         CGRect extents = CALayerReach::whole(shown);
         if (CGRectIsNull(extents) || CGRectIsEmpty(extents))
             return;
@@ -321,16 +324,23 @@ std::optional<CGRect> animatedArea(CALayer& animated, const CALayer& root, doubl
     return reachAbove(CGRectApplyAffineTransform(drawn, shown->transformToSuperlayer()), animated, root, time);
 }
 
-// Walks the tree as drawTree does; a layer hidden before and now hides its
-// sublayers' changes.
+// What changedAreas has cost so far, in layers looked at.
+std::atomic<uint64_t> layersSearched { 0 };
+
+// Walks the tree as drawTree does, down only into the subtrees where
+// something changed; a layer hidden before and now hides its sublayers'
+// changes.
 void addChangedAreas(CALayer& model, const CALayer& root, uint64_t since, double time, std::vector<CGRect>& areas)
 {
+    layersSearched.fetch_add(1, std::memory_order_relaxed);
+    if (model.lastChangeWithin() <= since)
+        return;
     CAShownLayer shown(model, time);
     bool changed = model.lastChange() > since;
     if (!changed && !shown.isVisible())
         return;
     if (changed) {
-        CGRect content = CALayerReach::content(shown);
+        CGRect content = CALayerReach::withSublayers(shown);
         auto add = [&](const CALayer& placed) {
             CGRect drawn = CALayerReach::withShadow(placed, CGRectUnion(placed.bounds(), content));
             if (auto area = reachAbove(CGRectApplyAffineTransform(drawn, placed.transformToSuperlayer()), model, root, time))
@@ -500,6 +510,8 @@ std::vector<CGRect> CACompositor::changedAreas(CALayer& root, uint64_t since, do
     addChangedAreas(root, root, since, time, areas);
     return areas;
 }
+
+uint64_t CACompositor::layersSearchedForChanges() { return layersSearched.load(std::memory_order_relaxed); }
 
 std::optional<CACompositor::Pixels> CACompositor::pixelsOf(CGRect area, double scale, int width, int height)
 {

@@ -55,7 +55,13 @@ public:
     // animates, where its model lies too. When no change moved or resized
     // what a layer draws (CALayer::areaChanges), the picture changed only
     // there and where animations draw.
+    // It looks only down the layers something changed in (and at their
+    // sublayers, to pass over those where nothing did): a blinking caret
+    // costs the path to it, not the tree.
     static std::vector<CGRect> changedAreas(CALayer& root, uint64_t since, double time);
+    // The layers changedAreas has looked at in the process so far: what
+    // finding the changes cost.
+    static uint64_t layersSearchedForChanges();
     // The whole pixels of a surface of width x height that cover `area`
     // (points, `scale` pixels each), with a margin for softened edges; none
     // when nothing of it lies on the surface.

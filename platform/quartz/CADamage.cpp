@@ -22,20 +22,22 @@ void CADamage::add(const CACompositor::Pixels& pixels)
 {
     if (pixels.width <= 0 || pixels.height <= 0)
         return;
-    // The grown box may now overlap rectangles it did not before: take them
-    // in too until it overlaps none.
+    // A sweep takes in every rectangle the box overlaps as it grows and goes
+    // on from there; one passed over before the box grew may overlap it
+    // now, so those left are swept again until a sweep takes in none.
     CACompositor::Pixels grown = pixels;
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (auto it = rectangles_.begin(); it != rectangles_.end(); ++it) {
-            if (overlap(*it, grown)) {
-                grown = boxAround(*it, grown);
-                rectangles_.erase(it);
-                merged = true;
-                break;
-            }
+    size_t left = rectangles_.size();
+    for (size_t before = left + 1; left < before;) {
+        before = left;
+        left = 0;
+        for (size_t i = 0; i < before; ++i) {
+            if (overlap(rectangles_[i], grown))
+                grown = boxAround(rectangles_[i], grown);
+            else
+                rectangles_[left++] = rectangles_[i];
         }
     }
+    rectangles_.resize(left);
     rectangles_.push_back(grown);
 }
 

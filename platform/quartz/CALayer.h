@@ -179,6 +179,10 @@ public:
     static uint64_t areaChanges() { return areaChanges_.load(std::memory_order_relaxed); }
     // modelChanges() as it was right after this layer's own last change.
     uint64_t lastChange() const { return lastChange_; }
+    // The same for the last change of this layer or of any layer in its
+    // subtree (never older than any of them): a host looking for what
+    // changed since a frame passes over the subtrees where nothing did.
+    uint64_t lastChangeWithin() const { return lastChangeWithin_; }
     // An animation of this layer still changes what it shows at `time` (it
     // has not ended, or has not started yet).
     bool isAnimatingAt(double time) const;
@@ -211,6 +215,8 @@ protected:
     void noteModelChange(bool keepsArea = false)
     {
         lastChange_ = modelChanges_.fetch_add(1, std::memory_order_relaxed) + 1;
+        for (CALayer* layer = this; layer; layer = layer->superlayer_)
+            layer->lastChangeWithin_ = lastChange_;
         if (!keepsArea)
             areaChanges_.fetch_add(1, std::memory_order_relaxed);
     }
@@ -264,6 +270,7 @@ private:
     std::shared_ptr<CALayer> model_;
 
     uint64_t lastChange_ { 0 };
+    uint64_t lastChangeWithin_ { 0 };
 
     static inline std::atomic<uint64_t> modelChanges_ { 0 };
     static inline std::atomic<uint64_t> areaChanges_ { 0 };

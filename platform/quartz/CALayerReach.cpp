@@ -1,6 +1,7 @@
 #include "platform/quartz/CALayerReach.h"
 
 #include "platform/quartz/CALayerDrawing.h"
+#include "platform/quartz/CAShadowRenderer.h"
 #include "platform/quartz/CAShapeLayer.h"
 #include "platform/quartz/CAShownLayer.h"
 
@@ -11,10 +12,10 @@ namespace CALayerReach {
 namespace {
 
 // The box `caster` casts its shadow into: moved by the offset and grown by
-// the blur's reach (three deviations, and a point for rounding).
+// as far as the renderer's blur spreads.
 CGRect castFrom(const CALayer& layer, CGRect caster)
 {
-    double spread = 3 * layer.shadowRadius() + 1;
+    double spread = CAShadowRenderer::blurSpread(layer.shadowRadius());
     return CGRectOffset(CGRectInset(caster, -spread, -spread), layer.shadowOffset().width, layer.shadowOffset().height);
 }
 
@@ -44,7 +45,7 @@ CGRect own(const CALayer& layer, const CALayer& model)
     return extents;
 }
 
-CGRect content(const CAShownLayer& shown)
+CGRect withSublayers(const CAShownLayer& shown)
 {
     const CALayer& layer = *shown;
     CGRect extents = own(layer, shown.model());
@@ -79,7 +80,7 @@ CGRect withShadow(const CALayer& layer, CGRect drawn)
     return CGRectUnion(drawn, castFrom(layer, caster));
 }
 
-CGRect whole(const CAShownLayer& shown) { return withShadow(*shown, content(shown)); }
+CGRect whole(const CAShownLayer& shown) { return withShadow(*shown, withSublayers(shown)); }
 
 bool shadowFollowsContent(const CALayer& layer) { return castsShadow(layer) && !layer.shadowPath(); }
 

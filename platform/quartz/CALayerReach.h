@@ -20,7 +20,7 @@ CGRect contents(const CALayer& layer);
 // its shape's stroke.
 CGRect own(const CALayer& layer, const CALayer& model);
 // What the layer draws with the sublayers it shows, each with its shadow.
-CGRect content(const CAShownLayer& shown);
+CGRect withSublayers(const CAShownLayer& shown);
 // Whether the layer casts a shadow. Its colour does not count: clearing
 // it leaves the place the shadow held to be drawn again.
 bool castsShadow(const CALayer& layer);

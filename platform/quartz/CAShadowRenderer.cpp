@@ -75,7 +75,8 @@ double CAShadowRenderer::deviceReach(cairo_t* cr, const Shadow& shadow)
 {
     double dx = shadow.offset.width, dy = shadow.offset.height;
     cairo_user_to_device_distance(cr, &dx, &dy);
-    return 3 * shadow.radius * deviceScale(cr) + std::hypot(dx, dy) + 2;
+    // A pixel more to spare beyond the blur's spread.
+    return blurSpread(shadow.radius * deviceScale(cr)) + std::hypot(dx, dy) + 1;
 }
 
 std::optional<CAShadowRenderer::PixelArea> CAShadowRenderer::deviceArea(cairo_t* cr, CGRect rect, double reach)
@@ -122,7 +123,7 @@ void CAShadowRenderer::paintShadowOfPath(cairo_t* cr, const CGPathRef& path, con
     cairo_new_path(cr);
     double scale = std::max(deviceScale(cr), 1e-6);
     double sigma = shadow.radius * scale;
-    double margin = (std::ceil(3 * sigma) + 1) / scale;
+    double margin = std::ceil(blurSpread(sigma)) / scale;
     CGRect filled = { { x1, y1 }, { x2 - x1, y2 - y1 } };
     auto area = deviceArea(cr, CGRectInset(filled, -margin, -margin), deviceReach(cr, shadow));
     if (!area) {
@@ -152,7 +153,7 @@ void CAShadowRenderer::paintShadowOfSurface(cairo_t* cr, cairo_surface_t* pictur
     double sigma = shadow.radius * deviceScale(cr);
     double dx = shadow.offset.width, dy = shadow.offset.height;
     cairo_user_to_device_distance(cr, &dx, &dy);
-    int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    int margin = static_cast<int>(std::ceil(blurSpread(sigma)));
     int width = cairo_image_surface_get_width(picture);
     int height = cairo_image_surface_get_height(picture);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width + 2 * margin, height + 2 * margin);

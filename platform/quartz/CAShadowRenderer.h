@@ -21,6 +21,13 @@ public:
         double radius { 0 };
     };
 
+    // How far the blur of a shadow of `radius` spreads past what casts it,
+    // in the unit of `radius`: three deviations (the three box blurs reach
+    // no further, and a Gaussian past them is too faint to show) and one
+    // more for rounding. Where a layer's shadow reaches (CALayerReach) and
+    // the margins of the pictures blurred here both take it.
+    static constexpr double blurSpread(double radius) { return 3 * radius + 1; }
+
     struct PixelArea {
         int x { 0 }, y { 0 }, width { 0 }, height { 0 };
     };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -285,6 +286,48 @@ TEST_F(AnimatedArea, ComposingOnlyWhereAnimationsDrawGivesTheWholePictureFrameAf
                     hint.sublayers().front()->setHidden(true);
             },
             1, true },
+        { "a card sliding in a moved, turned parent inside a shadowed grandparent, a sibling recoloured", [](CALayer& root) {
+             auto grandparent = solid({ 8, 6, 104, 62 }, rgb(1, 1, 1, 0.1));
+             grandparent->setShadowOpacity(0.9);
+             grandparent->setShadowRadius(1.5);
+             grandparent->setShadowOffset({ 0, 4 });
+             // Drawing nothing itself, the parent only places what it holds.
+             auto parent = CALayer::layer();
+             parent->setFrame({ 34, 22, 60, 36 });
+             parent->setAffineTransform(CGAffineTransformMakeRotation(0.2));
+             auto card = solid({ 0, 0, 14, 9 }, rgb(0.9, 0.3, 0.1));
+             card->addAnimation(animation("position", CGPoint { 8, 6 }, CGPoint { 50, 28 }), "slide");
+             parent->addSublayer(card);
+             parent->addSublayer(solid({ 20, 12, 12, 8 }, rgb(0.2, 0.8, 0.4)));
+             grandparent->addSublayer(parent);
+             root.addSublayer(grandparent);
+         },
+            [](CALayer& root, int frame) {
+                auto& sibling = *root.sublayers().back()->sublayers().front()->sublayers().back();
+                if (frame == 4)
+                    sibling.setBackgroundColor(rgb(0.2, 0.3, 0.9));
+            },
+            1, true },
+        { "a caret blinking in a field beside rows of labels", [](CALayer& root) {
+             for (int row = 0; row < 6; ++row) {
+                 auto line = CALayer::layer();
+                 line->setFrame({ 4, 4 + 6.0 * row, 60, 5 });
+                 for (int label = 0; label < 4; ++label)
+                     line->addSublayer(solid({ 15.0 * label, 0, 12, 4 }, rgb(0.9, 0.9, 0.9 - 0.1 * label)));
+                 root.addSublayer(line);
+             }
+             auto field = solid({ 10, 62, 60, 12 }, rgb(1, 1, 1));
+             field->addSublayer(solid({ 18, 2, 1, 8 }, rgb(0.1, 0.3, 0.9)));
+             root.addSublayer(field);
+         },
+            [](CALayer& root, int frame) {
+                // As the field shows and hides it: at once, not faded.
+                CATransaction::begin();
+                CATransaction::setDisableActions(true);
+                root.sublayers().back()->sublayers().front()->setOpacity(frame % 2 ? 1 : 0);
+                CATransaction::commit();
+            },
+            1, true },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,23 +546,105 @@ TEST_F(AnimatedArea, ALayerDrawnApartIsKeptFlattenedUntilSomethingInItChangesAnd
     EXPECT_EQ(pictures.picturesDrawn(), settled + 1) << "growing, it is drawn at each frame";
 }
 
-TEST(Damage, KeepsRectanglesApartAndMergesOnlyThoseThatOverlap)
+// Finding what changed within a layer's place looks down only the layers
+// something changed in: a caret blinking in a field on a screen of many rows
+// costs the path to it, not the screen.
+TEST_F(AnimatedArea, ACaretBlinkingLooksOnlyDownThePathToIt)
+{
+    auto root = still({ 0, 0, 120, 90 });
+    size_t layers = 3;
+    std::vector<std::shared_ptr<CALayer>> rows;
+    for (int row = 0; row < 20; ++row) {
+        rows.push_back(CALayer::layer());
+        rows.back()->setFrame({ 2, 2 + 3.0 * row, 100, 3 });
+        for (int label = 0; label < 8; ++label)
+            rows.back()->addSublayer(solid({ 12.0 * label, 0, 10, 2 }, rgb(0.9, 0.9, 0.9)));
+        root->addSublayer(rows.back());
+        layers += 9;
+    }
+    auto form = CALayer::layer();
+    form->setFrame({ 10, 64, 100, 24 });
+    auto field = solid({ 4, 6, 80, 12 }, rgb(1, 1, 1));
+    auto caret = solid({ 30, 2, 1, 8 }, rgb(0.1, 0.3, 0.9));
+    field->addSublayer(caret);
+    form->addSublayer(field);
+    root->addSublayer(form);
+    layers += 3;
+
+    for (bool hidden : { true, false }) {
+        uint64_t since = CALayer::modelChanges();
+        caret->setHidden(hidden);
+        uint64_t searched = CACompositor::layersSearchedForChanges();
+        auto areas = CACompositor::changedAreas(*root, since, now());
+        searched = CACompositor::layersSearchedForChanges() - searched;
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_TRUE(CGRectEqualToRect(areas.front(), CGRectMake(44, 72, 1, 8)));
+        // The root, its sublayers, the form's one (the field) and the field's (the caret).
+        EXPECT_EQ(searched, root->sublayers().size() + 3) << "of " << layers << " layers";
+    }
+    // A change deep in one row and one in the field: both paths, and both found.
+    uint64_t since = CALayer::modelChanges();
+    rows[9]->sublayers()[5]->setHidden(true);
+    caret->setBackgroundColor(rgb(0.9, 0.1, 0.1));
+    auto areas = CACompositor::changedAreas(*root, since, now());
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_TRUE(CGRectEqualToRect(areas[0], CGRectMake(62, 29, 10, 2)));
+    EXPECT_TRUE(CGRectEqualToRect(areas[1], CGRectMake(44, 72, 1, 8)));
+    EXPECT_TRUE(CACompositor::changedAreas(*root, CALayer::modelChanges(), now()).empty()) << "nothing changed since";
+}
+
+namespace {
+
+std::vector<std::array<int, 4>> damageOf(const std::vector<CACompositor::Pixels>& added)
 {
     CADamage damage;
-    damage.add({ 0, 0, 10, 10 });
-    damage.add({ 100, 0, 10, 10 });
-    damage.add({ 10, 0, 10, 10 });
-    EXPECT_EQ(damage.rectangles().size(), 3u) << "touching is not overlapping";
-    EXPECT_EQ(damage.pixelCount(), 300);
-    // Overlaps the first; the box around both then reaches the third.
-    damage.add({ 5, 5, 10, 20 });
-    ASSERT_EQ(damage.rectangles().size(), 2u);
-    auto merged = damage.rectangles().back();
-    EXPECT_EQ(merged.x, 0);
-    EXPECT_EQ(merged.y, 0);
-    EXPECT_EQ(merged.width, 20);
-    EXPECT_EQ(merged.height, 25);
-    EXPECT_EQ(damage.pixelCount(), 100 + 20 * 25);
-    damage.add({ 3, 3, 0, 5 });
-    EXPECT_EQ(damage.rectangles().size(), 2u) << "an empty rectangle adds nothing";
+    for (auto& pixels : added)
+        damage.add(pixels);
+    std::vector<std::array<int, 4>> rectangles;
+    long count = 0;
+    for (auto& r : damage.rectangles()) {
+        rectangles.push_back({ r.x, r.y, r.width, r.height });
+        count += long(r.width) * r.height;
+    }
+    EXPECT_EQ(damage.pixelCount(), count);
+    EXPECT_EQ(damage.isEmpty(), rectangles.empty());
+    return rectangles;
+}
+
+}
+
+TEST(Damage, KeepsRectanglesApartAndMergesOnlyThoseThatOverlap)
+{
+    struct Case {
+        const char* name;
+        std::vector<CACompositor::Pixels> added;
+        // What stays, in the order kept: those left apart as they came, the
+        // last one grown at the end.
+        std::vector<std::array<int, 4>> merged;
+    };
+    // A chain the box grown from (0, 0, 2, 10) reaches link by link: the
+    // bar along its top, then the post on the right, then the post below.
+    const CACompositor::Pixels top { 0, 0, 10, 2 }, right { 8, 5, 2, 10 }, below { 0, 13, 2, 10 };
+    const CACompositor::Pixels farAway { 50, 50, 5, 5 }, farRight { 60, 0, 5, 5 }, left { 0, 0, 2, 10 };
+    const Case cases[] = {
+        { "touching is not overlapping", { { 0, 0, 10, 10 }, { 10, 0, 10, 10 }, { 0, 10, 10, 10 } },
+            { { 0, 0, 10, 10 }, { 10, 0, 10, 10 }, { 0, 10, 10, 10 } } },
+        { "two that overlap become the box around them", { { 0, 0, 10, 10 }, { 5, 5, 10, 10 } }, { { 0, 0, 15, 15 } } },
+        { "one inside another", { { 0, 0, 20, 20 }, { 5, 5, 2, 2 } }, { { 0, 0, 20, 20 } } },
+        { "the box around two reaches a third", { { 0, 0, 10, 10 }, { 100, 0, 10, 10 }, { 10, 0, 10, 10 }, { 5, 5, 10, 20 } },
+            { { 100, 0, 10, 10 }, { 0, 0, 20, 25 } } },
+        { "a chain held first link first", { farAway, top, right, below, farRight, left },
+            { { 50, 50, 5, 5 }, { 60, 0, 5, 5 }, { 0, 0, 10, 23 } } },
+        { "the same chain held last link first", { farAway, below, right, top, farRight, left },
+            { { 50, 50, 5, 5 }, { 60, 0, 5, 5 }, { 0, 0, 10, 23 } } },
+        { "the chain's links added after the post that starts it", { left, below, farAway, right, top },
+            { { 50, 50, 5, 5 }, { 0, 0, 10, 23 } } },
+        { "a rectangle over all of them", { { 0, 0, 4, 4 }, { 10, 10, 4, 4 }, { 20, 0, 4, 4 }, { 1, 1, 22, 12 } },
+            { { 0, 0, 24, 14 } } },
+        { "empty rectangles add nothing", { { 3, 3, 0, 5 }, { 3, 3, 5, 0 }, { 3, 3, -4, 5 } }, {} },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(damageOf(c.added), c.merged);
+    }
 }
