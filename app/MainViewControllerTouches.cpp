@@ -417,11 +417,29 @@ void MainViewController_Pad::touchesCancelled(const UITouchSet&, UIEvent*)
         TransitionCenter::instance()->updateButtonsForEnterToPart(true);
 }
 
-void MainViewController_Pad::scrollViewWillBeginZooming(UIScrollView* scrollView, UIView*)
+namespace {
+
+// A running renderer holds between two frames while the picture is pinched or
+// dragged, and goes on once neither gesture lasts: a drag ended during a
+// pinch is told only by the pinch's end.
+void holdRendererDuringGesture()
 {
     auto renderer = SystemAreaLoader::center();
     if (renderer->launched())
         renderer->setPause(true);
+}
+
+void releaseRendererAfterGesture(const UIScrollView& scrollView)
+{
+    if (!scrollView.isZooming() && !scrollView.isDragging())
+        SystemAreaLoader::center()->setPause(false);
+}
+
+}
+
+void MainViewController_Pad::scrollViewWillBeginZooming(UIScrollView* scrollView, UIView*)
+{
+    holdRendererDuringGesture();
     if (m_animaitonPopUp)
         m_animaitonPopUp->closeViewWithAnimation(false);
     if (scrollView == m_scrollViewForMain.get())
@@ -435,9 +453,7 @@ void MainViewController_Pad::scrollViewWillBeginZooming(UIScrollView* scrollView
 
 void MainViewController_Pad::scrollViewWillBeginDragging(UIScrollView*)
 {
-    auto renderer = SystemAreaLoader::center();
-    if (renderer->launched())
-        renderer->setPause(true);
+    holdRendererDuringGesture();
     if (m_scrollViewForMain->touchCount() >= 2)
         m_zoomOn = m_scrollViewForMain->zoomScale() != 1;
     Logic::center()->setChangeZoom(true);
@@ -445,16 +461,18 @@ void MainViewController_Pad::scrollViewWillBeginDragging(UIScrollView*)
     disableAdditionalSwipe();
 }
 
-void MainViewController_Pad::scrollViewDidEndZooming(UIScrollView*, UIView*, CGFloat)
+void MainViewController_Pad::scrollViewDidEndZooming(UIScrollView* scrollView, UIView*, CGFloat)
 {
+    releaseRendererAfterGesture(*scrollView);
     m_zoomOn = false;
     auto logic = Logic::center();
     logic->performSelector(&Logic::changeZoomOff, 0.2);
     m_scrollViewForMain->setTouchCount(0);
 }
 
-void MainViewController_Pad::scrollViewDidEndDragging(UIScrollView*, bool)
+void MainViewController_Pad::scrollViewDidEndDragging(UIScrollView* scrollView, bool)
 {
+    releaseRendererAfterGesture(*scrollView);
     Logic::center()->performSelector(&Logic::changeZoomOff, 0.2);
 }
 

@@ -620,8 +620,11 @@ void MainTransitionView::backToPreviousPart()
             auto m = parentPart(leaving);
             if (m && m == Store::getPartNotLayer(current))
                 m = nullptr;
+            // A scalpel step leaves a layer in place: neither its own zoom
+            // rectangle nor its parent's (double back) moves it.
+            bool layerInPlace = Store::isLayer(oPart) && scalpel && !firstZoom;
             float a = 1, xm = 0, ym = 0;
-            if (m && Store::getLevelOfPart(Store::getPartNotLayer(lastOldPart)) == 2 && m_doubleBack) {
+            if (!layerInPlace && m && Store::getLevelOfPart(Store::getPartNotLayer(lastOldPart)) == 2 && m_doubleBack) {
                 if (auto zm = zoomRectangle(m->findChild("views"), main->nameViewForPositions())) {
                     a = 1 / zm->s;
                     xm = zm->x;
@@ -629,7 +632,7 @@ void MainTransitionView::backToPreviousPart()
                 }
             }
             float scale = 1, x = 0, y = 0;
-            if (!(Store::isLayer(oPart) && scalpel && !firstZoom) && b) {
+            if (!layerInPlace && b) {
                 scale = b->s;
                 x = xm + b->x / a;
                 y = ym + b->y / a;

@@ -186,9 +186,10 @@ void SystemAreaLoader::addTaskFromView(const std::string& from, const std::strin
 void SystemAreaLoader::exitCreater(bool exit)
 {
     m_exitFromCreate.store(exit);
-    // A paused thread sees the stop request now.
+    // A stop ends a pause, so the build that follows does not stall at its
+    // first frame; a paused thread sees the stop request now.
     if (exit)
-        m_pause.wake();
+        m_pause.set(false);
 }
 
 void SystemAreaLoader::removeAllTasks()

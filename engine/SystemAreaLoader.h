@@ -58,8 +58,9 @@ public:
     // The worker's running state belongs to the worker alone: a second worker
     // must never start while one still renders, so callers cannot clear it.
     bool launched() const { return m_launched.load(); }
-    // The pause holds the frames between two pictures (the settings opening
-    // over the preparation); lifting it counts the held threads as running
+    // The pause holds the frames between two pictures (while the picture is
+    // pinched or dragged, and while the settings open over the preparation);
+    // a stop request lifts it. Lifting it counts the held threads as running
     // again before it returns.
     bool pause() const { return m_pause.isSet(); }
     void setPause(bool pause) { m_pause.set(pause); }

@@ -320,6 +320,26 @@ TEST_F(RendererTest, LiftingThePauseCountsTheHeldWorkerBeforeItWakes)
     EXPECT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; }));
 }
 
+// A stop lifts the pause: the worker held when the stop came ends, and the
+// next task renders although nothing lifted the pause by hand.
+TEST_F(RendererTest, AStopLiftsThePauseForTheNextTask)
+{
+    auto renderer = SystemAreaLoader::center();
+    ASSERT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; }));
+    renderer->setPause(true);
+    renderer->addTaskFromView("Anterior", "Ant. Superior", true);
+    ASSERT_TRUE(eventually([] { return BackgroundWork::outstanding() == 0; })) << "the worker waits in the pause";
+
+    renderer->removeAllTasks();
+    renderer->waitForWorker();
+    renderer->exitCreater(false);
+    ASSERT_FALSE(renderer->pause());
+    renderer->addTaskFromView("Lateral", "Lat. Superior", true);
+    renderer->waitForWorker();
+    EXPECT_TRUE(cachedFrames("Anterior", "Ant. Superior").empty());
+    EXPECT_EQ(cachedFrames("Lateral", "Lat. Superior").size(), 9u);
+}
+
 TEST_F(RendererTest, ThePurgeRemovesOnlyCachedFrames)
 {
     auto caches = FramePictures::cachesDirectory();

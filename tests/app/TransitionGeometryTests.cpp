@@ -187,6 +187,36 @@ TEST(TransitionGeometry, APartWithoutAZoomRecordFadesInPlace)
     EXPECT_TRUE(CGAffineTransformIsIdentity(top->transform()));
 }
 
+// A scalpel step out of a layer leaves the old picture where it is, also
+// when the layer belongs to a level-2 part and the zoom-out may go back two
+// levels: the parent's zoom rectangle must not scale it either.
+TEST(TransitionGeometry, AScalpelStepOutOfALevelTwoLayerLeavesItInPlace)
+{
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    main->mainView()->goToPart("Patella");
+    ASSERT_TRUE(session.runUntil([&] { return currentHeader() == "Patella" && session.idle() && !main->needPart(); }, 30));
+    session.host().advance(1);
+    // The picture shows the muscle layer of the thigh (level 2); the step
+    // goes back to the knee, which is neither the layer's part nor its parent.
+    auto layer = MainManager::center()->getPartWithName("Upper Leg - L2", nullptr);
+    ASSERT_TRUE(layer);
+    auto old = main->layers()->back();
+    old->setSystem(MainManager::center()->getSystemForPart(layer));
+    auto center = old->center();
+
+    main->setClickOnScalpel(true);
+    main->mainView()->backToPreviousPart();
+    ASSERT_TRUE(main->mainView()->oldLayers());
+    ASSERT_EQ(main->mainView()->oldLayers()->back(), old);
+    EXPECT_EQ(currentHeader(), "Knee");
+    EXPECT_TRUE(CGAffineTransformIsIdentity(old->transform())) << "scaled by " << old->transform().a;
+    EXPECT_EQ(old->center(), center);
+    EXPECT_TRUE(CGAffineTransformIsIdentity(main->layers()->back()->transform()));
+    EXPECT_TRUE(session.runUntil([&] { return session.idle(); }, 10));
+}
+
 TEST(TransitionGeometry, AVetoedNavigationIsAskedAgainAndGivenUpAtLast)
 {
     MainScreenSession session("main");
