@@ -8,6 +8,7 @@
 // virtual clock.
 
 #include "support/BundleCopy.h"
+#include "support/UserPinRecord.h"
 #include "SamePicture.h"
 #include "PinsSession.h"
 
@@ -136,8 +137,7 @@ protected:
 
 Value userPinOnTheCut()
 {
-    return Value(Dictionary { { "x", Value("150.000000") }, { "y", Value("250.000000") }, { "Label", Value("Mine on the cut") },
-        { "on", Value(true) }, { "id", Value("3") }, { "part", Value("Body") }, { "view", Value(kCut) }, { "note", Value("") } });
+    return userPinRecord({ .label = "Mine on the cut", .id = "3", .part = "Body", .view = kCut, .x = "150.000000", .y = "250.000000" });
 }
 
 } // namespace
