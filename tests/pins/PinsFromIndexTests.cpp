@@ -191,6 +191,36 @@ TEST(PinsFromIndex, AUserPinDeletedAfterTheChoiceIsNotLookedFor)
     EXPECT_EQ(Logic::center()->currentExactView(), "Anterior");
 }
 
+TEST(PinsFromIndex, AUserPinGoneBeforeItsDeferredChoiceRunsLeavesTheScreenFree)
+{
+    // A pin of another part, on a view other than the one the part opens at:
+    // the choice waits for the part's pictures, and the pin goes meanwhile.
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    Store::instance()->customPins().set("Trunk",
+        Value(Dictionary { { "Lateral", Value(Dictionary { { "4", userPinRecord({ "Soon gone", "4", "Trunk", "Lateral" }) } }) } }));
+    auto main = session.controller();
+    main->customPinSelectedFromIndex({ "Trunk", "Lateral", "4" });
+    ASSERT_TRUE(main->selectedPin());
+    Store::instance()->customPins().remove("Trunk");
+    ASSERT_TRUE(session.runUntil([&] { return MainManager::center()->currentPart()->getHeader() == "Trunk" && session.idle(); }, 30));
+    session.host().advance(1);
+    EXPECT_FALSE(main->selectedPin()) << "nothing is left to wait for";
+
+    // Commands work: the pen comes and goes.
+    ToolMenuDriver driver(session);
+    driver.tapItem("Pen");
+    EXPECT_TRUE(main->penView());
+    driver.tapItem("Pen");
+    EXPECT_FALSE(main->penView());
+    session.host().advance(1);
+
+    // The picture takes touches: a swipe turns the organ.
+    EXPECT_EQ(globalIndex, 0);
+    session.host().drag({ 250, 350 }, { 170, 350 }, 0.3, 8);
+    EXPECT_NE(globalIndex, 0);
+}
+
 TEST(PinsFromIndex, AChoiceOnAZoomedPictureTurnsToThePinAndLeavesTheScreenTakingTouches)
 {
     // The index zooms the picture back to 1 as it hands the choice over; the
