@@ -356,7 +356,13 @@ void MainViewController_Pad::setMenuHidden(bool hidden)
         return;
     auto menu = m_menu;
     if (hidden) {
-        UIView::animateWithDuration(0.15, 0, UIViewAnimationOptionCurveLinear, [menu] { menu->setAlpha(0); }, [menu](bool) { menu->setHidden(true); });
+        // A show within the fade (a one-step turn ends sooner) interrupts
+        // it, or raises the alpha of a menu that was already clear: only a
+        // fade that ran out with nothing shown since hides the menu.
+        UIView::animateWithDuration(0.15, 0, UIViewAnimationOptionCurveLinear, [menu] { menu->setAlpha(0); }, [menu](bool finished) {
+            if (finished && menu->alpha() == 0)
+                menu->setHidden(true);
+        });
         return;
     }
     menu->setHidden(false);

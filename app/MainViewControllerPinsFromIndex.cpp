@@ -114,8 +114,13 @@ void MainViewController_Pad::customPinSelectedFromIndex(const UserPinPlace& plac
     // a pin renamed meanwhile is still reached and one deleted meanwhile is
     // simply not. Its own fields may name another place or id.
     auto* filed = userPinRecordFiledUnder(place.part, place.view, place.id);
-    if (!filed)
+    if (!filed) {
+        // Gone before its deferred choice ran: left pending, the choice would
+        // hold every command and touch for a turn that never comes.
+        if (pendingUserPinPlace() == place)
+            setCustomPinFromIndex(std::nullopt);
         return;
+    }
     const std::string& partHeader = place.part;
     const std::string& viewName = place.view;
     Value record = *filed;
@@ -128,7 +133,7 @@ void MainViewController_Pad::customPinSelectedFromIndex(const UserPinPlace& plac
     if (stopPlayMovie())
         return;
     if (waitsForScanPictures(viewName)) {
-        performSelector(&MainViewController_Pad::customPinSelectedFromIndex, place, kScanRetry);
+        performSelector(&MainViewController_Pad::retryUserPinFromIndex, place, kScanRetry);
         return;
     }
     if (partHeader == shownPartHeader()) {
@@ -146,6 +151,14 @@ void MainViewController_Pad::customPinSelectedFromIndex(const UserPinPlace& plac
     m_loadingProcess->clear();
     setCustomPinFromIndex(record);
     m_mainView->goToPart(partHeader, false);
+}
+
+void MainViewController_Pad::retryUserPinFromIndex(const UserPinPlace& place)
+{
+    // A choice replaced while it waited (another pin, a part chosen in the
+    // map) is not brought back.
+    if (pendingUserPinPlace() == place)
+        customPinSelectedFromIndex(place);
 }
 
 UserPinPlace MainViewController_Pad::pendingUserPinPlace() const

@@ -650,11 +650,8 @@ void MainViewController_Pad::nextImage()
 void MainViewController_Pad::stopPlayAnimation()
 {
     m_play = false;
-    if (m_inQuiz || !m_menu)
-        return;
-    m_menu->setHidden(false);
-    auto menu = m_menu;
-    UIView::animateWithDuration(0.15, 0, UIViewAnimationOptionCurveLinear, [menu] { menu->setAlpha(1); }, nullptr);
+    if (!m_inQuiz)
+        setMenuHidden(false);
 }
 
 void MainViewController_Pad::stopSpinningOrgan()

@@ -494,6 +494,8 @@ private:
     // The place the pending user pin names: its "part", "view" and "id" are
     // set from the keys it is filed under when it is chosen.
     UserPinPlace pendingUserPinPlace() const;
+    // The choice of `place` again, if it is still the pending one.
+    void retryUserPinFromIndex(const UserPinPlace& place);
 
     void layOutInterface();
     // Steps of a turn that run later on the run loop.

@@ -15,6 +15,7 @@
 #include "content/Logic.h"
 #include "content/MainManager.h"
 #include "engine/MainTransitionView.h"
+#include "panels/CNViewButton.h"
 #include "content/Store.h"
 #include "content/XMLNode.h"
 #include "platform/foundation/NSBundle.h"
@@ -252,6 +253,37 @@ TEST(Spin, TheToolMenuClosesAndFadesOutAsASpinStartsAndFadesBackInWhenATurnEnds)
     host.advance(0.1);
     EXPECT_EQ(shownAlpha(), 1);
     EXPECT_EQ(menu->alpha(), 1);
+}
+
+TEST(Spin, AOneStepTurnToANeighbouringViewNeverHidesTheToolMenu)
+{
+    // The turn shows the menu again while its fade-out still runs: the menu
+    // dims and comes back, and the fade it interrupted hides nothing when it
+    // ends.
+    MainScreenSession session("main");
+    ASSERT_TRUE(session.started());
+    auto main = session.controller();
+    auto menu = main->menu();
+    auto logic = Logic::center();
+    ASSERT_EQ(logic->currentExactView(), "Anterior");
+    for (const char* view : { "Lateral", "Posterior", "Medial", "Anterior" }) {
+        SCOPED_TRACE(view);
+        auto button = alloc_init<CNViewButton>(&CNViewButton::initWithFrame, CGRect { { 0, 0 }, { 80, 100 } });
+        button->setTag(logic->indexOfView(view));
+        button->setViewHeader(view);
+        main->changeView(*button);
+        ASSERT_TRUE(main->isPlay()) << "a one-step turn";
+        int hiddenFrames = 0;
+        ASSERT_TRUE(session.runUntil([&] {
+            hiddenFrames += menu->isHidden();
+            return logic->currentExactView() == view && session.idle();
+        }, 10));
+        EXPECT_EQ(hiddenFrames, 0);
+        session.host().advance(1);
+        EXPECT_FALSE(menu->isHidden());
+        EXPECT_EQ(menu->alpha(), 1);
+        EXPECT_EQ(menu->layer()->presentationLayer()->opacity(), 1);
+    }
 }
 
 TEST(Spin, AVerticalSwipeReachesTheSuperiorViewThroughItsInBetweenFrames)

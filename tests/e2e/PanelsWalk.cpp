@@ -8,6 +8,7 @@
 #include "PartPictures.h"
 #include "ToolMenuDriver.h"
 #include "pins/PinsSession.h"
+#include "support/panels/IndexRowTitled.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/Logic.h"
@@ -39,16 +40,6 @@ CGPoint middleOfRow(MainScreenSession& session, UITableView& table, NSIndexPath 
 {
     CGRect rect = table.rectForRowAtIndexPath(row);
     return session.windowPoint(table, CGPointMake(CGRectGetMidX(rect), CGRectGetMidY(rect)));
-}
-
-std::optional<NSIndexPath> indexRowTitled(CNIndex& index, const std::string& title)
-{
-    auto& table = *index.indexTableView();
-    for (long s = 0; s < table.numberOfSections(); ++s)
-        for (long r = 0; r < table.numberOfRowsInSection(s); ++r)
-            if (index.displayList()[s].timeZones[r]->title == title)
-                return NSIndexPath::indexPathForRow(r, s);
-    return std::nullopt;
 }
 
 } // namespace

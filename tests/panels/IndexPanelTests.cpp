@@ -5,6 +5,8 @@
 // the Media tab's category tree with its filtered copy.
 
 #include "PanelTestSupport.h"
+#include "support/UserPinRecord.h"
+#include "support/panels/IndexRowTitled.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -242,30 +244,19 @@ TEST_F(IndexPanel, LatinRowReportsTheEnglishTitleAndReopeningFindsIt)
 
 TEST_F(IndexPanel, AMyPinsRowReachesThePinFiledUnderItsKeysWhateverItsOwnFieldsSay)
 {
-    auto record = [](const char* label, const char* id, const char* part, const char* view) {
-        return Value(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value(label) },
-            { "on", Value(true) }, { "id", Value(id) }, { "part", Value(part) }, { "view", Value(view) }, { "note", Value("") } });
-    };
     // Filed under Body, Lateral, "7", the record says it is "3" of Trunk's
     // Anterior view, as an older or hand-edited file may have it; under its
     // own id in its own part and view lies another pin.
     Store::instance()->customPins().set("Body",
-        Value(Dictionary { { "Lateral", Value(Dictionary { { "7", record("Filed under seven", "3", "Trunk", "Anterior") } }) } }));
+        Value(Dictionary { { "Lateral", Value(Dictionary { { "7", userPinRecord({ "Filed under seven", "3", "Trunk", "Anterior" }) } }) } }));
     Store::instance()->customPins().set("Trunk",
-        Value(Dictionary { { "Anterior", Value(Dictionary { { "3", record("Filed under three", "3", "Trunk", "Anterior") } }) } }));
+        Value(Dictionary { { "Anterior", Value(Dictionary { { "3", userPinRecord({ "Filed under three", "3", "Trunk", "Anterior" }) } }) } }));
 
     auto& host = session.host();
     host.tap(session.windowPoint(*index().myPinsTab(), CGPointMake(40, 15)));
     host.advance(0.6);
     ASSERT_TRUE(index().myPinsTab()->isSelected());
-    std::optional<NSIndexPath> seven;
-    for (size_t section = 0; section < index().displayList().size(); ++section) {
-        const auto& rows = index().displayList()[section].timeZones;
-        for (size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row]->title == "Filed under seven")
-                seven = NSIndexPath { static_cast<long>(section), static_cast<long>(row) };
-        }
-    }
+    auto seven = indexRowTitled(index(), "Filed under seven");
     ASSERT_TRUE(seven);
     host.advance(1.1);
     tapRow(table(), *seven);

@@ -4,6 +4,7 @@
 // layers. The panels are opened as the tool menu opens them.
 
 #include "PanelTestSupport.h"
+#include "support/panels/IndexRowTitled.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/Store.h"
@@ -56,13 +57,7 @@ TEST(NewUserWalkthrough, FindAPinGoToAPartMixTwoLayers)
     host.advance(0.5);
     ASSERT_EQ(index.index->filteredListContent().size(), 4u);
     auto& table = *index.index->indexTableView();
-    std::optional<NSIndexPath> femur;
-    for (long s = 0; s < table.numberOfSections(); ++s) {
-        for (long r = 0; r < table.numberOfRowsInSection(s); ++r) {
-            if (index.index->displayList()[s].timeZones[r]->title == "Femur")
-                femur = NSIndexPath::indexPathForRow(r, s);
-        }
-    }
+    auto femur = indexRowTitled(*index.index, "Femur");
     ASSERT_TRUE(femur);
     host.advance(1.0);
     host.tap(rowPoint(session, table, *femur));

@@ -8,6 +8,7 @@
 // virtual clock.
 
 #include "support/BundleCopy.h"
+#include "support/UserPinRecord.h"
 #include "SamePicture.h"
 #include "PinsSession.h"
 
@@ -136,8 +137,7 @@ protected:
 
 Value userPinOnTheCut()
 {
-    return Value(Dictionary { { "x", Value("150.000000") }, { "y", Value("250.000000") }, { "Label", Value("Mine on the cut") },
-        { "on", Value(true) }, { "id", Value("3") }, { "part", Value("Body") }, { "view", Value(kCut) }, { "note", Value("") } });
+    return userPinRecord({ .label = "Mine on the cut", .id = "3", .part = "Body", .view = kCut, .x = "150.000000", .y = "250.000000" });
 }
 
 } // namespace
@@ -193,6 +193,48 @@ TEST_F(LeavingScans, AChoiceOfTheCutOpensOnTheCutAndTheLineStillLeadsToTheScans)
             session->host().advance(0.5);
             ASSERT_NO_FATAL_FAILURE(lineToTheScan());
             EXPECT_TRUE(session->host().writePNG(session->outputFile(name + "-then-the-scan.png")));
+        }();
+        session.reset();
+    }
+}
+
+TEST_F(LeavingScans, AUserPinChoiceReplacedWhileItWaitsForTheCutsPictureIsNotBroughtBack)
+{
+    // Chosen over a scan, a user pin of the cut waits for the cut's picture
+    // and looks again every tenth of a second; meanwhile another choice takes
+    // its place.
+    struct Case {
+        const char* name;
+        std::function<void(MainViewController_Pad&)> replace;
+        const char* bubbleTitle; // null: nothing opens
+    };
+    const Case cases[] {
+        // What the map does as a part is chosen there.
+        { "a part chosen in the map", [](MainViewController_Pad& main) { main.setCustomPinFromIndex(std::nullopt); }, nullptr },
+        { "another user pin of the cut", [](MainViewController_Pad& main) { main.customPinSelectedFromIndex({ "Body", kCut, "4" }); },
+            "Another on the cut" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(startOnTheScan());
+            Dictionary filed { { "3", userPinOnTheCut() },
+                { "4", userPinRecord({ .label = "Another on the cut", .id = "4", .part = "Body", .view = kCut, .x = "250.000000", .y = "250.000000" }) } };
+            Store::instance()->customPins().set("Body", Value(Dictionary { { kCut, Value(filed) } }));
+            main->customPinSelectedFromIndex({ "Body", kCut, "3" });
+            ASSERT_TRUE(main->selectedPin()) << "waiting for the cut's picture";
+            c.replace(*main);
+
+            bool broughtBack = false;
+            session->runUntil([&] {
+                const auto& pending = main->customPinFromIndex();
+                broughtBack = broughtBack || (pending && (*pending)["id"].stringValue() == "3") || bubbleOpenWithTitle("Mine on the cut");
+                return false;
+            }, 5);
+            EXPECT_FALSE(broughtBack);
+            EXPECT_FALSE(main->selectedPin());
+            if (c.bubbleTitle)
+                EXPECT_TRUE(bubbleOpenWithTitle(c.bubbleTitle));
         }();
         session.reset();
     }

@@ -3,6 +3,7 @@
 
 #include "PinsSession.h"
 #include "ToolMenuDriver.h"
+#include "support/UserPinRecord.h"
 
 #include "app/MainViewController_Pad.h"
 #include "content/PartViews.h"
@@ -164,8 +165,7 @@ TEST(PinSettings, MyPinsSwitchesTheUserPinsOnAndOff)
 {
     PinsSession session("main");
     ASSERT_TRUE(session.started());
-    auto record = Value(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value("Mine") },
-        { "on", Value(true) }, { "id", Value("3") }, { "part", Value("Body") }, { "view", Value("Anterior") }, { "note", Value("") } });
+    auto record = userPinRecord({ "Mine", "3", "Body", "Anterior" });
     Store::instance()->customPins().set("Body", Value(Dictionary { { "Anterior", Value(Dictionary { { "3", record } }) } }));
     auto main = session.controller();
     main->displayPins();

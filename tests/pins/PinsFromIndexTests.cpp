@@ -4,6 +4,8 @@
 
 #include "PinsSession.h"
 #include "ToolMenuDriver.h"
+#include "support/UserPinRecord.h"
+#include "support/panels/IndexRowTitled.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -26,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace {
@@ -50,19 +51,6 @@ std::string pinOfAnotherPart(const std::string& part, std::string* itsPart)
         }
     }
     return {};
-}
-
-std::optional<NSIndexPath> rowTitled(const CNIndex& index, const std::string& title)
-{
-    const auto& sections = index.displayList();
-    for (size_t section = 0; section < sections.size(); ++section) {
-        const auto& rows = sections[section].timeZones;
-        for (size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row]->title == title)
-                return NSIndexPath { static_cast<long>(section), static_cast<long>(row) };
-        }
-    }
-    return std::nullopt;
 }
 
 class Counter {
@@ -144,12 +132,8 @@ TEST(PinsFromIndex, AUserPinRenamedAfterTheChoiceIsStillReachedAndShownAlone)
 {
     PinsSession session("main");
     ASSERT_TRUE(session.started());
-    auto make = [](const char* id, const char* label) {
-        return Value(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value(label) },
-            { "on", Value(true) }, { "id", Value(id) }, { "part", Value("Body") }, { "view", Value("Lateral") },
-            { "note", Value("") } });
-    };
-    Dictionary lateral { { "7", make("7", "Renamed since") }, { "8", make("8", "Another") } };
+    Dictionary lateral { { "7", userPinRecord({ "Renamed since", "7", "Body", "Lateral" }) },
+        { "8", userPinRecord({ "Another", "8", "Body", "Lateral" }) } };
     Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(lateral) } }));
     auto main = session.controller();
     // The index lists the old name and hands over where the pin is filed.
@@ -182,8 +166,7 @@ TEST(PinsFromIndex, AUserPinIsReachedWhereItsRecordIsFiledWhateverItsOwnFieldsSa
         SCOPED_TRACE(c.name);
         PinsSession session("main");
         ASSERT_TRUE(session.started());
-        const Value record(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value("Filed elsewhere") },
-            { "on", Value(true) }, { "id", Value(c.ownId) }, { "part", Value(c.ownPart) }, { "view", Value(c.ownView) }, { "note", Value("") } });
+        const Value record = userPinRecord({ "Filed elsewhere", c.ownId, c.ownPart, c.ownView });
         Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(Dictionary { { "7", record } }) } }));
         auto main = session.controller();
         main->customPinSelectedFromIndex({ "Body", "Lateral", "7" });
@@ -208,6 +191,36 @@ TEST(PinsFromIndex, AUserPinDeletedAfterTheChoiceIsNotLookedFor)
     EXPECT_EQ(Logic::center()->currentExactView(), "Anterior");
 }
 
+TEST(PinsFromIndex, AUserPinGoneBeforeItsDeferredChoiceRunsLeavesTheScreenFree)
+{
+    // A pin of another part, on a view other than the one the part opens at:
+    // the choice waits for the part's pictures, and the pin goes meanwhile.
+    PinsSession session("main");
+    ASSERT_TRUE(session.started());
+    Store::instance()->customPins().set("Trunk",
+        Value(Dictionary { { "Lateral", Value(Dictionary { { "4", userPinRecord({ "Soon gone", "4", "Trunk", "Lateral" }) } }) } }));
+    auto main = session.controller();
+    main->customPinSelectedFromIndex({ "Trunk", "Lateral", "4" });
+    ASSERT_TRUE(main->selectedPin());
+    Store::instance()->customPins().remove("Trunk");
+    ASSERT_TRUE(session.runUntil([&] { return MainManager::center()->currentPart()->getHeader() == "Trunk" && session.idle(); }, 30));
+    session.host().advance(1);
+    EXPECT_FALSE(main->selectedPin()) << "nothing is left to wait for";
+
+    // Commands work: the pen comes and goes.
+    ToolMenuDriver driver(session);
+    driver.tapItem("Pen");
+    EXPECT_TRUE(main->penView());
+    driver.tapItem("Pen");
+    EXPECT_FALSE(main->penView());
+    session.host().advance(1);
+
+    // The picture takes touches: a swipe turns the organ.
+    EXPECT_EQ(globalIndex, 0);
+    session.host().drag({ 250, 350 }, { 170, 350 }, 0.3, 8);
+    EXPECT_NE(globalIndex, 0);
+}
+
 TEST(PinsFromIndex, AChoiceOnAZoomedPictureTurnsToThePinAndLeavesTheScreenTakingTouches)
 {
     // The index zooms the picture back to 1 as it hands the choice over; the
@@ -226,8 +239,7 @@ TEST(PinsFromIndex, AChoiceOnAZoomedPictureTurnsToThePinAndLeavesTheScreenTaking
         SCOPED_TRACE(c.name);
         PinsSession session("main");
         ASSERT_TRUE(session.started());
-        const Value record(Dictionary { { "x", Value("100.000000") }, { "y", Value("150.000000") }, { "Label", Value("Seen from the side") },
-            { "on", Value(true) }, { "id", Value("7") }, { "part", Value("Body") }, { "view", Value("Lateral") }, { "note", Value("") } });
+        const Value record = userPinRecord({ "Seen from the side", "7", "Body", "Lateral" });
         Store::instance()->customPins().set("Body", Value(Dictionary { { "Lateral", Value(Dictionary { { "7", record } }) } }));
         auto main = session.controller();
         auto& host = session.host();
@@ -240,7 +252,7 @@ TEST(PinsFromIndex, AChoiceOnAZoomedPictureTurnsToThePinAndLeavesTheScreenTaking
         auto index = main->indexView();
         ASSERT_TRUE(index);
         driver.tapView(*((*index).*c.tab)());
-        auto row = rowTitled(*index, c.title);
+        auto row = indexRowTitled(*index, c.title);
         ASSERT_TRUE(row);
         auto& table = *index->indexTableView();
         table.scrollToRowAtIndexPath(*row, UITableViewScrollPositionMiddle, false);

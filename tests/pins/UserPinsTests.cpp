@@ -7,6 +7,7 @@
 #include "ToolMenuDriver.h"
 #include "UserPinsDriver.h"
 #include "support/TemporaryFolder.h"
+#include "support/UserPinRecord.h"
 
 #include "app/MainViewController_Pad.h"
 #include "app/PinchScrollView.h"
@@ -333,9 +334,7 @@ TEST(UserPins, APinIsKeptWhereItsRecordIsFiledWhateverTheRecordSays)
     ASSERT_TRUE(session.started());
     auto main = session.controller();
     Store::instance()->customPins().set("Body", Value(Dictionary { { "Anterior", Value(Dictionary { { "1",
-        Value(Dictionary { { "x", Value(std::string("150")) }, { "y", Value(std::string("200")) }, { "Label", Value(std::string("Old pin")) },
-            { "on", Value(true) }, { "id", Value(std::string("1")) }, { "part", Value(std::string("Head")) },
-            { "view", Value(std::string("Lateral")) }, { "note", Value(std::string()) } }) } }) } }));
+        userPinRecord({ .label = "Old pin", .id = "1", .part = "Head", .view = "Lateral", .x = "150", .y = "200" }) } }) } }));
     auto record = [] {
         auto* pins = userPinsFiledUnder("Body", "Anterior");
         auto* found = pins ? pins->find("1") : nullptr;
@@ -416,9 +415,7 @@ TEST(UserPins, WhileScansAreShownPinsAreFiledUnderTheScanUnderTheLine)
 
     // One pin filed under the cut, one under the scan.
     auto record = [](int id, const std::string& view) {
-        return Value(Dictionary { { "x", Value(std::string("150")) }, { "y", Value(std::string("200")) },
-            { "Label", Value("Pin on " + view) }, { "on", Value(true) }, { "id", Value(std::to_string(id)) },
-            { "part", Value(std::string("Body")) }, { "view", Value(view) }, { "note", Value(std::string()) } });
+        return userPinRecord({ .label = "Pin on " + view, .id = std::to_string(id), .part = "Body", .view = view, .x = "150", .y = "200" });
     };
     Dictionary views;
     views.set(cut, Value(Dictionary { { "1", record(1, cut) } }));
