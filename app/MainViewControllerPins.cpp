@@ -22,8 +22,6 @@
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIImageView.h"
 
-#include <algorithm>
-
 namespace {
 
 // A pin's place in content points, whole numbers read as the content's other
@@ -120,11 +118,13 @@ void MainViewController_Pad::displayPins()
 
 void MainViewController_Pad::placePinsForZoom()
 {
-    const float z = static_cast<float>(std::min(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale()));
-    const auto d = CustomFlag::zoomOffset(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale());
-    const auto transform = CGAffineTransformMakeScale(1.0f / z, 1.0f / z);
+    const auto& scroll = *m_scrollViewForMain;
+    const auto d = CustomFlag::zoomOffset(scroll.zoomScale(), scroll.maximumZoomScale());
+    // The pins keep their size on screen, also while an animated zoom moves
+    // the picture. Their places move with it in the zoom's own animation: the
+    // offset grows in step with the scale.
     auto place = [&](UIView& pin, CGPoint unzoomed) {
-        pin.setTransform(transform);
+        scroll.counterZoom(pin);
         pin.setCenter(CGPointMake(unzoomed.x + d.x, unzoomed.y + d.y));
     };
     if (auto& layers = Pins::center()->flagsLayers(); !layers.empty())

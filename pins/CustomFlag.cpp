@@ -41,6 +41,13 @@ void moveBubbleAbove(CGPoint pinCentre)
     }
 }
 
+// How far the pins lie from their stored points at the picture's zoom now.
+CGPoint offsetAtZoom(const MainViewController_Pad* main)
+{
+    auto* scroll = main ? main->scrollViewForMain().get() : nullptr;
+    return scroll ? CustomFlag::zoomOffset(scroll->zoomScale(), scroll->maximumZoomScale()) : CGPointMake(0, 0);
+}
+
 bool bubbleOpen()
 {
     auto bubble = Pins::center()->pinHint();
@@ -173,14 +180,29 @@ void CustomFlag::touchesEnded(const UITouchSet& touches, UIEvent*)
     inDragState_ = false;
 }
 
+void CustomFlag::touchesCancelled(const UITouchSet&, UIEvent*)
+{
+    if (!inDragState_)
+        return;
+    inDragState_ = false;
+    isMoved_ = false;
+    auto self = this->self<CustomFlag>();
+    auto d = offsetAtZoom(mainScreen().get());
+    CGPoint place = CGPointMake(oldCenter_.x + d.x, oldCenter_.y + d.y);
+    UIView::animateWithDuration(0.2, 0, UIViewAnimationOptionBeginFromCurrentState, [self, place] {
+        self->setCenter(place);
+        if (bubbleOpen())
+            moveBubbleAbove(place);
+    }, nullptr);
+}
+
 void CustomFlag::saveNewPlace()
 {
     auto main = mainScreen();
     auto pins = Pins::center();
     auto self = this->self<CustomFlag>();
     pins->setLastCustomPinSelected(self);
-    auto* scroll = main ? main->scrollViewForMain().get() : nullptr;
-    auto d = scroll ? zoomOffset(scroll->zoomScale(), scroll->maximumZoomScale()) : CGPointMake(0, 0);
+    auto d = offsetAtZoom(main.get());
     auto c = center();
     if (auto* record = dict()) {
         const double x = main && main->isInverse() ? d.x - c.x + screenGeometry.viewWidth + 8 : c.x - d.x;

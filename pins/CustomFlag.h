@@ -43,6 +43,9 @@ public:
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    // A touch taken away (a pinch begun with this finger) moves nothing: the
+    // pin goes back to its place and nothing is saved.
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
     // Where a pin shows on the zoomed picture: its unzoomed point moved by
     // (dx, dy), -2.8 and +8.25 points per unit of zoom above 1, for the zoom

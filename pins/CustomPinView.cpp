@@ -87,6 +87,16 @@ void CustomPinView::touchesEnded(const UITouchSet&, UIEvent*)
     makePinAtDrop();
 }
 
+void CustomPinView::touchesCancelled(const UITouchSet&, UIEvent*)
+{
+    if (!inDragState_)
+        return;
+    if (auto main = mainScreen())
+        NSObject::cancelPreviousPerformRequestsWithTarget(main.get(), &MainViewController_Pad::hideMenu);
+    setFrameForOrientation(0);
+    endDrag();
+}
+
 void CustomPinView::makePinAtDrop()
 {
     auto main = mainScreen();
@@ -135,7 +145,8 @@ void CustomPinView::makePinAtDrop()
     const double centreX = inverse ? screenGeometry.viewWidth + 8 - x + d.x : x + d.x;
     flag->setCenter(CGPointMake(centreX, y + d.y));
     flag->setOldCenter(CGPointMake(centreX - d.x, y));
-    flag->setTransform(CGAffineTransformMakeScale(1 / z, 1 / z));
+    if (scroll)
+        scroll->counterZoom(*flag);
     flag->setAnimate(true);
     main->addCustomPin(flag);
     main->customFlagSelected(flag.get());
@@ -190,4 +201,10 @@ void CustomPinPopover::touchesEnded(const UITouchSet& touches, UIEvent* event)
 {
     if (auto handle = pin())
         handle->touchesEnded(touches, event);
+}
+
+void CustomPinPopover::touchesCancelled(const UITouchSet& touches, UIEvent* event)
+{
+    if (auto handle = pin())
+        handle->touchesCancelled(touches, event);
 }

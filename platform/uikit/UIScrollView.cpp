@@ -2,6 +2,9 @@
 
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/quartz/CALayer.h"
+#include "platform/quartz/CAMediaTimingFunction.h"
+#include "platform/quartz/CAPropertyAnimation.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
@@ -80,6 +83,36 @@ UIImageRef indicatorImage(UIScrollViewIndicatorStyle style, bool vertical)
         return nullptr;
     return image->resizableImageWithCapInsets(vertical ? UIEdgeInsetsMake(r, 0, r, 0) : UIEdgeInsetsMake(0, r, 0, r));
 }
+
+// What undoes a zoom from one scale to another while the picture goes there:
+// the inverse of the picture's scale at each moment. The picture's own
+// animation blends its scale straight from one end to the other, so this
+// blends the scale and inverts it, where a blend of the two inverses would
+// not undo the picture in between.
+class CounterZoomAnimation : public CAPropertyAnimation {
+public:
+    void setScales(CGFloat from, CGFloat to)
+    {
+        from_ = from;
+        to_ = to;
+    }
+    std::shared_ptr<CAAnimation> copy() const override
+    {
+        auto other = alloc_init<CounterZoomAnimation>();
+        copyPropertyTo(*other);
+        other->setScales(from_, to_);
+        return other;
+    }
+    CAValue valueAtProgress(double progress, const CAValue&) const override
+    {
+        CGFloat scale = lerp(from_, to_, progress);
+        return CATransform3DMakeScale(1 / scale, 1 / scale, 1);
+    }
+
+private:
+    CGFloat from_ { 1 };
+    CGFloat to_ { 1 };
+};
 
 } // namespace
 
@@ -206,6 +239,7 @@ void UIScrollView::handlePan(UIGestureRecognizer*)
     auto keep = self<UIScrollView>();
     switch (pan_->state()) {
     case UIGestureRecognizerStateBegan:
+        stopZoomWhereShown();
         stopAnimation();
         decelerating_ = false;
         dragging_ = true;
@@ -376,6 +410,7 @@ void UIScrollView::handlePinch(UIGestureRecognizer*)
     anchor = CGPointMake(anchor.x - contentOffset().x, anchor.y - contentOffset().y);
     switch (pinch_->state()) {
     case UIGestureRecognizerStateBegan:
+        stopZoomWhereShown();
         stopAnimation();
         zooming_ = true;
         pinchStartScale_ = zoomScale_;
@@ -493,6 +528,8 @@ void UIScrollView::animateZoom(UIView& view, std::function<void()> place)
     // picture moves there over time. Told on every frame instead, a delegate
     // would take the frames that come after the call for a pinch.
     unsigned generation = ++animationGeneration_;
+    auto shown = view.layer()->presentationLayer();
+    zoomFlight_ = ZoomFlight { NSRunLoop::mainRunLoop().now(), shown ? shown->affineTransform().a : zoomScale_, generation };
     std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
     std::weak_ptr<UIView> zoomed = view.self<UIView>();
     UIView::animateWithDuration(kScrollAnimationDuration, 0,
@@ -503,10 +540,59 @@ void UIScrollView::animateZoom(UIView& view, std::function<void()> place)
             // A pinch, a drag or another zoom since has taken over the picture.
             if (!scroll || !view || scroll->animationGeneration_ != generation)
                 return;
+            scroll->zoomFlight_.reset();
             scroll->hideIndicatorsLater();
             if (auto d = scroll->delegate())
                 d->scrollViewDidEndZooming(scroll.get(), view.get(), scroll->zoomScale_);
         });
+}
+
+bool UIScrollView::zoomInFlight() const
+{
+    return zoomFlight_ && zoomFlight_->generation == animationGeneration_
+        && NSRunLoop::mainRunLoop().now() < zoomFlight_->begin + kScrollAnimationDuration;
+}
+
+void UIScrollView::counterZoom(UIView& view) const
+{
+    CGFloat scale = zoomScale_ > 0 ? zoomScale_ : 1;
+    // Set outside any view animation open around the call: a block would
+    // blend the two inverses.
+    bool animations = UIView::areAnimationsEnabled();
+    UIView::setAnimationsEnabled(false);
+    view.setTransform(CGAffineTransformMakeScale(1 / scale, 1 / scale));
+    UIView::setAnimationsEnabled(animations);
+    view.layer()->removeAnimationForKey("transform");
+    if (!zoomInFlight())
+        return;
+    // In step with the picture's animation: the same start, length and curve.
+    auto undo = alloc_init<CounterZoomAnimation>();
+    undo->setKeyPath("transform");
+    undo->setScales(zoomFlight_->from, scale);
+    undo->setBeginTime(zoomFlight_->begin);
+    undo->setDuration(kScrollAnimationDuration);
+    undo->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut));
+    view.layer()->addAnimation(undo, "transform");
+}
+
+void UIScrollView::stopZoomWhereShown()
+{
+    UIView* view = zoomingView();
+    if (!view || !zoomInFlight())
+        return;
+    auto keep = view->self<UIView>();
+    zoomFlight_.reset();
+    stopAnimation();
+    auto shownView = view->layer()->presentationLayer();
+    auto shownScroll = layer()->presentationLayer();
+    CGFloat scale = shownView ? shownView->affineTransform().a : zoomScale_;
+    CGPoint offset = shownScroll ? shownScroll->bounds().origin : contentOffset();
+    view->layer()->removeAnimationForKey("transform");
+    view->layer()->removeAnimationForKey("position");
+    layer()->removeAnimationForKey("bounds");
+    // The content point at the shown offset stays at the top left.
+    CGPoint origin = view->bounds().origin;
+    applyZoom(scale, CGPointZero, CGPointMake(offset.x / scale + origin.x, offset.y / scale + origin.y));
 }
 
 // Frame-stepped animations ------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UIImageView;
 class UIPanGestureRecognizer;
@@ -74,6 +75,12 @@ public:
     void setBouncesZoom(bool bounces) { bouncesZoom_ = bounces; }
     bool isZooming() const { return zooming_; }
     bool isZoomBouncing() const { return zoomBouncing_; }
+    // Gives `view`, a view inside the zooming view, the scale that undoes the
+    // zoom, so it keeps its size on screen. While an animated zoom moves the
+    // picture, the undoing moves with it: a plain blend between its two ends
+    // would not undo the picture's scale in between, and the view would swell
+    // or shrink on the way.
+    void counterZoom(UIView& view) const;
 
     // Content touches.
     bool delaysContentTouches() const { return delaysContentTouches_; }
@@ -111,6 +118,11 @@ private:
     // Runs `place`, which zooms `view` to its new scale and offset, inside a
     // view animation; did-end-zooming follows when the picture has arrived.
     void animateZoom(UIView& view, std::function<void()> place);
+    // A pinch or a drag begun while an animated zoom moves the picture takes
+    // over from what is shown: the picture stops there, and the scale and the
+    // offset become what is shown.
+    void stopZoomWhereShown();
+    bool zoomInFlight() const;
     void startDeceleration(CGPoint velocity);
     void settle(bool afterDrag);
     void endDeceleration();
@@ -131,6 +143,14 @@ private:
     std::shared_ptr<UIPinchGestureRecognizer> pinch_;
     std::shared_ptr<UIImageView> verticalIndicator_;
     std::shared_ptr<UIImageView> horizontalIndicator_;
+    // The animated zoom under way: when it began, the scale shown then, and
+    // the animation it belongs to (over once another has begun).
+    struct ZoomFlight {
+        double begin;
+        CGFloat from;
+        unsigned generation;
+    };
+    std::optional<ZoomFlight> zoomFlight_;
     CGSize contentSize_ {};
     UIEdgeInsets contentInset_ {};
     CGPoint dragStartOffset_ {};
