@@ -6,6 +6,7 @@
 #include "platform/quartz/CAMediaTimingFunction.h"
 #include "platform/quartz/CAPropertyAnimation.h"
 #include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
@@ -230,6 +231,21 @@ bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
             return false;
     }
     return true;
+}
+
+UIView* UIScrollView::hitTest(CGPoint point, UIEvent* event)
+{
+    UIView* hit = UIView::hitTest(point, event);
+    if (!hit || !event || !zoomInFlight())
+        return hit;
+    // Only a finger coming down, the touch the window is placing.
+    const auto& touches = event->allTouches();
+    if (std::none_of(touches.begin(), touches.end(), [](const auto& t) { return t->phase() == UITouchPhaseBegan && !t->view(); }))
+        return hit;
+    CGPoint before = contentOffset();
+    stopZoomWhereShown();
+    CGPoint after = contentOffset();
+    return UIView::hitTest(CGPointMake(point.x - before.x + after.x, point.y - before.y + after.y), event);
 }
 
 // Dragging ----------------------------------------------------------------------

@@ -98,6 +98,10 @@ public:
     const std::shared_ptr<UIImageView>& horizontalScrollIndicator() const { return horizontalIndicator_; }
 
     bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
+    // A finger put down during an animated zoom stops the zoom where it is
+    // shown before it finds its view: it takes over from what is shown and
+    // lands on what it sees under it.
+    UIView* hitTest(CGPoint point, UIEvent* event) override;
     void layoutSubviews() override;
 
 protected:
@@ -118,9 +122,9 @@ private:
     // Runs `place`, which zooms `view` to its new scale and offset, inside a
     // view animation; did-end-zooming follows when the picture has arrived.
     void animateZoom(UIView& view, std::function<void()> place);
-    // A pinch or a drag begun while an animated zoom moves the picture takes
-    // over from what is shown: the picture stops there, and the scale and the
-    // offset become what is shown.
+    // Stops an animated zoom under way where the picture is shown: the shown
+    // scale and offset become the scroll view's. A finger put down, a pinch
+    // or a drag begun meanwhile goes on from what is shown.
     void stopZoomWhereShown();
     bool zoomInFlight() const;
     void startDeceleration(CGPoint velocity);

@@ -13,10 +13,12 @@
 #include "panels/CNIndex.h"
 #include "panels/CNIndexTab.h"
 #include "pins/CustomFlag.h"
+#include "pins/CustomPinView.h"
 #include "pins/Pins.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UITableView.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +126,7 @@ TEST(PinsThroughZoom, ThePinsKeepTheirSizeOnScreenThroughEveryAnimatedZoom)
         std::function<void(PinsSession&)> zoom;
     };
     const Case cases[] {
-        { "a double tap zooms in", 1, [](PinsSession& s) { doubleTap(s.host(), { 160, 260 }); } },
+        { "a double tap zooms in", 1, [](PinsSession& s) { doubleTap(s.host(), { 308, 400 }); } },
         { "two fingers tapped twice zoom out", 2, [](PinsSession& s) { twoFingerDoubleTap(s.host(), { 110, 300 }, { 230, 300 }); } },
         { "a choice in the index zooms out", 2,
             [](PinsSession& s) {
@@ -163,8 +165,9 @@ TEST(PinsThroughZoom, ThePinsKeepTheirSizeOnScreenThroughEveryAnimatedZoom)
             const CGFloat zoom = shownZoom(*main);
             sawMidWay = sawMidWay || (zoom > 1.2 && zoom < 1.8);
             expectSizes(pins, atRest);
-            if (frame == 3)
+            if (frame == 3) {
                 EXPECT_TRUE(host.writePNG(session.outputFile(std::string("pins-mid-zoom-") + (c.from == 1 ? "in" : "out") + ".png")));
+            }
             host.advance(0.03);
         }
         EXPECT_TRUE(sawMidWay) << "the picture was sampled on its way";

@@ -216,8 +216,9 @@ TEST_F(UIScrollViewTest, AViewThatUndoesTheZoomKeepsItsSizeOnScreenWhileAnAnimat
                 EXPECT_LT(picture, std::max(c.from, c.to) - 0.01) << "the picture is on its way";
             }
             EXPECT_NEAR(shownScale(*pin), 1, 1e-9);
-            if (frame >= 3)
+            if (frame >= 3) {
                 EXPECT_NEAR(shownScale(*late), 1, 1e-9);
+            }
         }
         host.advance(0.5);
         EXPECT_DOUBLE_EQ(shownScale(*pin), 1);
@@ -279,8 +280,9 @@ TEST_F(UIScrollViewTest, APinchOrADragBegunDuringAnAnimatedZoomTakesOverFromWhat
         }
         host.touches(fingers(c.moved, UITouchPhaseEnded));
         host.advance(1);
-        if (c.factor != 1)
+        if (c.factor != 1) {
             EXPECT_EQ(delegate->ends, 1) << "the pinch ends its zoom once";
+        }
         EXPECT_DOUBLE_EQ(shownScale(*delegate->content), scroll->zoomScale());
     }
 }
