@@ -109,6 +109,10 @@ void MainViewController_Pad::displayPins()
         displayCustomPins();
     if (m_scrollViewForMain && m_scrollViewForMain->zoomScale() > 1)
         scrollViewDidZoom(m_scrollViewForMain.get());
+    else if (m_scrollViewForMain)
+        // Made for zoom 1, where a zoom out still on its way (the index's)
+        // has not yet brought the picture: they follow it there.
+        placePinsForZoom();
     m_customPinFromIndex.reset();
     m_displayPinsAfterRotate = false;
     m_flagCreated = 0;
@@ -118,22 +122,14 @@ void MainViewController_Pad::displayPins()
 
 void MainViewController_Pad::placePinsForZoom()
 {
-    const auto& scroll = *m_scrollViewForMain;
-    const auto d = CustomFlag::zoomOffset(scroll.zoomScale(), scroll.maximumZoomScale());
-    // The pins keep their size on screen, also while an animated zoom moves
-    // the picture. Their places move with it in the zoom's own animation: the
-    // offset grows in step with the scale.
-    auto place = [&](UIView& pin, CGPoint unzoomed) {
-        scroll.counterZoom(pin);
-        pin.setCenter(CGPointMake(unzoomed.x + d.x, unzoomed.y + d.y));
-    };
+    const auto& picture = *m_scrollViewForMain;
     if (auto& layers = Pins::center()->flagsLayers(); !layers.empty())
         for (const auto& button : layers[0])
             if (auto* pin = dynamic_cast<UIPin*>(button.get()))
-                place(*pin, pin->oldCenter());
+                CustomFlag::placeOnPicture(*pin, pin->oldCenter(), picture);
     for (const auto& view : m_customPins)
         if (auto* flag = dynamic_cast<CustomFlag*>(view.get()))
-            place(*flag, flag->oldCenter());
+            CustomFlag::placeOnPicture(*flag, flag->oldCenter(), picture);
 }
 
 void MainViewController_Pad::removeAllNormalPins()

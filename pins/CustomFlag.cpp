@@ -97,6 +97,15 @@ CGPoint CustomFlag::zoomOffset(double z, double m)
     return CGPointMake(k * -8.0f * 0.35f, k * 15.0f * 0.55f);
 }
 
+void CustomFlag::placeOnPicture(UIView& pin, CGPoint unzoomed, const UIScrollView& picture)
+{
+    const double maximum = picture.maximumZoomScale();
+    picture.placeAgainstZoom(pin, [unzoomed, maximum](CGFloat z) {
+        const auto d = zoomOffset(z, maximum);
+        return CGPointMake(unzoomed.x + d.x, unzoomed.y + d.y);
+    });
+}
+
 void CustomFlag::startanimation()
 {
     const double now = CFAbsoluteTimeGetCurrent();

@@ -9,6 +9,7 @@
 #include <string>
 
 class UIImageView;
+class UIScrollView;
 
 // One user-made pin on the picture. Its record lives in the store's user pins;
 // the flag keeps only the place it is filed under, so a record renamed or
@@ -53,6 +54,10 @@ public:
     // zoom, showing, dropping and saving a user pin all use it, so a pin
     // lands where it was dropped and a tap never moves what is stored.
     static CGPoint zoomOffset(double z, double m);
+    // Places a pin, built-in or the user's, at its unzoomed point on the
+    // picture `picture` zooms, moved by that offset and at its unzoomed size
+    // on screen, also while an animated zoom moves the picture.
+    static void placeOnPicture(UIView& pin, CGPoint unzoomed, const UIScrollView& picture);
 
 private:
     void saveNewPlace();

@@ -142,11 +142,10 @@ void CustomPinView::makePinAtDrop()
     flag->fileUnder(header, viewKey, std::to_string(id));
     // The pin lands where it was dropped: the stored point less the zoom
     // offset, mirrored back in an inverse view, is the drop point itself.
-    const double centreX = inverse ? screenGeometry.viewWidth + 8 - x + d.x : x + d.x;
-    flag->setCenter(CGPointMake(centreX, y + d.y));
-    flag->setOldCenter(CGPointMake(centreX - d.x, y));
+    flag->setOldCenter(CGPointMake(inverse ? screenGeometry.viewWidth + 8 - x : x, y));
+    flag->setCenter(flag->oldCenter());
     if (scroll)
-        scroll->counterZoom(*flag);
+        CustomFlag::placeOnPicture(*flag, flag->oldCenter(), *scroll);
     flag->setAnimate(true);
     main->addCustomPin(flag);
     main->customFlagSelected(flag.get());

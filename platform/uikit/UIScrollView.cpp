@@ -85,34 +85,36 @@ UIImageRef indicatorImage(UIScrollViewIndicatorStyle style, bool vertical)
     return image->resizableImageWithCapInsets(vertical ? UIEdgeInsetsMake(r, 0, r, 0) : UIEdgeInsetsMake(0, r, 0, r));
 }
 
-// What undoes a zoom from one scale to another while the picture goes there:
-// the inverse of the picture's scale at each moment. The picture's own
-// animation blends its scale straight from one end to the other, so this
-// blends the scale and inverts it, where a blend of the two inverses would
-// not undo the picture in between.
-class CounterZoomAnimation : public CAPropertyAnimation {
+// A value of a view inside the zooming view that follows the scale the
+// picture shows while an animated zoom moves it. The picture's own animation
+// blends its scale straight from one end to the other; this blends the scale
+// the same way and asks for the value at it.
+class ZoomFollowingAnimation : public CAPropertyAnimation {
 public:
-    void setScales(CGFloat from, CGFloat to)
+    using ValueAtScale = std::function<CAValue(CGFloat)>;
+
+    void setScales(CGFloat from, CGFloat to, ValueAtScale valueAtScale)
     {
         from_ = from;
         to_ = to;
+        valueAtScale_ = std::move(valueAtScale);
     }
     std::shared_ptr<CAAnimation> copy() const override
     {
-        auto other = alloc_init<CounterZoomAnimation>();
+        auto other = alloc_init<ZoomFollowingAnimation>();
         copyPropertyTo(*other);
-        other->setScales(from_, to_);
+        other->setScales(from_, to_, valueAtScale_);
         return other;
     }
-    CAValue valueAtProgress(double progress, const CAValue&) const override
+    CAValue valueAtProgress(double progress, const CAValue& underlying) const override
     {
-        CGFloat scale = lerp(from_, to_, progress);
-        return CATransform3DMakeScale(1 / scale, 1 / scale, 1);
+        return valueAtScale_ ? valueAtScale_(lerp(from_, to_, progress)) : underlying;
     }
 
 private:
     CGFloat from_ { 1 };
     CGFloat to_ { 1 };
+    ValueAtScale valueAtScale_;
 };
 
 } // namespace
@@ -569,26 +571,33 @@ bool UIScrollView::zoomInFlight() const
         && NSRunLoop::mainRunLoop().now() < zoomFlight_->begin + kScrollAnimationDuration;
 }
 
-void UIScrollView::counterZoom(UIView& view) const
+void UIScrollView::placeAgainstZoom(UIView& view, const std::function<CGPoint(CGFloat)>& centerAtScale) const
 {
     CGFloat scale = zoomScale_ > 0 ? zoomScale_ : 1;
-    // Set outside any view animation open around the call: a block would
-    // blend the two inverses.
+    auto undoing = [](CGFloat s) { return CAValue(CATransform3DMakeScale(1 / s, 1 / s, 1)); };
+    // Set outside any view animation open around the call: this places the
+    // view through the zoom itself, or at once.
     bool animations = UIView::areAnimationsEnabled();
     UIView::setAnimationsEnabled(false);
     view.setTransform(CGAffineTransformMakeScale(1 / scale, 1 / scale));
+    view.setCenter(centerAtScale(scale));
     UIView::setAnimationsEnabled(animations);
     view.layer()->removeAnimationForKey("transform");
+    view.layer()->removeAnimationForKey("position");
     if (!zoomInFlight())
         return;
     // In step with the picture's animation: the same start, length and curve.
-    auto undo = alloc_init<CounterZoomAnimation>();
-    undo->setKeyPath("transform");
-    undo->setScales(zoomFlight_->from, scale);
-    undo->setBeginTime(zoomFlight_->begin);
-    undo->setDuration(kScrollAnimationDuration);
-    undo->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut));
-    view.layer()->addAnimation(undo, "transform");
+    auto follow = [&](const char* key, ZoomFollowingAnimation::ValueAtScale valueAtScale) {
+        auto animation = alloc_init<ZoomFollowingAnimation>();
+        animation->setKeyPath(key);
+        animation->setScales(zoomFlight_->from, scale, std::move(valueAtScale));
+        animation->setBeginTime(zoomFlight_->begin);
+        animation->setDuration(kScrollAnimationDuration);
+        animation->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut));
+        view.layer()->addAnimation(animation, key);
+    };
+    follow("transform", undoing);
+    follow("position", [centerAtScale](CGFloat s) { return CAValue(centerAtScale(s)); });
 }
 
 void UIScrollView::stopZoomWhereShown()

@@ -75,12 +75,14 @@ public:
     void setBouncesZoom(bool bounces) { bouncesZoom_ = bounces; }
     bool isZooming() const { return zooming_; }
     bool isZoomBouncing() const { return zoomBouncing_; }
-    // Gives `view`, a view inside the zooming view, the scale that undoes the
-    // zoom, so it keeps its size on screen. While an animated zoom moves the
-    // picture, the undoing moves with it: a plain blend between its two ends
-    // would not undo the picture's scale in between, and the view would swell
-    // or shrink on the way.
-    void counterZoom(UIView& view) const;
+    // Places `view`, a view inside the zooming view, at the centre
+    // `centerAtScale` gives for the zoom scale and gives it the scale that
+    // undoes the zoom, so it keeps its size on screen. While an animated zoom
+    // moves the picture, both follow the scale shown at each moment, also for
+    // a view placed after the zoom began: a view animation would blend the
+    // two ends, which undoes nothing in between (the view would swell or
+    // shrink on the way), or show the view at the end of the zoom at once.
+    void placeAgainstZoom(UIView& view, const std::function<CGPoint(CGFloat scale)>& centerAtScale) const;
 
     // Content touches.
     bool delaysContentTouches() const { return delaysContentTouches_; }

@@ -15,6 +15,7 @@
 #include "pins/CustomFlag.h"
 #include "pins/CustomPinView.h"
 #include "pins/Pins.h"
+#include "pins/UIPin.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/uikit/UIButton.h"
@@ -55,21 +56,31 @@ std::vector<std::shared_ptr<UIView>> pinsShown(MainViewController_Pad& main)
     return pins;
 }
 
-std::vector<CGSize> shownSizes(const std::vector<std::shared_ptr<UIView>>& pins)
+// Every pin on the picture shows at its size at rest (its bounds) and lies
+// where a picture resting at the zoom shown would put it. Answers how many
+// pins there were.
+size_t expectPinsKept(MainViewController_Pad& main)
 {
-    std::vector<CGSize> sizes;
-    for (const auto& pin : pins)
-        sizes.push_back(shownInWindow(*pin).size);
-    return sizes;
-}
-
-void expectSizes(const std::vector<std::shared_ptr<UIView>>& pins, const std::vector<CGSize>& sizes)
-{
+    const CGFloat zoom = shownZoom(main);
+    const auto d = CustomFlag::zoomOffset(zoom, main.scrollViewForMain()->maximumZoomScale());
+    auto pins = pinsShown(main);
     for (size_t i = 0; i < pins.size(); ++i) {
+        SCOPED_TRACE(i);
         CGSize shown = shownInWindow(*pins[i]).size;
-        EXPECT_NEAR(shown.width, sizes[i].width, 1e-6) << "pin " << i;
-        EXPECT_NEAR(shown.height, sizes[i].height, 1e-6) << "pin " << i;
+        EXPECT_NEAR(shown.width, pins[i]->bounds().size.width, 1e-6);
+        EXPECT_NEAR(shown.height, pins[i]->bounds().size.height, 1e-6);
+        auto* flag = dynamic_cast<CustomFlag*>(pins[i].get());
+        auto* pin = dynamic_cast<UIPin*>(pins[i].get());
+        if (!flag && !pin) {
+            ADD_FAILURE() << "neither a pin nor a user pin";
+            continue;
+        }
+        CGPoint unzoomed = flag ? flag->oldCenter() : pin->oldCenter();
+        CGPoint place = pins[i]->layer()->presentationLayer()->position();
+        EXPECT_NEAR(place.x, unzoomed.x + d.x, 1e-6);
+        EXPECT_NEAR(place.y, unzoomed.y + d.y, 1e-6);
     }
+    return pins.size();
 }
 
 void doubleTap(HeadlessHost& host, CGPoint point)
@@ -153,26 +164,26 @@ TEST(PinsThroughZoom, ThePinsKeepTheirSizeOnScreenThroughEveryAnimatedZoom)
         auto& host = session.host();
         main->scrollViewForMain()->setZoomScale(c.from, false);
         showPins(session);
-        auto pins = pinsShown(*main);
-        ASSERT_GE(pins.size(), 2u);
-        const auto atRest = shownSizes(pins);
+        ASSERT_GE(expectPinsKept(*main), 2u);
 
         c.zoom(session);
         ASSERT_NE(main->scrollViewForMain()->zoomScale(), c.from) << "the zoom has begun";
-        bool sawMidWay = false;
+        // The index's choice shows its pin afresh while the picture still moves.
+        size_t pinsMidWay = 0;
         for (int frame = 0; frame < 8; ++frame) {
             SCOPED_TRACE(frame);
             const CGFloat zoom = shownZoom(*main);
-            sawMidWay = sawMidWay || (zoom > 1.2 && zoom < 1.8);
-            expectSizes(pins, atRest);
+            const size_t pins = expectPinsKept(*main);
+            if (zoom > 1.2 && zoom < 1.8)
+                pinsMidWay += pins;
             if (frame == 3) {
                 EXPECT_TRUE(host.writePNG(session.outputFile(std::string("pins-mid-zoom-") + (c.from == 1 ? "in" : "out") + ".png")));
             }
             host.advance(0.03);
         }
-        EXPECT_TRUE(sawMidWay) << "the picture was sampled on its way";
+        EXPECT_GT(pinsMidWay, 0u) << "pins were sampled on the picture's way";
         host.advance(0.5);
-        expectSizes(pins, atRest);
+        expectPinsKept(*main);
     }
 }
 
@@ -198,9 +209,7 @@ TEST(PinsThroughZoom, APinchOrATwoFingerDragBegunDuringAZoomOutTakesOverFromWhat
         auto scroll = main->scrollViewForMain();
         scroll->setZoomScale(2, false);
         showPins(session);
-        auto pins = pinsShown(*main);
-        ASSERT_GE(pins.size(), 2u);
-        const auto atRest = shownSizes(pins);
+        ASSERT_GE(expectPinsKept(*main), 2u);
 
         scroll->setZoomScale(1, true);
         host.advance(0.1);
@@ -219,10 +228,10 @@ TEST(PinsThroughZoom, APinchOrATwoFingerDragBegunDuringAZoomOutTakesOverFromWhat
             EXPECT_NEAR(scroll->contentOffset().x, shownOffset.x - t.x, 1e-6);
             EXPECT_NEAR(scroll->contentOffset().y, shownOffset.y - t.y, 1e-6);
         }
-        expectSizes(pins, atRest);
+        expectPinsKept(*main);
         host.touches({ { 0, UITouchPhaseEnded, c.moved[0] }, { 1, UITouchPhaseEnded, c.moved[1] } });
         host.advance(1);
-        expectSizes(pins, atRest);
+        expectPinsKept(*main);
     }
 }
 

@@ -15,6 +15,13 @@
 
 namespace {
 
+// Where the views that keep their size lie in the content at a zoom scale:
+// away from their unzoomed points, more the more it is zoomed.
+CGPoint placeAtScale(CGPoint unzoomed, CGFloat scale)
+{
+    return CGPointMake(unzoomed.x - 3 * (scale - 1), unzoomed.y + 4 * (scale * scale - 1));
+}
+
 // Zooms `content` and logs the delegate messages (did-scroll and did-zoom only once each in a row).
 class ZoomDelegate : public NSObject, public UIScrollViewDelegate {
 public:
@@ -24,8 +31,8 @@ public:
     {
         add("didZoom");
         zooms.push_back(scroll->zoomScale());
-        for (auto& view : unzoomed)
-            scroll->counterZoom(*view);
+        for (auto& [view, unzoomed] : kept)
+            scroll->placeAgainstZoom(*view, [unzoomed](CGFloat s) { return placeAtScale(unzoomed, s); });
     }
     void scrollViewDidEndZooming(UIScrollView*, UIView*, CGFloat scale) override
     {
@@ -47,8 +54,9 @@ public:
     bool saw(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
 
     std::shared_ptr<UIView> content;
-    // Views in the content that keep their size on screen, as pins do.
-    std::vector<std::shared_ptr<UIView>> unzoomed;
+    // Views in the content that keep their size on screen, as pins do, and
+    // the points their places at a zoom scale are worked out from.
+    std::vector<std::pair<std::shared_ptr<UIView>, CGPoint>> kept;
     std::vector<std::string> log;
     // The scale each did-zoom found, and how many zooms ended.
     std::vector<CGFloat> zooms;
@@ -177,9 +185,9 @@ CGFloat shownScale(const UIView& view)
     return scale;
 }
 
-TEST_F(UIScrollViewTest, AViewThatUndoesTheZoomKeepsItsSizeOnScreenWhileAnAnimatedZoomMoves)
+TEST_F(UIScrollViewTest, AViewPlacedAgainstTheZoomKeepsItsSizeAndPlaceWhileAnAnimatedZoomMoves)
 {
-    // Undone in the delegate's did-zoom, as the pins are, and undone in the
+    // Placed in the delegate's did-zoom, as the pins are, and placed in the
     // middle of the zoom by a view that came then.
     struct Case {
         const char* name;
@@ -191,15 +199,25 @@ TEST_F(UIScrollViewTest, AViewThatUndoesTheZoomKeepsItsSizeOnScreenWhileAnAnimat
         { "back to 1", 2, [](UIScrollView& s) { s.setZoomScale(1, true); }, 1 },
         { "onto a rectangle", 1, [](UIScrollView& s) { s.zoomToRect(CGRectMake(160, 240, 160, 240), true); }, 2 },
     };
+    // Its size on screen is 1 and it lies where its place at the scale shown puts it.
+    auto expectKept = [this](UIView& view, CGPoint unzoomed) {
+        CGFloat picture = shownScale(*delegate->content);
+        EXPECT_NEAR(shownScale(view), 1, 1e-9);
+        CGPoint place = placeAtScale(unzoomed, picture);
+        CGPoint shown = view.layer()->presentationLayer()->position();
+        EXPECT_NEAR(shown.x, place.x, 1e-9);
+        EXPECT_NEAR(shown.y, place.y, 1e-9);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto pin = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(100, 100, 24, 32));
-        auto late = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(200, 300, 24, 32));
+        const CGPoint pinPoint = CGPointMake(100, 100), latePoint = CGPointMake(200, 300);
+        auto pin = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 24, 32));
+        auto late = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 24, 32));
         delegate->content->addSubview(pin);
-        delegate->unzoomed = { pin };
+        delegate->kept = { { pin, pinPoint } };
         scroll->setZoomScale(c.from, false);
         host.advance(1);
-        EXPECT_DOUBLE_EQ(shownScale(*pin), 1);
+        expectKept(*pin, pinPoint);
 
         c.zoom(*scroll);
         for (int frame = 1; frame <= 8; ++frame) {
@@ -207,23 +225,24 @@ TEST_F(UIScrollViewTest, AViewThatUndoesTheZoomKeepsItsSizeOnScreenWhileAnAnimat
             SCOPED_TRACE(frame);
             if (frame == 3) {
                 delegate->content->addSubview(late);
-                delegate->unzoomed.push_back(late);
-                scroll->counterZoom(*late);
+                delegate->kept.push_back({ late, latePoint });
+                scroll->placeAgainstZoom(*late, [latePoint](CGFloat s) { return placeAtScale(latePoint, s); });
             }
             CGFloat picture = shownScale(*delegate->content);
             if (frame < 7) {
                 EXPECT_GT(picture, std::min(c.from, c.to) + 0.01) << "the picture is on its way";
                 EXPECT_LT(picture, std::max(c.from, c.to) - 0.01) << "the picture is on its way";
             }
-            EXPECT_NEAR(shownScale(*pin), 1, 1e-9);
+            expectKept(*pin, pinPoint);
             if (frame >= 3) {
-                EXPECT_NEAR(shownScale(*late), 1, 1e-9);
+                expectKept(*late, latePoint);
             }
         }
         host.advance(0.5);
-        EXPECT_DOUBLE_EQ(shownScale(*pin), 1);
-        EXPECT_DOUBLE_EQ(shownScale(*late), 1);
+        expectKept(*pin, pinPoint);
+        expectKept(*late, latePoint);
         EXPECT_DOUBLE_EQ(pin->transform().a, 1 / c.to);
+        EXPECT_EQ(pin->center(), placeAtScale(pinPoint, c.to));
         pin->removeFromSuperview();
         late->removeFromSuperview();
     }
