@@ -143,9 +143,10 @@ void CustomPinView::makePinAtDrop()
     // The pin lands where it was dropped: the stored point less the zoom
     // offset, mirrored back in an inverse view, is the drop point itself.
     flag->setOldCenter(CGPointMake(inverse ? screenGeometry.viewWidth + 8 - x : x, y));
-    flag->setCenter(flag->oldCenter());
     if (scroll)
         CustomFlag::placeOnPicture(*flag, flag->oldCenter(), *scroll);
+    else
+        flag->setCenter(flag->oldCenter());
     flag->setAnimate(true);
     main->addCustomPin(flag);
     main->customFlagSelected(flag.get());
