@@ -22,8 +22,6 @@
 #include "platform/foundation/NSString.h"
 #include "platform/uikit/UIImageView.h"
 
-#include <algorithm>
-
 namespace {
 
 // A pin's place in content points, whole numbers read as the content's other
@@ -111,6 +109,10 @@ void MainViewController_Pad::displayPins()
         displayCustomPins();
     if (m_scrollViewForMain && m_scrollViewForMain->zoomScale() > 1)
         scrollViewDidZoom(m_scrollViewForMain.get());
+    else if (m_scrollViewForMain)
+        // Made for zoom 1, where a zoom out still on its way (the index's)
+        // has not yet brought the picture: they follow it there.
+        placePinsForZoom();
     m_customPinFromIndex.reset();
     m_displayPinsAfterRotate = false;
     m_flagCreated = 0;
@@ -120,20 +122,14 @@ void MainViewController_Pad::displayPins()
 
 void MainViewController_Pad::placePinsForZoom()
 {
-    const float z = static_cast<float>(std::min(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale()));
-    const auto d = CustomFlag::zoomOffset(m_scrollViewForMain->zoomScale(), m_scrollViewForMain->maximumZoomScale());
-    const auto transform = CGAffineTransformMakeScale(1.0f / z, 1.0f / z);
-    auto place = [&](UIView& pin, CGPoint unzoomed) {
-        pin.setTransform(transform);
-        pin.setCenter(CGPointMake(unzoomed.x + d.x, unzoomed.y + d.y));
-    };
+    const auto& picture = *m_scrollViewForMain;
     if (auto& layers = Pins::center()->flagsLayers(); !layers.empty())
         for (const auto& button : layers[0])
             if (auto* pin = dynamic_cast<UIPin*>(button.get()))
-                place(*pin, pin->oldCenter());
+                CustomFlag::placeOnPicture(*pin, pin->oldCenter(), picture);
     for (const auto& view : m_customPins)
         if (auto* flag = dynamic_cast<CustomFlag*>(view.get()))
-            place(*flag, flag->oldCenter());
+            CustomFlag::placeOnPicture(*flag, flag->oldCenter(), picture);
 }
 
 void MainViewController_Pad::removeAllNormalPins()

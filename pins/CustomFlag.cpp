@@ -41,6 +41,13 @@ void moveBubbleAbove(CGPoint pinCentre)
     }
 }
 
+// How far the pins lie from their stored points at the picture's zoom now.
+CGPoint offsetAtZoom(const MainViewController_Pad* main)
+{
+    auto* scroll = main ? main->scrollViewForMain().get() : nullptr;
+    return scroll ? CustomFlag::zoomOffset(scroll->zoomScale(), scroll->maximumZoomScale()) : CGPointMake(0, 0);
+}
+
 bool bubbleOpen()
 {
     auto bubble = Pins::center()->pinHint();
@@ -88,6 +95,15 @@ CGPoint CustomFlag::zoomOffset(double z, double m)
     // Zoom bouncing is off, so the picture never goes past its maximum.
     const float k = static_cast<float>(std::min(z, m)) - 1;
     return CGPointMake(k * -8.0f * 0.35f, k * 15.0f * 0.55f);
+}
+
+void CustomFlag::placeOnPicture(UIView& pin, CGPoint unzoomed, const UIScrollView& picture)
+{
+    const double maximum = picture.maximumZoomScale();
+    picture.placeAgainstZoom(pin, [unzoomed, maximum](CGFloat z) {
+        const auto d = zoomOffset(z, maximum);
+        return CGPointMake(unzoomed.x + d.x, unzoomed.y + d.y);
+    });
 }
 
 void CustomFlag::startanimation()
@@ -173,14 +189,29 @@ void CustomFlag::touchesEnded(const UITouchSet& touches, UIEvent*)
     inDragState_ = false;
 }
 
+void CustomFlag::touchesCancelled(const UITouchSet&, UIEvent*)
+{
+    if (!inDragState_)
+        return;
+    inDragState_ = false;
+    isMoved_ = false;
+    auto self = this->self<CustomFlag>();
+    auto d = offsetAtZoom(mainScreen().get());
+    CGPoint place = CGPointMake(oldCenter_.x + d.x, oldCenter_.y + d.y);
+    UIView::animateWithDuration(0.2, 0, UIViewAnimationOptionBeginFromCurrentState, [self, place] {
+        self->setCenter(place);
+        if (bubbleOpen())
+            moveBubbleAbove(place);
+    }, nullptr);
+}
+
 void CustomFlag::saveNewPlace()
 {
     auto main = mainScreen();
     auto pins = Pins::center();
     auto self = this->self<CustomFlag>();
     pins->setLastCustomPinSelected(self);
-    auto* scroll = main ? main->scrollViewForMain().get() : nullptr;
-    auto d = scroll ? zoomOffset(scroll->zoomScale(), scroll->maximumZoomScale()) : CGPointMake(0, 0);
+    auto d = offsetAtZoom(main.get());
     auto c = center();
     if (auto* record = dict()) {
         const double x = main && main->isInverse() ? d.x - c.x + screenGeometry.viewWidth + 8 : c.x - d.x;

@@ -9,6 +9,7 @@
 #include <string>
 
 class UIImageView;
+class UIScrollView;
 
 // One user-made pin on the picture. Its record lives in the store's user pins;
 // the flag keeps only the place it is filed under, so a record renamed or
@@ -43,6 +44,9 @@ public:
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    // A touch taken away (a pinch begun with this finger) moves nothing: the
+    // pin goes back to its place and nothing is saved.
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
     // Where a pin shows on the zoomed picture: its unzoomed point moved by
     // (dx, dy), -2.8 and +8.25 points per unit of zoom above 1, for the zoom
@@ -50,6 +54,10 @@ public:
     // zoom, showing, dropping and saving a user pin all use it, so a pin
     // lands where it was dropped and a tap never moves what is stored.
     static CGPoint zoomOffset(double z, double m);
+    // Places a pin, built-in or the user's, at its unzoomed point on the
+    // picture `picture` zooms, moved by that offset and at its unzoomed size
+    // on screen, also while an animated zoom moves the picture.
+    static void placeOnPicture(UIView& pin, CGPoint unzoomed, const UIScrollView& picture);
 
 private:
     void saveNewPlace();

@@ -87,6 +87,16 @@ void CustomPinView::touchesEnded(const UITouchSet&, UIEvent*)
     makePinAtDrop();
 }
 
+void CustomPinView::touchesCancelled(const UITouchSet&, UIEvent*)
+{
+    if (!inDragState_)
+        return;
+    if (auto main = mainScreen())
+        NSObject::cancelPreviousPerformRequestsWithTarget(main.get(), &MainViewController_Pad::hideMenu);
+    setFrameForOrientation(0);
+    endDrag();
+}
+
 void CustomPinView::makePinAtDrop()
 {
     auto main = mainScreen();
@@ -132,10 +142,11 @@ void CustomPinView::makePinAtDrop()
     flag->fileUnder(header, viewKey, std::to_string(id));
     // The pin lands where it was dropped: the stored point less the zoom
     // offset, mirrored back in an inverse view, is the drop point itself.
-    const double centreX = inverse ? screenGeometry.viewWidth + 8 - x + d.x : x + d.x;
-    flag->setCenter(CGPointMake(centreX, y + d.y));
-    flag->setOldCenter(CGPointMake(centreX - d.x, y));
-    flag->setTransform(CGAffineTransformMakeScale(1 / z, 1 / z));
+    flag->setOldCenter(CGPointMake(inverse ? screenGeometry.viewWidth + 8 - x : x, y));
+    if (scroll)
+        CustomFlag::placeOnPicture(*flag, flag->oldCenter(), *scroll);
+    else
+        flag->setCenter(flag->oldCenter());
     flag->setAnimate(true);
     main->addCustomPin(flag);
     main->customFlagSelected(flag.get());
@@ -190,4 +201,10 @@ void CustomPinPopover::touchesEnded(const UITouchSet& touches, UIEvent* event)
 {
     if (auto handle = pin())
         handle->touchesEnded(touches, event);
+}
+
+void CustomPinPopover::touchesCancelled(const UITouchSet& touches, UIEvent* event)
+{
+    if (auto handle = pin())
+        handle->touchesCancelled(touches, event);
 }

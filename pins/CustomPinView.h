@@ -13,6 +13,8 @@ public:
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    // A drag taken away makes no pin: the handle goes back into the popover.
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 private:
     void makePinAtDrop();
@@ -34,6 +36,7 @@ public:
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 private:
     std::weak_ptr<CustomPinView> pin_;

@@ -2,7 +2,11 @@
 
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/quartz/CALayer.h"
+#include "platform/quartz/CAMediaTimingFunction.h"
+#include "platform/quartz/CAPropertyAnimation.h"
 #include "platform/uikit/UIControl.h"
+#include "platform/uikit/UIEvent.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UIPinchGestureRecognizer.h"
@@ -80,6 +84,38 @@ UIImageRef indicatorImage(UIScrollViewIndicatorStyle style, bool vertical)
         return nullptr;
     return image->resizableImageWithCapInsets(vertical ? UIEdgeInsetsMake(r, 0, r, 0) : UIEdgeInsetsMake(0, r, 0, r));
 }
+
+// A value of a view inside the zooming view that follows the scale the
+// picture shows while an animated zoom moves it. The picture's own animation
+// blends its scale straight from one end to the other; this blends the scale
+// the same way and asks for the value at it.
+class ZoomFollowingAnimation : public CAPropertyAnimation {
+public:
+    using ValueAtScale = std::function<CAValue(CGFloat)>;
+
+    void setScales(CGFloat from, CGFloat to, ValueAtScale valueAtScale)
+    {
+        from_ = from;
+        to_ = to;
+        valueAtScale_ = std::move(valueAtScale);
+    }
+    std::shared_ptr<CAAnimation> copy() const override
+    {
+        auto other = alloc_init<ZoomFollowingAnimation>();
+        copyPropertyTo(*other);
+        other->setScales(from_, to_, valueAtScale_);
+        return other;
+    }
+    CAValue valueAtProgress(double progress, const CAValue& underlying) const override
+    {
+        return valueAtScale_ ? valueAtScale_(lerp(from_, to_, progress)) : underlying;
+    }
+
+private:
+    CGFloat from_ { 1 };
+    CGFloat to_ { 1 };
+    ValueAtScale valueAtScale_;
+};
 
 } // namespace
 
@@ -199,6 +235,21 @@ bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
     return true;
 }
 
+UIView* UIScrollView::hitTest(CGPoint point, UIEvent* event)
+{
+    UIView* hit = UIView::hitTest(point, event);
+    if (!hit || !event || !zoomInFlight())
+        return hit;
+    // Only a finger coming down, the touch the window is placing.
+    const auto& touches = event->allTouches();
+    if (std::none_of(touches.begin(), touches.end(), [](const auto& t) { return t->phase() == UITouchPhaseBegan && !t->view(); }))
+        return hit;
+    CGPoint before = contentOffset();
+    stopZoomWhereShown();
+    CGPoint after = contentOffset();
+    return UIView::hitTest(CGPointMake(point.x - before.x + after.x, point.y - before.y + after.y), event);
+}
+
 // Dragging ----------------------------------------------------------------------
 
 void UIScrollView::handlePan(UIGestureRecognizer*)
@@ -206,6 +257,7 @@ void UIScrollView::handlePan(UIGestureRecognizer*)
     auto keep = self<UIScrollView>();
     switch (pan_->state()) {
     case UIGestureRecognizerStateBegan:
+        stopZoomWhereShown();
         stopAnimation();
         decelerating_ = false;
         dragging_ = true;
@@ -376,6 +428,7 @@ void UIScrollView::handlePinch(UIGestureRecognizer*)
     anchor = CGPointMake(anchor.x - contentOffset().x, anchor.y - contentOffset().y);
     switch (pinch_->state()) {
     case UIGestureRecognizerStateBegan:
+        stopZoomWhereShown();
         stopAnimation();
         zooming_ = true;
         pinchStartScale_ = zoomScale_;
@@ -493,6 +546,8 @@ void UIScrollView::animateZoom(UIView& view, std::function<void()> place)
     // picture moves there over time. Told on every frame instead, a delegate
     // would take the frames that come after the call for a pinch.
     unsigned generation = ++animationGeneration_;
+    auto shown = view.layer()->presentationLayer();
+    zoomFlight_ = ZoomFlight { NSRunLoop::mainRunLoop().now(), shown ? shown->affineTransform().a : zoomScale_, generation };
     std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
     std::weak_ptr<UIView> zoomed = view.self<UIView>();
     UIView::animateWithDuration(kScrollAnimationDuration, 0,
@@ -503,10 +558,66 @@ void UIScrollView::animateZoom(UIView& view, std::function<void()> place)
             // A pinch, a drag or another zoom since has taken over the picture.
             if (!scroll || !view || scroll->animationGeneration_ != generation)
                 return;
+            scroll->zoomFlight_.reset();
             scroll->hideIndicatorsLater();
             if (auto d = scroll->delegate())
                 d->scrollViewDidEndZooming(scroll.get(), view.get(), scroll->zoomScale_);
         });
+}
+
+bool UIScrollView::zoomInFlight() const
+{
+    return zoomFlight_ && zoomFlight_->generation == animationGeneration_
+        && NSRunLoop::mainRunLoop().now() < zoomFlight_->begin + kScrollAnimationDuration;
+}
+
+void UIScrollView::placeAgainstZoom(UIView& view, const std::function<CGPoint(CGFloat)>& centerAtScale) const
+{
+    CGFloat scale = zoomScale_ > 0 ? zoomScale_ : 1;
+    auto undoing = [](CGFloat s) { return CAValue(CATransform3DMakeScale(1 / s, 1 / s, 1)); };
+    // Set outside any view animation open around the call: this places the
+    // view through the zoom itself, or at once.
+    bool animations = UIView::areAnimationsEnabled();
+    UIView::setAnimationsEnabled(false);
+    view.setTransform(CGAffineTransformMakeScale(1 / scale, 1 / scale));
+    view.setCenter(centerAtScale(scale));
+    UIView::setAnimationsEnabled(animations);
+    view.layer()->removeAnimationForKey("transform");
+    view.layer()->removeAnimationForKey("position");
+    if (!zoomInFlight())
+        return;
+    // In step with the picture's animation: the same start, length and curve.
+    auto follow = [&](const char* key, ZoomFollowingAnimation::ValueAtScale valueAtScale) {
+        auto animation = alloc_init<ZoomFollowingAnimation>();
+        animation->setKeyPath(key);
+        animation->setScales(zoomFlight_->from, scale, std::move(valueAtScale));
+        animation->setBeginTime(zoomFlight_->begin);
+        animation->setDuration(kScrollAnimationDuration);
+        animation->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut));
+        view.layer()->addAnimation(animation, key);
+    };
+    follow("transform", undoing);
+    follow("position", [centerAtScale](CGFloat s) { return CAValue(centerAtScale(s)); });
+}
+
+void UIScrollView::stopZoomWhereShown()
+{
+    UIView* view = zoomingView();
+    if (!view || !zoomInFlight())
+        return;
+    auto keep = view->self<UIView>();
+    zoomFlight_.reset();
+    stopAnimation();
+    auto shownView = view->layer()->presentationLayer();
+    auto shownScroll = layer()->presentationLayer();
+    CGFloat scale = shownView ? shownView->affineTransform().a : zoomScale_;
+    CGPoint offset = shownScroll ? shownScroll->bounds().origin : contentOffset();
+    view->layer()->removeAnimationForKey("transform");
+    view->layer()->removeAnimationForKey("position");
+    layer()->removeAnimationForKey("bounds");
+    // The content point at the shown offset stays at the top left.
+    CGPoint origin = view->bounds().origin;
+    applyZoom(scale, CGPointZero, CGPointMake(offset.x / scale + origin.x, offset.y / scale + origin.y));
 }
 
 // Frame-stepped animations ------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UIImageView;
 class UIPanGestureRecognizer;
@@ -74,6 +75,14 @@ public:
     void setBouncesZoom(bool bounces) { bouncesZoom_ = bounces; }
     bool isZooming() const { return zooming_; }
     bool isZoomBouncing() const { return zoomBouncing_; }
+    // Places `view`, a view inside the zooming view, at the centre
+    // `centerAtScale` gives for the zoom scale and gives it the scale that
+    // undoes the zoom, so it keeps its size on screen. While an animated zoom
+    // moves the picture, both follow the scale shown at each moment, also for
+    // a view placed after the zoom began: a view animation would blend the
+    // two ends, which undoes nothing in between (the view would swell or
+    // shrink on the way), or show the view at the end of the zoom at once.
+    void placeAgainstZoom(UIView& view, const std::function<CGPoint(CGFloat scale)>& centerAtScale) const;
 
     // Content touches.
     bool delaysContentTouches() const { return delaysContentTouches_; }
@@ -91,6 +100,10 @@ public:
     const std::shared_ptr<UIImageView>& horizontalScrollIndicator() const { return horizontalIndicator_; }
 
     bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
+    // A finger put down during an animated zoom stops the zoom where it is
+    // shown before it finds its view: it takes over from what is shown and
+    // lands on what it sees under it.
+    UIView* hitTest(CGPoint point, UIEvent* event) override;
     void layoutSubviews() override;
 
 protected:
@@ -111,6 +124,11 @@ private:
     // Runs `place`, which zooms `view` to its new scale and offset, inside a
     // view animation; did-end-zooming follows when the picture has arrived.
     void animateZoom(UIView& view, std::function<void()> place);
+    // Stops an animated zoom under way where the picture is shown: the shown
+    // scale and offset become the scroll view's. A finger put down, a pinch
+    // or a drag begun meanwhile goes on from what is shown.
+    void stopZoomWhereShown();
+    bool zoomInFlight() const;
     void startDeceleration(CGPoint velocity);
     void settle(bool afterDrag);
     void endDeceleration();
@@ -131,6 +149,14 @@ private:
     std::shared_ptr<UIPinchGestureRecognizer> pinch_;
     std::shared_ptr<UIImageView> verticalIndicator_;
     std::shared_ptr<UIImageView> horizontalIndicator_;
+    // The animated zoom under way: when it began, the scale shown then, and
+    // the animation it belongs to (over once another has begun).
+    struct ZoomFlight {
+        double begin;
+        CGFloat from;
+        unsigned generation;
+    };
+    std::optional<ZoomFlight> zoomFlight_;
     CGSize contentSize_ {};
     UIEdgeInsets contentInset_ {};
     CGPoint dragStartOffset_ {};

@@ -15,6 +15,13 @@
 
 namespace {
 
+// Where the views that keep their size lie in the content at a zoom scale:
+// away from their unzoomed points, more the more it is zoomed.
+CGPoint placeAtScale(CGPoint unzoomed, CGFloat scale)
+{
+    return CGPointMake(unzoomed.x - 3 * (scale - 1), unzoomed.y + 4 * (scale * scale - 1));
+}
+
 // Zooms `content` and logs the delegate messages (did-scroll and did-zoom only once each in a row).
 class ZoomDelegate : public NSObject, public UIScrollViewDelegate {
 public:
@@ -24,6 +31,8 @@ public:
     {
         add("didZoom");
         zooms.push_back(scroll->zoomScale());
+        for (auto& [view, unzoomed] : kept)
+            scroll->placeAgainstZoom(*view, [unzoomed](CGFloat s) { return placeAtScale(unzoomed, s); });
     }
     void scrollViewDidEndZooming(UIScrollView*, UIView*, CGFloat scale) override
     {
@@ -45,6 +54,9 @@ public:
     bool saw(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
 
     std::shared_ptr<UIView> content;
+    // Views in the content that keep their size on screen, as pins do, and
+    // the points their places at a zoom scale are worked out from.
+    std::vector<std::pair<std::shared_ptr<UIView>, CGPoint>> kept;
     std::vector<std::string> log;
     // The scale each did-zoom found, and how many zooms ended.
     std::vector<CGFloat> zooms;
@@ -164,16 +176,134 @@ TEST_F(UIScrollViewTest, AnAnimatedZoomTakesItsScaleAtOnceAndTellsTheDelegateOnc
     }
 }
 
-TEST_F(UIScrollViewTest, APinchDuringAnAnimatedZoomTakesThePictureOverAndEndsOnce)
+// The scale a view shows on screen now: its own and its superviews', as drawn.
+CGFloat shownScale(const UIView& view)
 {
-    scroll->setZoomScale(2, false);
-    scroll->setZoomScale(1, true);
-    host.pinch(CGPointMake(160, 240), 100, 150);
-    host.advance(1);
-    EXPECT_NEAR(scroll->zoomScale(), 1.5, 0.01);
-    EXPECT_EQ(delegate->ends, 1);
-    EXPECT_NEAR(delegate->endScale, 1.5, 0.01);
-    EXPECT_NEAR(delegate->content->layer()->presentationLayer()->affineTransform().a, 1.5, 0.01);
+    CGFloat scale = 1;
+    for (const UIView* v = &view; v; v = v->superview())
+        scale *= v->layer()->presentationLayer()->affineTransform().a;
+    return scale;
+}
+
+TEST_F(UIScrollViewTest, AViewPlacedAgainstTheZoomKeepsItsSizeAndPlaceWhileAnAnimatedZoomMoves)
+{
+    // Placed in the delegate's did-zoom, as the pins are, and placed in the
+    // middle of the zoom by a view that came then.
+    struct Case {
+        const char* name;
+        CGFloat from;
+        std::function<void(UIScrollView&)> zoom;
+        CGFloat to;
+    };
+    const Case cases[] {
+        { "back to 1", 2, [](UIScrollView& s) { s.setZoomScale(1, true); }, 1 },
+        { "onto a rectangle", 1, [](UIScrollView& s) { s.zoomToRect(CGRectMake(160, 240, 160, 240), true); }, 2 },
+    };
+    // Its size on screen is 1 and it lies where its place at the scale shown puts it.
+    auto expectKept = [this](UIView& view, CGPoint unzoomed) {
+        CGFloat picture = shownScale(*delegate->content);
+        EXPECT_NEAR(shownScale(view), 1, 1e-9);
+        CGPoint place = placeAtScale(unzoomed, picture);
+        CGPoint shown = view.layer()->presentationLayer()->position();
+        EXPECT_NEAR(shown.x, place.x, 1e-9);
+        EXPECT_NEAR(shown.y, place.y, 1e-9);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CGPoint pinPoint = CGPointMake(100, 100), latePoint = CGPointMake(200, 300);
+        auto pin = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 24, 32));
+        auto late = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 24, 32));
+        delegate->content->addSubview(pin);
+        delegate->kept = { { pin, pinPoint } };
+        scroll->setZoomScale(c.from, false);
+        host.advance(1);
+        expectKept(*pin, pinPoint);
+
+        c.zoom(*scroll);
+        for (int frame = 1; frame <= 8; ++frame) {
+            host.advance(0.04);
+            SCOPED_TRACE(frame);
+            if (frame == 3) {
+                delegate->content->addSubview(late);
+                delegate->kept.push_back({ late, latePoint });
+                scroll->placeAgainstZoom(*late, [latePoint](CGFloat s) { return placeAtScale(latePoint, s); });
+            }
+            CGFloat picture = shownScale(*delegate->content);
+            if (frame < 7) {
+                EXPECT_GT(picture, std::min(c.from, c.to) + 0.01) << "the picture is on its way";
+                EXPECT_LT(picture, std::max(c.from, c.to) - 0.01) << "the picture is on its way";
+            }
+            expectKept(*pin, pinPoint);
+            if (frame >= 3) {
+                expectKept(*late, latePoint);
+            }
+        }
+        host.advance(0.5);
+        expectKept(*pin, pinPoint);
+        expectKept(*late, latePoint);
+        EXPECT_DOUBLE_EQ(pin->transform().a, 1 / c.to);
+        EXPECT_EQ(pin->center(), placeAtScale(pinPoint, c.to));
+        pin->removeFromSuperview();
+        late->removeFromSuperview();
+    }
+}
+
+TEST_F(UIScrollViewTest, APinchOrADragBegunDuringAnAnimatedZoomTakesOverFromWhatIsShown)
+{
+    // The picture stops where it is shown and follows the fingers from
+    // there: no jump to the scale and offset the zoom was going to.
+    struct Case {
+        const char* name;
+        std::vector<CGPoint> down;
+        std::vector<CGPoint> moved;
+        // The scale the gesture makes of the one shown.
+        CGFloat factor;
+    };
+    const Case cases[] {
+        { "a pinch", { { 110, 240 }, { 210, 240 } }, { { 100, 240 }, { 220, 240 } }, 1.2 },
+        { "a drag", { { 160, 300 } }, { { 160, 260 } }, 1 },
+    };
+    auto fingers = [](const std::vector<CGPoint>& points, UITouchPhase phase) {
+        std::vector<UIFingerReport> reports;
+        for (size_t i = 0; i < points.size(); ++i)
+            reports.push_back({ static_cast<int>(i), phase, points[i] });
+        return reports;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setZoomScale(2, false);
+        host.advance(1);
+        delegate->ends = 0;
+        scroll->setZoomScale(1, true);
+        host.advance(0.1);
+        host.touches(fingers(c.down, UITouchPhaseBegan));
+        const CGFloat shown = shownScale(*delegate->content);
+        const CGPoint shownOffset = scroll->layer()->presentationLayer()->bounds().origin;
+        ASSERT_GT(shown, 1.2) << "the picture is on its way";
+        ASSERT_LT(shown, 1.8) << "the picture is on its way";
+        // The content point under the fingers' middle.
+        CGPoint middle = CGPointMake((c.down.front().x + c.down.back().x) / 2, (c.down.front().y + c.down.back().y) / 2);
+        CGPoint underFingers = CGPointMake((middle.x + shownOffset.x) / shown, (middle.y + shownOffset.y) / shown);
+
+        host.touches(fingers(c.moved, UITouchPhaseMoved));
+        EXPECT_NEAR(scroll->zoomScale(), shown * c.factor, 1e-9);
+        EXPECT_NEAR(shownScale(*delegate->content), scroll->zoomScale(), 1e-9) << "the zoom's animation has stopped";
+        EXPECT_EQ(scroll->layer()->presentationLayer()->bounds().origin, scroll->contentOffset());
+        if (c.factor != 1) {
+            EXPECT_NEAR((middle.x + scroll->contentOffset().x) / scroll->zoomScale(), underFingers.x, 1e-6);
+            EXPECT_NEAR((middle.y + scroll->contentOffset().y) / scroll->zoomScale(), underFingers.y, 1e-6);
+        } else {
+            CGPoint t = scroll->panGestureRecognizer()->translationInView(scroll.get());
+            EXPECT_NEAR(scroll->contentOffset().x, shownOffset.x - t.x, 1e-6);
+            EXPECT_NEAR(scroll->contentOffset().y, shownOffset.y - t.y, 1e-6);
+        }
+        host.touches(fingers(c.moved, UITouchPhaseEnded));
+        host.advance(1);
+        if (c.factor != 1) {
+            EXPECT_EQ(delegate->ends, 1) << "the pinch ends its zoom once";
+        }
+        EXPECT_DOUBLE_EQ(shownScale(*delegate->content), scroll->zoomScale());
+    }
 }
 
 TEST_F(UIScrollViewTest, DragScrollsTheContentAndGlides)
