@@ -238,6 +238,16 @@ TEST_F(PostEditFormsTest, AChangeWhoseRefreshWasRefusedIsRefreshedByALaterReturn
         { "an edit under the 15 s rule", false, false, "You can only refresh once\nper 15 seconds. Please try later." },
         { "a deletion behind a refresh's splash", true, true, nullptr },
     };
+    // Back to the list from the login form, clear of the 15 s rule: whether
+    // that return starts a refresh. Its splash shows at once; read later, a
+    // quick server could have ended the refresh, and the splash, meanwhile.
+    auto returnStartsARefresh = [&] {
+        host_->advance(16);
+        tapView(*panel_->btnLogin());
+        EXPECT_EQ(panel_->vwRegistration()->alpha(), 1);
+        panel_->vwRegistration()->onBackClick();
+        return !panel_->vwTableSplash()->isHidden();
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto me = newAccount("refused");
@@ -271,10 +281,7 @@ TEST_F(PostEditFormsTest, AChangeWhoseRefreshWasRefusedIsRefreshedByALaterReturn
         ASSERT_EQ(panel_->currentList().size(), 1u) << "the refused refresh left MINE as it was";
         EXPECT_EQ(panel_->currentList()[0]->message(), "as it was");
 
-        host_->advance(16);
-        tapView(*panel_->btnLogin());
-        tapView(*panel_->vwRegistration()->btnBack());
-        EXPECT_FALSE(panel_->vwTableSplash()->isHidden()) << "the return asks for the refresh again";
+        EXPECT_TRUE(returnStartsARefresh()) << "the return asks for the refresh again";
         waitForRefresh();
         if (c.deletion) {
             EXPECT_TRUE(panel_->currentList().empty());
@@ -284,11 +291,7 @@ TEST_F(PostEditFormsTest, AChangeWhoseRefreshWasRefusedIsRefreshedByALaterReturn
         }
         EXPECT_TRUE(UIAlertView::visibleAlerts().empty());
 
-        // Refreshed: a return from another screen asks for nothing more.
-        host_->advance(16);
-        tapView(*panel_->btnLogin());
-        tapView(*panel_->vwRegistration()->btnBack());
-        EXPECT_TRUE(panel_->vwTableSplash()->isHidden());
+        EXPECT_FALSE(returnStartsARefresh()) << "refreshed, a return from another screen asks for nothing more";
         owner_->mainScreen->removeFromSuperview();
     }
 }
