@@ -232,11 +232,10 @@ void MainViewController_Pad::presentShareSheet(const std::shared_ptr<UIView>& so
     sheet->setSourceView(source);
     auto weak = weakSelf<MainViewController_Pad>();
     std::weak_ptr<UIActivityViewController> weakSheet = sheet;
-    sheet->setCompletionHandler([weak, done, weakSheet](const std::string& activityType, bool completed) {
+    sheet->setCompletionHandler([weak, done, weakSheet](const std::string& activityType, bool) {
         if (activityType == UIActivityTypeSaveToCameraRoll) {
             auto finished = weakSheet.lock();
-            ShareController::showSaveResult(completed, finished ? finished->savedPicturePath() : std::string(),
-                finished ? finished->captionFailure() : std::string());
+            ShareController::showSaveResult(finished ? finished->saveResult() : UIActivitySaveResult {});
         }
         if (done)
             done();

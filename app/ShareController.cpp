@@ -18,6 +18,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/services/UIActivityViewController.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIImageView.h"
 
@@ -107,14 +108,20 @@ UIImageRef ShareController::imageForShare()
     return ImageUtils::putText(caption, { 0, 0 }, scaled);
 }
 
-void ShareController::showSaveResult(bool saved, const std::string& savedPath, const std::string& captionFailure)
+void ShareController::showSaveResult(const UIActivitySaveResult& result)
 {
+    bool saved = !result.picturePath.empty();
     auto title = NSLocalizedString(saved ? "Picture Saved" : "Picture Not Saved");
     std::string message;
     if (saved)
-        message = stringWithFormat(NSLocalizedString("The picture was saved as %@."), savedPath);
-    else if (!captionFailure.empty())
-        message = stringWithFormat(NSLocalizedString("The picture's caption could not be saved (%@), so the picture was not saved either."), captionFailure);
+        message = stringWithFormat(NSLocalizedString("The picture was saved as %@."), result.picturePath);
+    else if (!result.captionFailure.empty())
+        message = stringWithFormat(NSLocalizedString("The picture's caption could not be saved (%@), so the picture was not saved either."), result.captionFailure);
+    else if (!result.captionLeft.empty())
+        message = stringWithFormat(NSLocalizedString("The picture could not be saved (%@), and its caption %@ could not be removed again (%@)."),
+            result.pictureFailure, result.captionLeft, result.removalFailure);
+    else if (!result.pictureFailure.empty())
+        message = stringWithFormat(NSLocalizedString("The picture could not be saved (%@)."), result.pictureFailure);
     else
         message = NSLocalizedString("The picture could not be saved in your pictures folder.");
     auto alert = alloc_init<UIAlertView>(&UIAlertView::initWithTitle, title, message, nullptr, NSLocalizedString("OK"), std::vector<std::string> {});

@@ -273,6 +273,5 @@ void Store::userPinsSaveEnded(const NSError* failure)
         return;
     m_userPinsUnsaved = true;
     std::fprintf(stderr, "user pins and notes: %s; kept in memory until a save works\n", failure->localizedDescription.c_str());
-    const std::string& reason = failure->localizedFailureReason.empty() ? failure->localizedDescription : failure->localizedFailureReason;
-    NSNotificationCenter::defaultCenter().postNotificationName(kUserPinsNotSavedNotification, nullptr, Dictionary { { "reason", reason } });
+    NSNotificationCenter::defaultCenter().postNotificationName(kUserPinsNotSavedNotification, nullptr, Dictionary { { "reason", failure->reason() } });
 }

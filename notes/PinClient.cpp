@@ -88,8 +88,6 @@ void PinClient::init()
     hostReach_->startNotifier();
     wifiReach_->startNotifier();
     isAllowInternet_ = false;
-    host_ = settings.notesServerHost;
-    port_ = settings.port;
     stopProcess_ = false;
     lastKeepAlive_ = NSRunLoop::mainRunLoop().now();
     worker_ = std::thread([this] { executeRequests(); });

@@ -92,8 +92,6 @@ private:
     bool userLogin(const std::shared_ptr<Request>& request);
     bool createNewUser(const std::shared_ptr<Request>& request);
 
-    std::string host_;
-    int port_ { 3306 };
     NotesConnection sql_;
     std::mutex connectMutex_;
     std::shared_ptr<Reachability> internetReach_, hostReach_, wifiReach_;

@@ -229,8 +229,12 @@ void PublicationsView::willBeginFillTable(const std::string&)
     showTableSplash(true);
 }
 
-void PublicationsView::didFinishUpdateTableWithErrors(int top, int, int)
+void PublicationsView::didFinishUpdateTableWithErrors(int top, int, int mine)
 {
+    // The server answered MINE (with notes or none) after any change the
+    // edit form had made: the cache holds it, and returns need not refresh.
+    if (vwEdit_ && (mine == 0 || mine == 3))
+        vwEdit_->setWasEdited(false);
     // 3 is the server's empty answer: the cache now holds no notes for the
     // pin, and the list must say so (after deleting the pin's last note it
     // would go on showing it). Those lists are read as cached: the empty

@@ -89,12 +89,12 @@ void PublicationsView::returnFromScreen()
         onRefreshClick();
         user.setUserChanged(false);
     }
-    // Once per accepted edit or deletion: a later return from another screen
-    // must not ask for a refresh the user did not make.
-    if (vwEdit_ && vwEdit_->wasEdited()) {
-        vwEdit_->setWasEdited(false);
+    // Until a refresh has brought the MINE list that holds the change
+    // (didFinishUpdateTableWithErrors): this one may be refused (a refresh
+    // still showing its splash, the 15 s rule), and the list would show the
+    // note as it was until the user refreshed.
+    if (vwEdit_ && vwEdit_->wasEdited())
         onRefreshClick();
-    }
 }
 
 void PublicationsView::showBlackTouchView(const std::string& tag)

@@ -3,34 +3,29 @@
 // size made from it. Each reported ratio is the reader's time over the bare
 // pass's; the target is 1.5 or less.
 #include "ContentReadTiming.h"
+#include "bench/support/DemoBundle.h"
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-// The full bundle when the build writes it; the reduced one has the same
-// content file with smaller pictures.
-std::string demoFolder()
-{
-    std::string full = std::string(VELMORA_BUNDLE_DIR) + "/full/main";
-    if (std::filesystem::exists(full + "/Velmora.xml"))
-        return full;
-    return std::string(VELMORA_BUNDLE_DIR) + "/reduced/main";
-}
-
 const std::string& demoContent()
 {
     static const std::string content = [] {
-        auto text = stringWithContentsOfFile(demoFolder() + "/Velmora.xml");
-        if (!text)
-            throw std::runtime_error("no demo content at " + demoFolder() + " (build velmora_bundles)");
+        std::string path = fullDemoFile("Velmora.xml");
+        auto text = stringWithContentsOfFile(path);
+        if (!text) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::exit(1);
+        }
         return *text;
     }();
     return content;
@@ -102,7 +97,7 @@ const std::string& twentyfoldContent()
 void readContent(benchmark::State& state, const std::string& bytes)
 {
     prepareContentWorld();
-    static bool bundled = (NSBundle::setMainBundlePath(demoFolder()), true);
+    static bool bundled = (NSBundle::setMainBundlePath(fullDemoBundle()), true);
     (void)bundled;
     readAgainstBareExpat(state, bytes);
 }

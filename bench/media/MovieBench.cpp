@@ -10,6 +10,7 @@
 // decoded one every frame interval, which no player can avoid; that flat-out
 // figure is still reported (bare_batch_ms_per_frame). Both sides divide by
 // the clip's frame count.
+#include "bench/support/DemoBundle.h"
 #include "support/media/BareDecode.h"
 
 #include "platform/foundation/CPUTime.h"
@@ -26,10 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -39,18 +37,6 @@ constexpr double kScale = 2;
 // Where the main screen shows a movie: the 480 x 630 picture fitted into the organ view.
 constexpr CGFloat kPictureWidth = 320;
 constexpr CGFloat kPictureHeight = 420;
-
-// The clip of the full demo bundle this build writes, found wherever the
-// benchmark is run from; without it there is nothing to measure.
-std::string longestClip()
-{
-    std::string clip = std::string(VELMORA_BUNDLE_DIR) + "/full/main/movies/mv10.mp4";
-    if (!std::filesystem::exists(clip)) {
-        std::fprintf(stderr, "no demo clip at %s: build the velmora_bundles target with VELMORA_FULL_BUNDLES=ON\n", clip.c_str());
-        std::exit(1);
-    }
-    return clip;
-}
 
 // Decodes every frame and scales it to the pixels it covers on screen (BGRA,
 // as the player's pictures); with `paced`, each frame no earlier than its
@@ -69,7 +55,7 @@ int bareDecodeAndScale(const std::string& path, bool paced)
 
 void BM_MoviePlaybackIntoCompositor(benchmark::State& state)
 {
-    std::string path = longestClip();
+    std::string path = fullDemoFile("movies/mv10.mp4");
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     loop.useRealClock();
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(480 * kScale));

@@ -3,6 +3,7 @@
 // picture, in the same iterations: the ratio is what the thumbnail costs
 // beyond reading the picture at all.
 
+#include "bench/support/DemoBundle.h"
 #include "panels/ThumbnailCache.h"
 #include "platform/graphics/UIImage.h"
 
@@ -16,7 +17,7 @@ namespace {
 // A full-size view picture of the demo bundle.
 const std::string& picturePath()
 {
-    static const std::string path = std::string(VELMORA_BUNDLE_DIR) + "/full/main/parts/Body/Anterior.png";
+    static const std::string path = fullDemoFile("parts/Body/Anterior.png");
     return path;
 }
 

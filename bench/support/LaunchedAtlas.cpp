@@ -1,4 +1,5 @@
 #include "LaunchedAtlas.h"
+#include "DemoBundle.h"
 
 #include "app/AppDelegate_Pad.h"
 #include "app/MainViewController_Pad.h"
@@ -13,25 +14,9 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-// The full demo bundle the bundle builder writes into this build, found
-// wherever the benchmark is run from; without it there is nothing to measure.
-std::string fullBundle()
-{
-    std::string bundle = std::string(VELMORA_BUNDLE_DIR) + "/full/main";
-    if (!std::filesystem::exists(bundle + "/Velmora.xml")) {
-        std::fprintf(stderr, "no full demo bundle at %s: build the velmora_bundles target with VELMORA_FULL_BUNDLES=ON\n", bundle.c_str());
-        std::exit(1);
-    }
-    return bundle;
-}
-
-}
-
 LaunchedAtlas::LaunchedAtlas(const char* homeTemplate, HeadlessHost::Options options)
 {
-    const std::string bundle = fullBundle();
+    const std::string bundle = fullDemoBundle();
     std::string folder = homeTemplate;
     if (mkdtemp(folder.data())) {
         m_home = folder;

@@ -10,6 +10,10 @@ struct NSError {
     std::string localizedDescription;
     std::string localizedFailureReason;
 
+    // Why, for a message that names the thing otherwise: the failure reason
+    // (the system's words), else the description.
+    const std::string& reason() const { return localizedFailureReason.empty() ? localizedDescription : localizedFailureReason; }
+
     static void set(NSError* error, std::string domain, int code, std::string description)
     {
         if (error)

@@ -13,6 +13,9 @@ namespace {
 bool report(NSError* error, const std::error_code& code, const std::string& what, const std::string& path)
 {
     NSError::set(error, NSPOSIXErrorDomain, code.value(), what + " " + path + ": " + code.message());
+    // The system's own words, for a message that names the file otherwise.
+    if (error)
+        error->localizedFailureReason = code.message();
     return false;
 }
 

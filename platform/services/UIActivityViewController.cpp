@@ -56,8 +56,7 @@ UIImageRef UIActivityViewController::image() const
 
 void UIActivityViewController::savePicture()
 {
-    savedPicturePath_.clear();
-    captionFailure_.clear();
+    saveResult_ = {};
     auto picture = image();
     std::string folder = picturesDirectory();
     auto& files = NSFileManager::defaultManager();
@@ -82,20 +81,23 @@ void UIActivityViewController::savePicture()
     // Both files or neither: the caption goes first, so a picture is never
     // left without it, and goes again when the picture cannot follow.
     const std::string caption = text().empty() ? std::string() : base + ".txt";
-    if (!caption.empty()) {
-        NSError error;
-        if (!writeToFile(text() + "\n", caption, true, &error)) {
-            captionFailure_ = error.localizedFailureReason.empty() ? error.localizedDescription : error.localizedFailureReason;
-            finish(UIActivityTypeSaveToCameraRoll, false);
-            return;
-        }
+    NSError error;
+    if (!caption.empty() && !writeToFile(text() + "\n", caption, true, &error)) {
+        saveResult_.captionFailure = error.reason();
+        finish(UIActivityTypeSaveToCameraRoll, false);
+        return;
     }
-    bool saved = writeToFile(png, base + ".png", true);
-    if (saved)
-        savedPicturePath_ = base + ".png";
-    else if (!caption.empty())
-        files.removeItemAtPath(caption);
-    finish(UIActivityTypeSaveToCameraRoll, saved);
+    if (!writeToFile(png, base + ".png", true, &error)) {
+        saveResult_.pictureFailure = error.reason();
+        if (!caption.empty() && !files.removeItemAtPath(caption, &error)) {
+            saveResult_.captionLeft = caption;
+            saveResult_.removalFailure = error.reason();
+        }
+        finish(UIActivityTypeSaveToCameraRoll, false);
+        return;
+    }
+    saveResult_.picturePath = base + ".png";
+    finish(UIActivityTypeSaveToCameraRoll, true);
 }
 
 void UIActivityViewController::copyText()

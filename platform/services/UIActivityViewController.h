@@ -16,6 +16,21 @@ using UIActivityItem = std::variant<std::string, UIImageRef>;
 extern const char* const UIActivityTypeSaveToCameraRoll;
 extern const char* const UIActivityTypeCopyToPasteboard;
 
+// What a save of the share sheet did. The reasons are the system's words,
+// empty when that step worked or was not reached.
+struct UIActivitySaveResult {
+    // Where the picture went; empty when it was not saved.
+    std::string picturePath;
+    // The caption could not be written: nothing was saved.
+    std::string captionFailure;
+    // The PNG could not be written: its caption, already written, was removed
+    // again, unless `captionLeft` names it and `removalFailure` says why it
+    // could not be.
+    std::string pictureFailure;
+    std::string captionLeft;
+    std::string removalFailure;
+};
+
 // The share sheet: over a dimmed picture of the screen it was opened on, it
 // offers to save the picture (a PNG, with the text beside it in a .txt file
 // of the same name; both or neither) in the user's pictures folder, or to
@@ -39,11 +54,8 @@ public:
     void savePicture();
     void copyText();
     void cancel();
-    // Where the last save went (empty when it failed).
-    const std::string& savedPicturePath() const { return savedPicturePath_; }
-    // Why the last save could not write the caption, in the system's words
-    // (nothing was saved then); empty when it did or the save failed before.
-    const std::string& captionFailure() const { return captionFailure_; }
+    // What the last save did.
+    const UIActivitySaveResult& saveResult() const { return saveResult_; }
 
     void loadView() override;
 
@@ -55,7 +67,6 @@ private:
     std::vector<UIActivityItem> items_;
     CompletionHandler completionHandler_;
     std::weak_ptr<UIView> sourceView_;
-    std::string savedPicturePath_;
-    std::string captionFailure_;
+    UIActivitySaveResult saveResult_;
     bool finished_ { false };
 };

@@ -6,6 +6,8 @@
 #include "SamePicture.h"
 #include "ToolMenuDriver.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestPaths.h"
+#include "support/VirtualClockSteps.h"
 
 #include "app/CNInfoBar.h"
 #include "app/ImageUtils.h"
@@ -30,6 +32,7 @@
 #include "pins/CNMovieControlPanel.h"
 #include "pins/PinsViewTags.h"
 #include "pins/Pins.h"
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIFont.h"
@@ -233,6 +236,8 @@ TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNo
             "The picture could not be saved in your pictures folder." },
         { "the caption cannot be written", session.home().file("Full"), 16, false,
             "The picture's caption could not be saved (File too large), so the picture was not saved either." },
+        // The caption fits, the picture does not.
+        { "the picture cannot be written", session.home().file("Fuller"), 4096, false, "The picture could not be saved (File too large)." },
     };
     for (const Case& c : cases) {
         setenv("XDG_PICTURES_DIR", c.picturesFolder.c_str(), 1);
@@ -241,9 +246,15 @@ TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNo
         auto sheet = std::dynamic_pointer_cast<UIActivityViewController>(main->shareSheet());
         ASSERT_TRUE(sheet) << c.name;
         {
+            // The limit binds every thread's files: it stands only while the
+            // main thread saves, once the session's threads have ended their
+            // work (the main thread, busy saving, hands them none meanwhile).
             std::optional<FileSizeLimit> full;
-            if (c.fileSizeLimit != RLIM_INFINITY)
+            if (c.fileSizeLimit != RLIM_INFINITY) {
+                advanceVirtualClockWithTheThreads(0);
+                ASSERT_EQ(BackgroundWork::outstanding(), 0) << c.name;
                 full.emplace(c.fileSizeLimit);
+            }
             sheet->savePicture();
         }
         session.host().advance(1);
@@ -268,6 +279,29 @@ TEST_F(ShareOnScreenTest, SavingFromTheSheetSaysWhereThePictureWentOrThatItWasNo
         alert.dismissWithClickedButtonIndex(alert.cancelButtonIndex(), false);
         session.host().advance(1);
     }
+}
+
+// A caption that could not be removed again after the picture failed (the
+// sheet's own tests make one) is named, with both reasons, so the user can
+// find it.
+TEST(ShareSaveAlert, NamesACaptionLeftBehind)
+{
+    setenv("LANGUAGE", "en", 1);
+    NSBundle::setMainBundlePath(buildDirectory() + "/bundles/reduced/main");
+    NSBundle::mainBundle().resetLocalizationCache();
+    HeadlessHost host;
+    UIActivitySaveResult result;
+    result.pictureFailure = "File too large";
+    result.captionLeft = "/home/someone/Pictures/Velmora picture 3.txt";
+    result.removalFailure = "Read-only file system";
+    ShareController::showSaveResult(result);
+    host.advance(1);
+    auto alerts = UIAlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->title(), "Picture Not Saved");
+    EXPECT_EQ(alerts.front()->message(), "The picture could not be saved (File too large), and its caption "
+                                         "/home/someone/Pictures/Velmora picture 3.txt could not be removed again (Read-only file system).");
+    UIAlertView::discardVisibleAlerts();
 }
 
 TEST(InfoBarPlace, TheBarSitsOnScreenClearOfTheOtherControlsOnEitherHeight)

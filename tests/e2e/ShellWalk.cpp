@@ -82,9 +82,9 @@ TEST(EndToEnd, ShellBreadcrumbShareAndInfoBar)
     alerts.front()->tapButtonAtIndex(alerts.front()->cancelButtonIndex());
     host.advance(0.5);
     EXPECT_TRUE(UIAlertView::visibleAlerts().empty());
-    ASSERT_FALSE(sheet->savedPicturePath().empty());
-    auto saved = UIImage::imageWithContentsOfFile(sheet->savedPicturePath());
-    ASSERT_TRUE(saved) << sheet->savedPicturePath();
+    ASSERT_FALSE(sheet->saveResult().picturePath.empty());
+    auto saved = UIImage::imageWithContentsOfFile(sheet->saveResult().picturePath);
+    ASSERT_TRUE(saved) << sheet->saveResult().picturePath;
     EXPECT_GT(saved->size().width, 100);
     EXPECT_FALSE(main->shareSheet());
     EXPECT_FALSE(main->menu()->itemNamed(NSLocalizedString("Share"))->isSelected());

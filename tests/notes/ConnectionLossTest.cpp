@@ -39,6 +39,12 @@ TEST_F(ConnectionLossTest, AStatementSlowerThanTheReadTimeOutFailsAndTheNextReco
     std::string table = unique("Pin_");
     ServerAdmin locker;
     locker.exec("LOCK TABLES messages WRITE");
+    // The server lists a prepared statement with its placeholders, so the
+    // post shows nothing of this case's table: it is told from an earlier
+    // case's (a session perhaps still closing) by its connection, one that
+    // was not there before this case's client sent it.
+    const std::string earlier = admin_->value("SELECT IFNULL(GROUP_CONCAT(id), '0') FROM information_schema.processlist WHERE user = 'velmora_app'")
+                                    .value_or("0");
     auto reply = send("postMessage", { 1LL, table, std::string("slow") });
     EXPECT_EQ(reply.error, 3);
     EXPECT_FALSE(notes->connected());
@@ -53,7 +59,8 @@ TEST_F(ConnectionLossTest, AStatementSlowerThanTheReadTimeOutFailsAndTheNextReco
     // holds: the post once, or not.
     std::string abandoned;
     ASSERT_TRUE(eventually([&] {
-        abandoned = admin_->value("SELECT id FROM information_schema.processlist WHERE user = 'velmora_app' AND info LIKE '%postMessage%'").value_or("");
+        abandoned = admin_->value("SELECT id FROM information_schema.processlist WHERE user = 'velmora_app' AND id NOT IN (" + earlier
+                                  + ") AND info LIKE '%postMessage%'").value_or("");
         return !abandoned.empty();
     })) << "the post waits behind the lock";
     locker.exec("UNLOCK TABLES");

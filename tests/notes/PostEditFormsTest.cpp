@@ -219,6 +219,83 @@ TEST_F(PostEditFormsTest, EditAndDeleteFromMineRefreshOnce)
     EXPECT_TRUE(panel_->currentList().empty());
 }
 
+// The refresh an accepted change asks for on the way back can be refused:
+// by the 15 s rule after the user's own refresh, or silently while the
+// splash of a refresh queued before the change still shows (that refresh's
+// MINE list predates the change). The note then stays as it was in MINE
+// until a later return to the list refreshes.
+TEST_F(PostEditFormsTest, AChangeWhoseRefreshWasRefusedIsRefreshedByALaterReturn)
+{
+    struct Case {
+        const char* name;
+        bool deletion;
+        // The splash of a refresh asked for with the form open, the change
+        // queued behind it; otherwise the user's Refresh just before.
+        bool splashShowing;
+        const char* refusal; // what the refused refresh says, or nothing
+    };
+    const Case cases[] = {
+        { "an edit under the 15 s rule", false, false, "You can only refresh once\nper 15 seconds. Please try later." },
+        { "a deletion behind a refresh's splash", true, true, nullptr },
+    };
+    // Back to the list from the login form, clear of the 15 s rule: whether
+    // that return starts a refresh. Its splash shows at once; read later, a
+    // quick server could have ended the refresh, and the splash, meanwhile.
+    auto returnStartsARefresh = [&] {
+        host_->advance(16);
+        tapView(*panel_->btnLogin());
+        EXPECT_EQ(panel_->vwRegistration()->alpha(), 1);
+        panel_->vwRegistration()->onBackClick();
+        return !panel_->vwTableSplash()->isHidden();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto me = newAccount("refused");
+        openPinAs(me, "Spleen", "as it was");
+        ASSERT_FALSE(HasFatalFailure());
+        switchToPage(2);
+        waitForRefresh();
+        if (!c.splashShowing) {
+            tapView(*panel_->btnRefresh());
+            waitForRefresh();
+        }
+        ASSERT_EQ(panel_->currentList().size(), 1u);
+        tapView(*rowCell(0)->button());
+        auto& form = *panel_->vwEdit();
+        ASSERT_EQ(form.alpha(), 1);
+        form.txtMessage()->setText("as it is now");
+        // Sent back to back, the loop held: the answers come in this order,
+        // with no time for the splash to fade between them.
+        if (c.splashShowing)
+            panel_->updateTableManual(false);
+        if (c.deletion)
+            form.removeMessage();
+        else
+            form.onCommitClick();
+        answerAlert(c.deletion ? "Your message deleted successfully" : "Your message edited successfully");
+        if (c.refusal)
+            answerAlert(c.refusal);
+        EXPECT_EQ(form.alpha(), 0);
+        waitForRefresh();
+        EXPECT_EQ(notesOnPin("as it was"), 0);
+        ASSERT_EQ(panel_->currentList().size(), 1u) << "the refused refresh left MINE as it was";
+        EXPECT_EQ(panel_->currentList()[0]->message(), "as it was");
+
+        EXPECT_TRUE(returnStartsARefresh()) << "the return asks for the refresh again";
+        waitForRefresh();
+        if (c.deletion) {
+            EXPECT_TRUE(panel_->currentList().empty());
+        } else {
+            ASSERT_EQ(panel_->currentList().size(), 1u);
+            EXPECT_EQ(panel_->currentList()[0]->message(), "as it is now");
+        }
+        EXPECT_TRUE(UIAlertView::visibleAlerts().empty());
+
+        EXPECT_FALSE(returnStartsARefresh()) << "refreshed, a return from another screen asks for nothing more";
+        owner_->mainScreen->removeFromSuperview();
+    }
+}
+
 // A refresh that ends while the edit form is open leaves the form and its
 // unsaved words alone; the lists behind it are fresh.
 TEST_F(PostEditFormsTest, ARefreshWhileEditingKeepsTheUnsavedText)

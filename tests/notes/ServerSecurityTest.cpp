@@ -17,12 +17,6 @@
 
 namespace {
 
-// The instance's own settings, as the program reads them.
-NotesSettings serverSettings()
-{
-    return NotesSettings::load(NotesServerTest::serverDirectory() + "/notes-settings.plist");
-}
-
 // A CA of its own in `folder` (openssl, as the server's start script makes
 // one): the server's certificate is not signed by it.
 std::string makeOtherCA(const TemporaryFolder& folder)

@@ -7,16 +7,18 @@
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UISlider.h"
 #include "platform/uikit/UIWindow.h"
+#include "support/VirtualClockSteps.h"
 
 namespace {
 
 struct ControlPanelTest : PinsMediaTest {
-    ControlPanelTest()
+    void SetUp() override
     {
         player = alloc_init<AVPlayerPlaybackViewController>();
         host->window().addSubview(player->view());
         player->setURL(NSURL::fileURLWithPath(bundleFile("movies/mv10.mp4")));
-        host->runLoop();
+        advanceVirtualClockWithTheThreads(0); // the movie opens on other threads
+        ASSERT_FALSE(player->inPrepair()) << "the movie is ready";
         panel = alloc_init<CNMovieControlPanel>(&UIView::initWithFrame, CGRectMake(0, 440, 321, 40));
         host->window().addSubview(panel);
         panel->setPlayer(player);

@@ -1,3 +1,4 @@
+#include "support/FileRemovalRefusal.h"
 #include "support/FileSizeLimit.h"
 #include "support/TemporaryAppHome.h"
 
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -58,8 +61,8 @@ TEST_F(ShareSheetTest, SavingPutsThePictureAndItsCaptionInThePicturesFolder)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(activity, UIActivityTypeSaveToCameraRoll);
     EXPECT_TRUE(done);
-    EXPECT_EQ(sheet->savedPicturePath(), home.file("Pictures/Velmora picture 1.png"));
-    auto saved = UIImage::imageWithContentsOfFile(sheet->savedPicturePath());
+    EXPECT_EQ(sheet->saveResult().picturePath, home.file("Pictures/Velmora picture 1.png"));
+    auto saved = UIImage::imageWithContentsOfFile(sheet->saveResult().picturePath);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size(), CGSizeMake(20, 10));
     EXPECT_EQ(stringWithContentsOfFile(home.file("Pictures/Velmora picture 1.txt")).value_or(""), "Brintholm - image from the Atlas\n");
@@ -69,15 +72,14 @@ TEST_F(ShareSheetTest, SavingPutsThePictureAndItsCaptionInThePicturesFolder)
     auto again = alloc<UIActivityViewController>();
     again->initWithActivityItems({ picture });
     again->savePicture();
-    EXPECT_EQ(again->savedPicturePath(), home.file("Pictures/Velmora picture 2.png"));
+    EXPECT_EQ(again->saveResult().picturePath, home.file("Pictures/Velmora picture 2.png"));
 }
 
-// Both files or neither: when one of them cannot be written (a file-size
-// limit stands in for a full disk), nothing of the save stays, and the sheet
-// tells whether it was the caption and why.
-TEST_F(ShareSheetTest, ThePictureAndItsCaptionAreSavedBothOrNeither)
+// A picture no compression brings under kLimit bytes, which the sheet's
+// small one and its caption stay under.
+constexpr rlim_t kLimit = 2048;
+UIImageRef noisyPicture()
 {
-    // A picture no compression brings under the limit.
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(64, 64), true, 1);
     auto context = UIGraphicsGetCurrentContext();
     unsigned seed = 7;
@@ -90,7 +92,15 @@ TEST_F(ShareSheetTest, ThePictureAndItsCaptionAreSavedBothOrNeither)
     }
     auto noisy = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
-    constexpr rlim_t kLimit = 2048;
+    return noisy;
+}
+
+// Both files or neither: when one of them cannot be written (a file-size
+// limit stands in for a full disk), nothing of the save stays, and the sheet
+// tells which could not be and why.
+TEST_F(ShareSheetTest, ThePictureAndItsCaptionAreSavedBothOrNeither)
+{
+    auto noisy = noisyPicture();
     ASSERT_LT(UIImagePNGRepresentation(picture).size(), kLimit);
     ASSERT_GT(UIImagePNGRepresentation(noisy).size(), kLimit);
 
@@ -99,10 +109,11 @@ TEST_F(ShareSheetTest, ThePictureAndItsCaptionAreSavedBothOrNeither)
         std::string caption;
         UIImageRef picture;
         const char* captionFailure;
+        const char* pictureFailure;
     };
     const Case cases[] {
-        { "the caption cannot be written", std::string(4 * kLimit, 'c'), picture, "File too large" },
-        { "the picture cannot be written", "Brintholm - image from the Atlas", noisy, "" },
+        { "the caption cannot be written", std::string(4 * kLimit, 'c'), picture, "File too large", "" },
+        { "the picture cannot be written", "Brintholm - image from the Atlas", noisy, "", "File too large" },
     };
     sheet->cancel();
     host.advance(1);
@@ -122,11 +133,53 @@ TEST_F(ShareSheetTest, ThePictureAndItsCaptionAreSavedBothOrNeither)
         host.advance(1);
         EXPECT_EQ(told, 1);
         EXPECT_FALSE(completed);
-        EXPECT_EQ(attempt->savedPicturePath(), "");
-        EXPECT_EQ(attempt->captionFailure(), c.captionFailure);
+        const auto& result = attempt->saveResult();
+        EXPECT_EQ(result.picturePath, "");
+        EXPECT_EQ(result.captionFailure, c.captionFailure);
+        EXPECT_EQ(result.pictureFailure, c.pictureFailure);
+        EXPECT_EQ(result.captionLeft, "");
         auto left = NSFileManager::defaultManager().contentsOfDirectoryAtPath(home.file("Pictures"));
         EXPECT_TRUE(!left || left->empty()) << "left behind: " << (left && !left->empty() ? left->front() : "");
     }
+}
+
+// The caption is written, the picture is not, and the caption cannot be
+// removed again (the disk went read-only): the sheet names the caption left
+// behind and why, beside why the picture failed. The refusal cannot be
+// lifted, so the save runs in a child process of this one (the "fast"
+// death-test style forks it).
+TEST_F(ShareSheetTest, ACaptionThatCannotBeRemovedAgainIsNamed)
+{
+    sheet->cancel();
+    host.advance(1);
+    auto attempt = alloc<UIActivityViewController>();
+    attempt->initWithActivityItems({ std::string("Brintholm - image from the Atlas"), noisyPicture() });
+    root->presentViewController(attempt, false, nullptr);
+    host.advance(0.5);
+    const std::string caption = home.file("Pictures/Velmora picture 1.txt");
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            if (!refuseFileRemovalsForGood()) {
+                std::fprintf(stderr, "removals cannot be refused here\n");
+                std::_Exit(2);
+            }
+            {
+                FileSizeLimit full(kLimit);
+                attempt->savePicture();
+            }
+            const auto& result = attempt->saveResult();
+            bool right = result.picturePath.empty() && result.captionFailure.empty() && result.pictureFailure == std::strerror(EFBIG)
+                && result.captionLeft == caption && result.removalFailure == std::strerror(EROFS);
+            if (!right)
+                std::fprintf(stderr, "saved as \"%s\"; caption \"%s\"; picture \"%s\"; left \"%s\" (\"%s\")\n", result.picturePath.c_str(),
+                    result.captionFailure.c_str(), result.pictureFailure.c_str(), result.captionLeft.c_str(), result.removalFailure.c_str());
+            std::_Exit(right ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(stringWithContentsOfFile(caption).value_or(""), "Brintholm - image from the Atlas\n") << "the child left it";
 }
 
 TEST_F(ShareSheetTest, CopyingPutsTheCaptionOnThePasteboardAndCancelDoesNothing)

@@ -32,6 +32,7 @@ char const* const englishTexts[] = {
     // The share sheet's word after a save.
     "Picture Saved", "Picture Not Saved", "The picture was saved as %@.", "The picture could not be saved in your pictures folder.",
     "The picture's caption could not be saved (%@), so the picture was not saved either.",
+    "The picture could not be saved (%@).", "The picture could not be saved (%@), and its caption %@ could not be removed again (%@).",
     "The movie's file is missing.",
     // A save of the user's pins and notes that failed (a full disk).
     "Pins Not Saved", "Your pins and notes could not be saved (%@). They are kept while the app is open and are saved again with your next change.",
