@@ -8,8 +8,13 @@
 # of each screen it leaves alone (the start screen, a part with its neighbour
 # buttons pulsing, a pin's bubble, the public notes against the notes server,
 # a selected user pin, a running quiz); and one whole composition of the
-# window at scale 2 against a copy of the frame. Each figure is
-# printed beside its floor or target. Runs under Xvfb when no display is set.
+# window at scale 2 against a copy of the frame; and a movie playing in the
+# window from the movie list, 640x360 at 30 frames a second and 1920x1080 at
+# 60 (written by bench_movie with the project's movie writer), the program's
+# CPU against FFmpeg alone decoding the same movie at its pace into BGRA at
+# the size the program shows it (paced_decode), each pair measured one after
+# the other, twice. Each figure is printed beside its floor or target. Runs
+# under Xvfb when no display is set.
 # The program reports its moments through $VELMORA_TIMELINE (nothing is
 # recorded without it).
 #   bash bench/window.sh [optimized build folder with the benchmarks, default build-bench] [starts of each kind, default 3]
@@ -112,6 +117,33 @@ if [ -x "$session" ]; then
     printf "session peak %.1f MB\n" "$(awk '{ print $1 / 1024 }' "$work/peak")"
     grep -E "^idle" "$work/session.log" || true
     [ -n "$notes_dir" ] && bash scripts/notes-server.sh stop "$notes_dir" > /dev/null 2>&1; notes_dir=
+fi
+# A movie playing from the movie list ("Movie 2", whose file a copy of the
+# bundle replaces with the benchmark's movie), its controls faded, against
+# FFmpeg alone decoding it at its pace: the same span of the movie (from 4 s,
+# for 6 s), pictures at the size the program decodes them to.
+movie_figure() {
+    local width=$1 height=$2 rate=$3 target=$4 movie="$work/movie-$1x$2.mp4" copy="$work/bundle-$1x$2" codec line share late size bare
+    codec=$("$build/bench/media/bench_movie" "$movie" "$width" "$height" "$rate" 14) || { echo "the movie could not be written"; return; }
+    mkdir -p "$copy/movies"
+    for entry in "$build/bundles/full/main"/*; do [ "$(basename "$entry")" = movies ] || ln -s "$entry" "$copy/"; done
+    for entry in "$build/bundles/full/main/movies"/*; do ln -s "$entry" "$copy/movies/"; done
+    ln -sf "$movie" "$copy/movies/mv2.mp4"
+    for _ in 1 2; do
+        home="$work/home-movie"; rm -rf "$home"; mkdir -p "$home"
+        line=$(cd "$build" && VELMORA_HOME="$home" "$session" --bundle "$copy" --movie 6 2> /dev/null | grep "^movie") || { echo "the movie did not play"; return; }
+        share=$(sed -E 's/.* ([0-9.]+) % of a core.*/\1/' <<< "$line")
+        late=$(sed -E 's/.* ([0-9]+) late.*/\1/' <<< "$line")
+        size=$(sed -E 's/.*pictures of ([0-9]+x[0-9]+).*/\1/' <<< "$line")
+        bare=$("$build/bench/media/paced_decode" "$movie" "${size%x*}" "${size#*x}" 4 6) || { echo "the bare decode failed"; return; }
+        printf "movie %4dx%-4d %2d/s %s+AAC shown at %-8s program %5.1f %% of a core | bare decode %5.1f %% | ratio %4.2f (target %s) | late frames %s (target 0)\n" \
+            "$width" "$height" "$rate" "$codec" "$size" "$share" "$bare" "$(awk -v p="$share" -v b="$bare" 'BEGIN { print p / b }')" "$target" "$late"
+    done
+}
+if [ -x "$session" ] && [ -x "$build/bench/media/bench_movie" ] && [ -x "$build/bench/media/paced_decode" ]; then
+    echo "a movie playing in the window against FFmpeg alone decoding it at its pace (targets: the ratios, no late frame):"
+    movie_figure 640 360 30 1.5
+    movie_figure 1920 1080 60 1.3
 fi
 composition="$build/bench/app/window_composition_bench"
 if [ -x "$composition" ]; then
