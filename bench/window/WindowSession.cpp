@@ -31,10 +31,10 @@
 #include "engine/TransitionCenter.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNIndex.h"
+#include "pins/AVPlayerPlaybackView.h"
 #include "pins/AVPlayerPlaybackViewController.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/media/AVPlayerLayer.h"
-#include "pins/AVPlayerPlaybackView.h"
 #include "pins/CNAnimationsView.h"
 #include "pins/CNBubbleController.h"
 #include "pins/CNMovieControlPanel.h"
@@ -125,32 +125,53 @@ void movieFromTheList(WindowSessionScript& script)
 }
 
 // The movie as it plays on, its controls faded: the CPU over `seconds`,
-// with the frames the player showed and showed late meanwhile, and the
-// window's frames and the pixels they composed.
+// with how far the movie played meanwhile (less when its decoding fell
+// behind: its time waits for the next picture), the movie's pictures that
+// reached the window (fewer than its frames when decoding fell behind), the
+// frames the player found late, and the window's frames and the pixels they
+// composed.
 void measureMovie(WindowHost& host, WindowSessionScript& script, double seconds)
 {
+    // Its first picture told at once: a bare decode to compare with starts on it.
+    script.step("", nullptr, [] {
+        auto picture = mainScreen()->moviePlayer()->mPlaybackView()->playerLayer().contents();
+        if (picture) {
+            std::printf("movie pictures of %zux%zu\n", picture->width(), picture->height());
+            std::fflush(stdout);
+        }
+        return picture != nullptr;
+    });
     script.pause(CNMovieControlPanel::kHideAfter + 1);
     struct Counts {
-        uint64_t shown { 0 }, late { 0 }, frames { 0 }, pixels { 0 };
+        uint64_t late { 0 }, frames { 0 }, pixels { 0 }, pictures { 0 };
+        double movieTime { 0 };
     };
     auto start = std::make_shared<Counts>();
     auto window = std::make_shared<Counts>();
-    host.setFrameObserver([window](WindowHost& frame) {
+    // The movie's pictures that reached the window, each once.
+    auto lastPicture = std::make_shared<const CGImage*>(nullptr);
+    host.setFrameObserver([window, lastPicture](WindowHost& frame) {
         ++window->frames;
         window->pixels += uint64_t(frame.pixelsOfLastFrame());
+        auto player = mainScreen()->moviePlayer();
+        const CGImage* picture = player ? player->mPlaybackView()->playerLayer().contents().get() : nullptr;
+        if (picture && picture != *lastPicture)
+            ++window->pictures;
+        *lastPicture = picture;
     });
     auto counts = [window] {
         auto& player = *mainScreen()->moviePlayer()->player();
-        return Counts { player.shownFrames(), player.lateFrames(), window->frames, window->pixels };
+        return Counts { player.lateFrames(), window->frames, window->pixels, window->pictures, CMTimeGetSeconds(player.currentTime()) };
     };
     script.measure("movie", "movie", seconds, [start, counts] { *start = counts(); }, [start, counts] {
         Counts now = counts();
         auto picture = mainScreen()->moviePlayer()->mPlaybackView()->playerLayer().contents();
         uint64_t frames = now.frames - start->frames;
-        char line[200];
-        std::snprintf(line, sizeof line, ", %llu pictures shown, %llu late, pictures of %zux%zu, %llu window frames of %.0f pixels", static_cast<unsigned long long>(now.shown - start->shown),
-            static_cast<unsigned long long>(now.late - start->late), picture ? picture->width() : 0, picture ? picture->height() : 0,
-            static_cast<unsigned long long>(frames), frames ? double(now.pixels - start->pixels) / double(frames) : 0.0);
+        char line[240];
+        std::snprintf(line, sizeof line, ", %.2f s of the movie played, %llu pictures shown, %llu late, pictures of %zux%zu, %llu window frames of %.0f pixels",
+            now.movieTime - start->movieTime, static_cast<unsigned long long>(now.pictures - start->pictures), static_cast<unsigned long long>(now.late - start->late),
+            picture ? picture->width() : 0, picture ? picture->height() : 0, static_cast<unsigned long long>(frames),
+            frames ? double(now.pixels - start->pixels) / double(frames) : 0.0);
         return std::string(line);
     });
 }
