@@ -8,8 +8,12 @@
 # of each screen it leaves alone (the start screen, a part with its neighbour
 # buttons pulsing, a pin's bubble, the public notes against the notes server,
 # a selected user pin, a running quiz); and one whole composition of the
-# window at scale 2 against a copy of the frame. Each figure is
-# printed beside its floor or target. Runs under Xvfb when no display is set.
+# window at scale 2 against a copy of the frame; and a movie playing in the
+# window from the movie list, 640x360 at 30 frames a second and 1920x1080 at
+# 60 (written by bench_movie with the project's movie writer), the program's
+# CPU against FFmpeg alone decoding the same movie at its pace into BGRA at
+# the size the program shows it (paced_decode), the two side by side, twice. Each figure is printed beside its floor or target. Runs
+# under Xvfb when no display is set.
 # The program reports its moments through $VELMORA_TIMELINE (nothing is
 # recorded without it).
 #   bash bench/window.sh [optimized build folder with the benchmarks, default build-bench] [starts of each kind, default 3]
@@ -112,6 +116,61 @@ if [ -x "$session" ]; then
     printf "session peak %.1f MB\n" "$(awk '{ print $1 / 1024 }' "$work/peak")"
     grep -E "^idle" "$work/session.log" || true
     [ -n "$notes_dir" ] && bash scripts/notes-server.sh stop "$notes_dir" > /dev/null 2>&1; notes_dir=
+fi
+# A movie playing from the movie list ("Movie 2", whose file a copy of the
+# bundle replaces with the benchmark's movie), its controls faded, against
+# FFmpeg alone decoding it at its pace over the same span of the movie (from
+# 4 s, for 6 s), pictures at the size the program decodes them to. The two
+# run side by side, started together, so that both meet the machine as it is
+# at that moment.
+movie_figure() {
+    local width=$1 height=$2 rate=$3 target=$4 movie="$work/movie-$1x$2.mp4" copy="$work/bundle-$1x$2" codec line share late size frames played shown missed bare
+    codec=$("$build/bench/media/bench_movie" "$movie" "$width" "$height" "$rate" 14) || { echo "the movie could not be written"; return; }
+    mkdir -p "$copy/movies"
+    for entry in "$build/bundles/full/main"/*; do [ "$(basename "$entry")" = movies ] || ln -s "$entry" "$copy/"; done
+    for entry in "$build/bundles/full/main/movies"/*; do ln -s "$entry" "$copy/movies/"; done
+    ln -sf "$movie" "$copy/movies/mv2.mp4"
+    for _ in 1 2; do
+        home="$work/home-movie"; rm -rf "$home"; mkdir -p "$home"
+        (cd "$build" && VELMORA_HOME="$home" "$session" --bundle "$copy" --movie 6 > "$work/movie.log" 2> /dev/null) &
+        pid=$!
+        # The session tells the pictures' size as the first one shows.
+        for _ in $(seq 1200); do
+            grep -q "^movie pictures of" "$work/movie.log" 2> /dev/null && break
+            kill -0 "$pid" 2> /dev/null || break
+            sleep 0.05
+        done
+        size=$(sed -nE 's/^movie pictures of ([0-9]+x[0-9]+)$/\1/p' "$work/movie.log")
+        rm -f "$work/bare"
+        [ -n "$size" ] && "$build/bench/media/paced_decode" "$movie" "${size%x*}" "${size#*x}" 4 6 > "$work/bare" &
+        wait "$pid" || { pid=; echo "the movie did not play"; return; }
+        pid=
+        wait
+        line=$(grep "^movie  " "$work/movie.log") || { echo "the movie did not play"; return; }
+        share=$(sed -E 's/.* ([0-9.]+) % of a core.*/\1/' <<< "$line")
+        late=$(sed -E 's/.* ([0-9]+) late.*/\1/' <<< "$line")
+        frames=$(sed -E 's/.* ([0-9]+) window frames.*/\1/' <<< "$line")
+        played=$(sed -E 's/.* ([0-9.]+) s of the movie played.*/\1/' <<< "$line")
+        shown=$(sed -E 's/.* ([0-9]+) pictures shown.*/\1/' <<< "$line")
+        # Frames the movie had in the span that never reached the window.
+        missed=$(awk -v p="$played" -v r="$rate" -v s="$shown" 'BEGIN { m = int(p * r + 0.5) - s; print (m > 1 ? m : 0) }')
+        bare=$(cat "$work/bare" 2> /dev/null)
+        [ -n "$bare" ] || { echo "the bare decode failed"; return; }
+        printf "movie %4dx%-4d %2d/s %s+AAC shown at %-8s program %5.1f %% of a core | bare decode %5.1f %% | ratio %4.2f (target %s) | late frames %s, missed %s (target 0) | window frames %s a second\n" \
+            "$width" "$height" "$rate" "$codec" "$size" "$share" "$bare" "$(awk -v p="$share" -v b="$bare" 'BEGIN { print p / b }')" "$target" "$late" "$missed" \
+            "$(awk -v f="$frames" 'BEGIN { printf "%.0f", f / 6 }')"
+        # Decoding that falls behind (a machine too busy for it) holds the
+        # movie's time or shows fewer of its pictures: the program then did
+        # less than the bare decode it is set against.
+        if awk -v p="$played" -v m="$missed" -v r="$rate" 'BEGIN { exit !(p < 5.9 || m > r / 10) }'; then
+            echo "      the movie played $played s of those 6 s and missed $missed pictures: the machine is too busy for this figure"
+        fi
+    done
+}
+if [ -x "$session" ] && [ -x "$build/bench/media/bench_movie" ] && [ -x "$build/bench/media/paced_decode" ]; then
+    echo "a movie playing in the window against FFmpeg alone decoding it at its pace (targets: the ratios, no late frame):"
+    movie_figure 640 360 30 1.5
+    movie_figure 1920 1080 60 1.3
 fi
 composition="$build/bench/app/window_composition_bench"
 if [ -x "$composition" ]; then

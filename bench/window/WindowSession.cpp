@@ -7,7 +7,13 @@
 // every step prints its time and the memory so far, and each screen left
 // alone the share of a core the process spent over 5 s. bench/window.sh runs
 // it (with the notes server running for the public notes).
-//   window_session [--bundle DIR] [--turns N]
+//
+// With --movie, it only plays "Movie 2" from the movie list and, once its
+// controls have faded, prints the share of a core the process spent over
+// that many seconds, the frames shown and those shown late, and the size of
+// the pictures the player decodes (what it shows on screen): bench/window.sh
+// puts its own movies in a copy of the bundle under that name.
+//   window_session [--bundle DIR] [--turns N] [--movie SECONDS]
 
 #include "WindowSessionScript.h"
 
@@ -25,7 +31,10 @@
 #include "engine/TransitionCenter.h"
 #include "kit/popover/CNPopoverView.h"
 #include "panels/CNIndex.h"
+#include "pins/AVPlayerPlaybackView.h"
 #include "pins/AVPlayerPlaybackViewController.h"
+#include "platform/media/AVPlayer.h"
+#include "platform/media/AVPlayerLayer.h"
 #include "pins/CNAnimationsView.h"
 #include "pins/CNBubbleController.h"
 #include "pins/CNMovieControlPanel.h"
@@ -45,6 +54,7 @@
 #include "platform/uikit/UITableView.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -106,20 +116,94 @@ void menuItem(WindowSessionScript& script, const char* title, WindowSessionScrip
     script.pause(0.7);
 }
 
+// "Movie 2" chosen from the movie list and left to play.
+void movieFromTheList(WindowSessionScript& script)
+{
+    menuItem(script, "Video", [] { return movieButton("Movie 2") != nullptr; });
+    script.step("movie playing", [&script] { script.tap(middleOf(*movieButton("Movie 2"))); },
+        [] { return mainScreen()->moviePlayer() && mainScreen()->moviePlayer()->isPlaying(); });
+}
+
+// The movie as it plays on, its controls faded: the CPU over `seconds`,
+// with how far the movie played meanwhile (less when its decoding fell
+// behind: its time waits for the next picture), the movie's pictures that
+// reached the window (fewer than its frames when decoding fell behind), the
+// frames the player found late, and the window's frames and the pixels they
+// composed.
+void measureMovie(WindowHost& host, WindowSessionScript& script, double seconds)
+{
+    // Its first picture told at once: a bare decode to compare with starts on it.
+    script.step("", nullptr, [] {
+        auto picture = mainScreen()->moviePlayer()->mPlaybackView()->playerLayer().contents();
+        if (picture) {
+            std::printf("movie pictures of %zux%zu\n", picture->width(), picture->height());
+            std::fflush(stdout);
+        }
+        return picture != nullptr;
+    });
+    script.pause(CNMovieControlPanel::kHideAfter + 1);
+    struct Counts {
+        uint64_t late { 0 }, frames { 0 }, pixels { 0 }, pictures { 0 };
+        double movieTime { 0 };
+    };
+    auto start = std::make_shared<Counts>();
+    auto window = std::make_shared<Counts>();
+    // The movie's pictures that reached the window, each once.
+    auto lastPicture = std::make_shared<const CGImage*>(nullptr);
+    host.setFrameObserver([window, lastPicture](WindowHost& frame) {
+        ++window->frames;
+        window->pixels += uint64_t(frame.pixelsOfLastFrame());
+        auto player = mainScreen()->moviePlayer();
+        const CGImage* picture = player ? player->mPlaybackView()->playerLayer().contents().get() : nullptr;
+        if (picture && picture != *lastPicture)
+            ++window->pictures;
+        *lastPicture = picture;
+    });
+    auto counts = [window] {
+        auto& player = *mainScreen()->moviePlayer()->player();
+        return Counts { player.lateFrames(), window->frames, window->pixels, window->pictures, CMTimeGetSeconds(player.currentTime()) };
+    };
+    script.measure("movie", "movie", seconds, [start, counts] { *start = counts(); }, [start, counts] {
+        Counts now = counts();
+        auto picture = mainScreen()->moviePlayer()->mPlaybackView()->playerLayer().contents();
+        uint64_t frames = now.frames - start->frames;
+        char line[240];
+        std::snprintf(line, sizeof line, ", %.2f s of the movie played, %llu pictures shown, %llu late, pictures of %zux%zu, %llu window frames of %.0f pixels",
+            now.movieTime - start->movieTime, static_cast<unsigned long long>(now.pictures - start->pictures), static_cast<unsigned long long>(now.late - start->late),
+            picture ? picture->width() : 0, picture ? picture->height() : 0, static_cast<unsigned long long>(frames),
+            frames ? double(now.pixels - start->pixels) / double(frames) : 0.0);
+        return std::string(line);
+    });
+}
+
+// Plays the script into the window until it ends.
+int runScript(WindowHost& host, WindowSessionScript& script)
+{
+    host.setTurnObserver([&script](WindowHost& window) {
+        if (!script.turn())
+            window.requestClose();
+    });
+    host.run(alloc_init<AppDelegate_Pad>());
+    return script.failed() ? 1 : 0;
+}
+
 }
 
 int main(int argc, char** argv)
 {
     std::string bundle = defaultProgramBundle();
     int turnCount = 200;
+    double movieSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (argument == "--bundle" && i + 1 < argc)
             bundle = argv[++i];
         else if (argument == "--turns" && i + 1 < argc)
             turnCount = std::stoi(argv[++i]);
+        else if (argument == "--movie" && i + 1 < argc)
+            movieSeconds = std::stod(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: %s [--bundle DIR] [--turns N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--bundle DIR] [--turns N] [--movie SECONDS]\n", argv[0]);
             return 2;
         }
     }
@@ -135,6 +219,11 @@ int main(int argc, char** argv)
 
     WindowSessionScript script(host);
     script.step("first organ picture", nullptr, [&] { return prepared > 0 && idle(); }, 60);
+    if (movieSeconds > 0) {
+        movieFromTheList(script);
+        measureMovie(host, script, movieSeconds);
+        return runScript(host, script);
+    }
     script.idle("start screen");
     turns(script, turnCount);
 
@@ -168,9 +257,7 @@ int main(int argc, char** argv)
     script.pause(1);
     turns(script, turnCount / 4);
 
-    menuItem(script, "Video", [] { return movieButton("Movie 2") != nullptr; });
-    script.step("movie playing", [&script] { script.tap(middleOf(*movieButton("Movie 2"))); },
-        [] { return mainScreen()->moviePlayer() && mainScreen()->moviePlayer()->isPlaying(); });
+    movieFromTheList(script);
     script.pause(20);
     script.step("", [] {
         if (auto* panel = dynamic_cast<CNMovieControlPanel*>(mainScreen()->mainView()->viewWithTag(kMovieControlPanelTag)))
@@ -225,10 +312,5 @@ int main(int argc, char** argv)
         }, 20);
     script.idle("running quiz");
 
-    host.setTurnObserver([&script](WindowHost& window) {
-        if (!script.turn())
-            window.requestClose();
-    });
-    host.run(alloc_init<AppDelegate_Pad>());
-    return script.failed() ? 1 : 0;
+    return runScript(host, script);
 }

@@ -55,15 +55,24 @@ void WindowSessionScript::pause(double seconds)
 void WindowSessionScript::idle(const std::string& name, double seconds)
 {
     pause(1);
+    measure("idle", name, seconds, nullptr, nullptr);
+}
+
+void WindowSessionScript::measure(const std::string& label, const std::string& name, double seconds, Action begin, std::function<std::string()> end)
+{
     struct Measure {
         double wall { 0 }, cpu { 0 };
     };
     auto start = std::make_shared<Measure>();
-    step("", [start] { *start = { secondsNow(), cpuSeconds() }; }, [this, start, seconds, name] {
+    step("", [start, begin] {
+        if (begin)
+            begin();
+        *start = { secondsNow(), cpuSeconds() };
+    }, [this, start, seconds, label, name, end] {
         if (secondsNow() < start->wall + seconds)
             return false;
         double share = (cpuSeconds() - start->cpu) / (secondsNow() - start->wall);
-        std::printf("idle   %-34s %5.1f %% of a core over %.0f s\n", name.c_str(), share * 100, seconds);
+        std::printf("%-6s %-34s %5.1f %% of a core over %.0f s%s\n", label.c_str(), name.c_str(), share * 100, seconds, end ? end().c_str() : "");
         std::string file = "window_session-" + name + ".png";
         for (char& c : file)
             c = c == ' ' ? '-' : c;

@@ -30,6 +30,11 @@ public:
     // and prints the share of a core the process spent meanwhile; the
     // screen as it then shows goes to window_session-<name>.png.
     void idle(const std::string& name, double seconds = 5);
+    // The same for a screen that moves on its own (a movie playing), with
+    // no second to settle: `begin` runs as the span starts, and what `end`
+    // answers as it ends follows the share on its line, which starts with
+    // `label`.
+    void measure(const std::string& label, const std::string& name, double seconds, Action begin, std::function<std::string()> end);
 
     // The window's events, in points, queued one frame after another.
     void tap(CGPoint point);

@@ -104,7 +104,7 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
     }
     if (!item_)
         for (AVPlayerLayer* layer : layers_)
-            layer->showPicture(nullptr);
+            layer->showPicture(nullptr, 0, 0);
     didChangeValueForKey("currentItem");
 }
 
@@ -320,8 +320,9 @@ void AVPlayer::showPicture(const CGImageRef& picture)
     // seek (a slider dragged, a loop back to the start) must not blank the movie.
     if (!picture)
         return;
+    MovieDecoder& decoder = *item_->decoder_;
     for (AVPlayerLayer* layer : layers_)
-        layer->showPicture(picture);
+        layer->showPicture(picture, decoder.videoWidth(), decoder.videoHeight());
 }
 
 void AVPlayer::startSound(size_t frame)

@@ -32,7 +32,7 @@ void AVPlayerLayer::setPlayer(const std::shared_ptr<AVPlayer>& player)
     if (player_)
         player_->removeLayer(this);
     player_ = player;
-    setContents(nullptr);
+    showPicture(nullptr, 0, 0);
     if (player_)
         player_->addLayer(this);
 }
@@ -48,6 +48,44 @@ void AVPlayerLayer::setVideoGravity(const std::string& gravity)
         setContentsGravity(CAContentsGravity::ResizeAspect);
 }
 
+void AVPlayerLayer::showPicture(const CGImageRef& picture, int videoWidth, int videoHeight)
+{
+    CGSize size = picture ? CGSizeMake(videoWidth, videoHeight) : CGSizeMake(0, 0);
+    if (!CGSizeEqualToSize(size, videoSize_)) {
+        videoSize_ = size;
+        noteModelChange();
+    }
+    setContents(picture);
+}
+
+CGRect AVPlayerLayer::contentsPlace() const
+{
+    if (!(videoSize_.width > 0) || !(videoSize_.height > 0))
+        return CGRectNull;
+    return videoRect(videoSize_.width, videoSize_.height);
+}
+
+std::shared_ptr<CALayer> AVPlayerLayer::makeEmptyCopy() const { return alloc_init<AVPlayerLayer>(); }
+
+void AVPlayerLayer::copyValuesFrom(const CALayer& other)
+{
+    CALayer::copyValuesFrom(other);
+    if (auto* layer = dynamic_cast<const AVPlayerLayer*>(&other)) {
+        videoGravity_ = layer->videoGravity_;
+        videoSize_ = layer->videoSize_;
+    }
+}
+
+CGRect AVPlayerLayer::videoRect(double width, double height) const
+{
+    CGRect bounds = this->bounds();
+    if (videoGravity_ == AVLayerVideoGravityResize)
+        return bounds;
+    double sx = bounds.size.width / width, sy = bounds.size.height / height;
+    double s = videoGravity_ == AVLayerVideoGravityResizeAspectFill ? std::max(sx, sy) : std::min(sx, sy);
+    return CGRectMake(CGRectGetMidX(bounds) - width * s / 2, CGRectGetMidY(bounds) - height * s / 2, width * s, height * s);
+}
+
 void AVPlayerLayer::playerWentAway(AVPlayer* player)
 {
     // Only reachable when the player dies while the layer still holds it,
@@ -61,13 +99,8 @@ std::pair<int, int> AVPlayerLayer::pictureSizeForVideo(int width, int height) co
     CGSize size = bounds().size;
     if (width <= 0 || height <= 0 || !(size.width > 0) || !(size.height > 0))
         return { 0, 0 };
-    double across = size.width, down = size.height;
-    if (videoGravity_ != AVLayerVideoGravityResize) {
-        double sx = size.width / width, sy = size.height / height;
-        double s = videoGravity_ == AVLayerVideoGravityResizeAspectFill ? std::max(sx, sy) : std::min(sx, sy);
-        across = width * s;
-        down = height * s;
-    }
+    CGSize video = videoRect(width, height).size;
+    double across = video.width, down = video.height;
     // The view that shows a movie may be fitted by a transform rather than by
     // its bounds (the main screen scales a movie-sized view onto the organ):
     // the pixels covered follow every transform up to the screen.

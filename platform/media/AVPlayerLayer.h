@@ -13,10 +13,13 @@ inline constexpr const char* AVLayerVideoGravityResizeAspect = "AVLayerVideoGrav
 inline constexpr const char* AVLayerVideoGravityResizeAspectFill = "AVLayerVideoGravityResizeAspectFill";
 
 // Shows a player's pictures: the current frame becomes the layer's contents,
-// placed by the video gravity ("resize aspect" keeps the whole frame in view).
-// The layer holds its player.
+// drawn in the rectangle the video gravity gives the video in the bounds
+// ("resize aspect" keeps the whole frame in view), whatever the picture's
+// size. The layer holds its player.
 // Its contentsScale starts at the screen's: the player decodes each picture
-// at the pixel size it covers there, so the compositor copies it 1:1.
+// at the pixel size that rectangle covers there, so the compositor copies it
+// 1:1, also where a transform stretches the layer more one way than the
+// other (a picture's own shape would then place it a few pixels off).
 class AVPlayerLayer : public CALayer {
 public:
     AVPlayerLayer();
@@ -35,11 +38,22 @@ public:
     // superlayers, at contentsScale; 0 x 0 while the bounds are empty.
     std::pair<int, int> pictureSizeForVideo(int width, int height) const;
 
-    // From the player.
-    void showPicture(const CGImageRef& picture) { setContents(picture); }
+    // From the player: a picture of a video of that size.
+    void showPicture(const CGImageRef& picture, int videoWidth, int videoHeight);
     void playerWentAway(AVPlayer* player);
 
+    // The video's rectangle in the bounds, once a picture was shown.
+    CGRect contentsPlace() const override;
+
+protected:
+    std::shared_ptr<CALayer> makeEmptyCopy() const override;
+    void copyValuesFrom(const CALayer& other) override;
+
 private:
+    // Where the gravity puts a video of that size in the bounds.
+    CGRect videoRect(double width, double height) const;
+
     std::shared_ptr<AVPlayer> player_;
     std::string videoGravity_ { AVLayerVideoGravityResizeAspect };
+    CGSize videoSize_ { 0, 0 };
 };

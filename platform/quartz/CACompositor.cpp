@@ -55,7 +55,7 @@ bool anySublayerShown(const CALayer& model)
 void drawContent(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
 {
     const CALayer& layer = *shown;
-    bool kept = frame.pictures && frame.pictures->draw(cr, shown.model(), layer, false, 1);
+    bool kept = frame.pictures && frame.pictures->draw(cr, shown, false, 1);
     if (!kept && &shown.model() != frame.backdrop)
         drawBackground(cr, layer);
     // Only a clip needs the context's state kept aside: each drawing sets
@@ -197,7 +197,7 @@ void drawLayer(cairo_t* cr, const CAShownLayer& shown, const Frame& frame)
     // A layer without sublayers in sight is its own picture, blended at its
     // opacity: no group the size of the clip to fade it.
     if (pictures && !shadowShows && !sublayersShown) {
-        if (pictures->draw(cr, shown.model(), layer, true, layer.opacity()))
+        if (pictures->draw(cr, shown, true, layer.opacity()))
             return;
         if (layer.opacity() >= 1) {
             drawOwn(cr, layer, true);

@@ -101,9 +101,16 @@ public:
     // Contents: a picture shown in the bounds as contentsGravity places it;
     // contentsScale is its pixels per point (for the gravities that keep its size).
     const CGImageRef& contents() const { return contents_; }
-    // Placed by resizing, or clipped to the bounds, a new picture draws where
-    // the one before did.
-    void setContents(const CGImageRef& image) { changeField(contents_, image, masksToBounds_ || contentsGravity_ == CAContentsGravity::Resize); }
+    // Placed by resizing, clipped to the bounds or in the layer's own place,
+    // a new picture draws where the one before did.
+    void setContents(const CGImageRef& image)
+    {
+        changeField(contents_, image, masksToBounds_ || contentsGravity_ == CAContentsGravity::Resize || !CGRectIsNull(contentsPlace()));
+    }
+    // Where the contents go in the bounds whatever their size, for a layer
+    // that places its pictures itself (a player's video); null: as
+    // contentsGravity places them.
+    virtual CGRect contentsPlace() const { return CGRectNull; }
     CAContentsGravity contentsGravity() const { return contentsGravity_; }
     void setContentsGravity(CAContentsGravity gravity) { changeField(contentsGravity_, gravity); }
     CGFloat contentsScale() const { return contentsScale_; }

@@ -44,9 +44,10 @@ void addRoundedRect(cairo_t* cr, CGRect rect, double radius)
     cairo_close_path(cr);
 }
 
-// Where the contents picture goes in the bounds.
 CGRect placeContents(const CALayer& layer, double imageWidth, double imageHeight)
 {
+    if (CGRect own = layer.contentsPlace(); !CGRectIsNull(own))
+        return own;
     CGRect bounds = layer.bounds();
     double width = imageWidth / layer.contentsScale();
     double height = imageHeight / layer.contentsScale();
@@ -112,28 +113,30 @@ CGRect deviceClip(cairo_t* cr)
     return CGRectMake(x1, y1, x2 - x1, y2 - y1);
 }
 
-bool landsPixelForPixel(cairo_t* cr)
-{
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    return landsPixelForPixel(m);
-}
-
-bool contentsLandPixelForPixel(cairo_t* cr, const CALayer& layer)
+std::optional<CGPoint> contentsPixelOrigin(cairo_t* cr, const CALayer& layer)
 {
     const CGImageRef& image = layer.contents();
     if (!image || image->width() == 0 || image->height() == 0)
-        return false;
+        return std::nullopt;
     double iw = double(image->width()), ih = double(image->height());
     CGRect place = placeContents(layer, iw, ih);
     if (place.size.width <= 0 || place.size.height <= 0)
-        return false;
+        return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_matrix_t placed;
     cairo_matrix_init(&placed, place.size.width / iw, 0, 0, place.size.height / ih, place.origin.x, place.origin.y);
     cairo_matrix_multiply(&placed, &placed, &m);
-    return landsPixelForPixel(placed);
+    if (!landsPixelForPixel(placed)) {
+        // Within half a pixel of its size, the nearest whole pixels keep the
+        // picture within a pixel of its place, and every pixel its place
+        // covers whole is covered by the picture too.
+        constexpr double slack = 1e-6;
+        bool upright = std::fabs(placed.xy) < slack && std::fabs(placed.yx) < slack && placed.xx > 0 && placed.yy > 0;
+        if (image->hasAlpha() || !upright || std::fabs(placed.xx * iw - iw) >= 0.5 || std::fabs(placed.yy * ih - ih) >= 0.5)
+            return std::nullopt;
+    }
+    return CGPointMake(std::round(placed.x0), std::round(placed.y0));
 }
 
 void layPixelForPixel(cairo_t* cr, const CGImage& image, double opacity)
@@ -172,6 +175,18 @@ void drawContents(cairo_t* cr, const CALayer& layer)
     const CGImageRef& image = layer.contents();
     if (!image || image->width() == 0 || image->height() == 0)
         return;
+    if (auto origin = contentsPixelOrigin(cr, layer)) {
+        // Laid pixel for pixel, only the part that is not wholly transparent
+        // needs laying: a view's drawing often covers a corner of its
+        // picture. A movie frame decoded at its on-screen size is a plain
+        // copy, which pixman does far faster than even an unfiltered blend.
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_translate(cr, origin->x, origin->y);
+        layPixelForPixel(cr, *image);
+        cairo_restore(cr);
+        return;
+    }
     double iw = double(image->width()), ih = double(image->height());
     CGRect place = placeContents(layer, iw, ih);
     if (place.size.width <= 0 || place.size.height <= 0)
@@ -179,20 +194,12 @@ void drawContents(cairo_t* cr, const CALayer& layer)
     cairo_save(cr);
     cairo_translate(cr, place.origin.x, place.origin.y);
     cairo_scale(cr, place.size.width / iw, place.size.height / ih);
-    if (landsPixelForPixel(cr)) {
-        // Laid pixel for pixel, only the part that is not wholly transparent
-        // needs laying: a view's drawing often covers a corner of its
-        // picture. A movie frame decoded at its on-screen size is a plain
-        // copy, which pixman does far faster than even an unfiltered blend.
-        layPixelForPixel(cr, *image);
-    } else {
-        cairo_set_source_surface(cr, image->surface(), 0, 0);
-        // Padding keeps scaled edges crisp instead of fading into transparency.
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_rectangle(cr, 0, 0, iw, ih);
-        cairo_fill(cr);
-    }
+    cairo_set_source_surface(cr, image->surface(), 0, 0);
+    // Padding keeps scaled edges crisp instead of fading into transparency.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr, 0, 0, iw, ih);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 

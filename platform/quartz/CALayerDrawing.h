@@ -4,6 +4,8 @@
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/CGGeometry.h"
 
+#include <optional>
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_matrix cairo_matrix_t;
 class CALayer;
@@ -20,16 +22,21 @@ bool isInvertible(const CGAffineTransform& t);
 bool isVisibleColor(const CGColorRef& color);
 void setSource(cairo_t* cr, const CGColorRef& color);
 void addRoundedRect(cairo_t* cr, CGRect rect, double radius);
-// Where the contents picture goes in the bounds.
+// Where the contents picture goes in the bounds: the layer's own place for
+// it, or where the contents gravity puts a picture of that size.
 CGRect placeContents(const CALayer& layer, double imageWidth, double imageHeight);
 // Whether the user space maps one unit to one device pixel, unturned, on
 // whole-pixel positions: a picture drawn there needs no filtering.
 bool landsPixelForPixel(const cairo_matrix_t& m);
-bool landsPixelForPixel(cairo_t* cr);
 // The box the clip holds, in device pixels.
 CGRect deviceClip(cairo_t* cr);
-// Whether the contents would be laid pixel for pixel at cr's matrix.
-bool contentsLandPixelForPixel(cairo_t* cr, const CALayer& layer);
+// The device pixel (whole numbers) where the contents' top left lands when
+// they are laid pixel for pixel at cr's matrix: their place maps them one
+// for one onto whole pixels; or the picture is opaque and its place,
+// upright, is within half a pixel of its own size (a picture decoded at the
+// size it covers, as a movie's frames are, is copied to the nearest whole
+// pixels rather than resampled for a fraction of one). None otherwise.
+std::optional<CGPoint> contentsPixelOrigin(cairo_t* cr, const CALayer& layer);
 // Lays a picture whose pixels land one for one on the device's at cr's
 // matrix, its top left at the user-space origin, at `opacity`: only its
 // inked part, copied rather than blended when that is opaque.

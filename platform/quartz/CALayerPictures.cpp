@@ -4,6 +4,7 @@
 #include "platform/quartz/CALayerDrawing.h"
 #include "platform/quartz/CALayerReach.h"
 #include "platform/quartz/CAShapeLayer.h"
+#include "platform/quartz/CAShownLayer.h"
 
 #include <cairo.h>
 
@@ -44,7 +45,7 @@ bool cheapToDraw(cairo_t* cr, const CALayer& layer)
         return true;
     if (layer.masksToBounds() && layer.cornerRadius() > 0)
         return false;
-    return contentsLandPixelForPixel(cr, layer);
+    return contentsPixelOrigin(cr, layer).has_value();
 }
 
 bool drawsAnything(const CALayer& layer, bool whole)
@@ -56,6 +57,10 @@ bool drawsAnything(const CALayer& layer, bool whole)
     auto* shape = dynamic_cast<const CAShapeLayer*>(&layer);
     return shape && shape->path() && !shape->path()->isEmpty();
 }
+
+// How long a layer's drawing stays as it is before it is kept: longer than
+// a frame of any movie worth the name (10 frames a second).
+constexpr double kSettledAfter = 0.25;
 
 // A box of whole device pixels, right and bottom edges excluded.
 struct PixelBox {
@@ -162,8 +167,10 @@ CALayerPictures::CALayerPictures() = default;
 
 CALayerPictures::~CALayerPictures() = default;
 
-bool CALayerPictures::draw(cairo_t* cr, const CALayer& model, const CALayer& shown, bool whole, double opacity)
+bool CALayerPictures::draw(cairo_t* cr, const CAShownLayer& shownLayer, bool whole, double opacity)
 {
+    const CALayer& model = shownLayer.model();
+    const CALayer& shown = *shownLayer;
     if (!drawsAnything(shown, whole))
         return true;
     // A layer that fades alone is blended from one picture at its opacity
@@ -204,10 +211,21 @@ bool CALayerPictures::draw(cairo_t* cr, const CALayer& model, const CALayer& sho
     key.fractionX = m.x0;
     key.fractionY = m.y0;
 
-    Entry& entry = entries_[&model];
+    auto [found, firstFound] = entries_.try_emplace(&model);
+    Entry& entry = found->second;
     entry.usedInFrame = frame_;
     if (!entry.picture || !(entry.key == key)) {
+        // A drawing that changed a moment ago may change at each frame (a
+        // movie's pictures, a turning organ): it is drawn directly until it
+        // has stood a while. A layer that fades alone is still blended from
+        // a picture.
+        if (!firstFound && !(entry.key == key))
+            entry.changedAt = shownLayer.time();
+        bool settled = firstFound || shownLayer.time() - entry.changedAt >= kSettledAfter;
         entry.picture = nullptr;
+        entry.key = std::move(key);
+        if (!settled && !(whole && opacity < 1))
+            return false;
         // All the layer draws, contents placed past its bounds included.
         PixelBox box = pixelsCovering(CALayerReach::own(shown, model), m);
         // A picture much larger than the screen (a picture zoomed far in) is
@@ -216,7 +234,6 @@ bool CALayerPictures::draw(cairo_t* cr, const CALayer& model, const CALayer& sho
             entries_.erase(&model);
             return false;
         }
-        entry.key = std::move(key);
         entry.x = box.x1;
         entry.y = box.y1;
         cairo_surface_t* picture = drawPicture(box, m, [&](cairo_t* pictureContext) { drawOwn(pictureContext, shown, whole); });
@@ -277,7 +294,8 @@ void CALayerPictures::endWholeFrame()
 
 size_t CALayerPictures::count() const
 {
-    return entries_.size() + size_t(std::count_if(flattened_.begin(), flattened_.end(), [](const auto& entry) { return bool(entry.second.picture); }));
+    return size_t(std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return bool(entry.second.picture); }))
+        + size_t(std::count_if(flattened_.begin(), flattened_.end(), [](const auto& entry) { return bool(entry.second.picture); }));
 }
 
 size_t CALayerPictures::bytes() const

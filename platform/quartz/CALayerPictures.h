@@ -14,6 +14,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 class CALayer;
+class CAShownLayer;
 
 // What each layer draws itself (background, contents, shape, border), kept as
 // drawn at the device's pixels, as a retained-mode compositor keeps its
@@ -30,7 +31,10 @@ class CALayer;
 // only when something in it changed or animates.
 //
 // Only drawings worth keeping are kept: a plain background and contents that
-// already lie pixel for pixel cost no more to draw than to blend. Pictures of
+// already lie pixel for pixel cost no more to draw than to blend, and a
+// drawing that changed a moment ago (a movie's pictures) is drawn directly
+// until it has stood a while: a picture made for one frame would cost a
+// fresh buffer and a pass over its pixels at each. Pictures of
 // layers a whole frame did not draw (gone from the tree, hidden) are dropped
 // at its end, so what is kept stays within what the screen shows.
 class CALayerPictures {
@@ -40,11 +44,11 @@ public:
     CALayerPictures(const CALayerPictures&) = delete;
     CALayerPictures& operator=(const CALayerPictures&) = delete;
 
-    // Draws what `shown` (the layer as it shows now; `model` is the layer in
-    // the tree) draws itself at cr's matrix over what is there, at `opacity`:
-    // only what lies below its sublayers, or, with `whole`, its border too.
+    // Draws what `shown` (the layer as it shows at the frame's moment)
+    // draws itself at cr's matrix over what is there, at `opacity`: only
+    // what lies below its sublayers, or, with `whole`, its border too.
     // Answers false, drawing nothing, when the drawing is not worth keeping.
-    bool draw(cairo_t* cr, const CALayer& model, const CALayer& shown, bool whole, double opacity);
+    bool draw(cairo_t* cr, const CAShownLayer& shown, bool whole, double opacity);
 
     // Draws at `opacity` everything a layer drawn apart draws, its sublayers
     // and shadow with it, from its flattened picture: `paint` draws it all at
@@ -105,8 +109,10 @@ private:
         double xx { 0 }, yx { 0 }, xy { 0 }, yy { 0 }, fractionX { 0 }, fractionY { 0 };
         bool operator==(const Key&) const;
     };
+    // A layer as it was last found, and its picture once kept.
     struct Entry {
         Key key;
+        double changedAt { 0 }; // the moment of the frame that found it changed
         CGImageRef picture;
         // Where the picture lies from the device transform's whole-pixel move.
         int x { 0 }, y { 0 };

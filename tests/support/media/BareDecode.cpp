@@ -3,10 +3,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cstring>
+#include <optional>
 
 const BareFrame& BareMovie::frameAt(double seconds) const
 {
@@ -16,7 +19,50 @@ const BareFrame& BareMovie::frameAt(double seconds) const
     return frames.at(index);
 }
 
-int forEachBareFrame(const std::string& path, int width, int height, const BareFrameVisitor& each)
+namespace {
+
+// A sound track decoded and converted as a player must, the samples dropped.
+struct BareSound {
+    int stream { -1 };
+    AVCodecContext* codec { nullptr };
+    SwrContext* resampler { nullptr };
+    AVFrame* frame { av_frame_alloc() };
+    std::vector<int16_t> samples;
+
+    BareSound(AVFormatContext* format, int rate)
+    {
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        const AVCodec* decoder = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
+        codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 || avcodec_open2(codec, decoder, nullptr) < 0
+            || swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &codec->ch_layout, codec->sample_fmt, codec->sample_rate, 0, nullptr) < 0
+            || swr_init(resampler) < 0)
+            stream = -1;
+    }
+    ~BareSound()
+    {
+        swr_free(&resampler);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+    }
+
+    void decode(const AVPacket* packet)
+    {
+        if (avcodec_send_packet(codec, packet) < 0)
+            return;
+        while (avcodec_receive_frame(codec, frame) == 0) {
+            samples.resize(size_t(swr_get_out_samples(resampler, frame->nb_samples)) * 2);
+            uint8_t* out[] = { reinterpret_cast<uint8_t*>(samples.data()) };
+            swr_convert(resampler, out, int(samples.size() / 2), const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            av_frame_unref(frame);
+        }
+    }
+};
+
+}
+
+int forEachBareFrame(const std::string& path, int width, int height, const BareFrameVisitor& each, int soundRate)
 {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
@@ -61,9 +107,14 @@ int forEachBareFrame(const std::string& path, int width, int height, const BareF
             ++frames;
         }
     };
+    std::optional<BareSound> sound;
+    if (soundRate > 0)
+        sound.emplace(format, soundRate);
     while (av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == index && avcodec_send_packet(context, packet) >= 0)
             receive();
+        else if (sound && packet->stream_index == sound->stream)
+            sound->decode(packet);
         av_packet_unref(packet);
     }
     avcodec_send_packet(context, nullptr);

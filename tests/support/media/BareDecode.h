@@ -13,10 +13,12 @@
 
 // Calls `each` for every frame in order with its start time and pixels
 // (rows of width * 4 bytes), scaled to width x height (0 x 0: the video's own
-// size). Answers the frame count, or -1 when the file has no video FFmpeg can
+// size). With `soundRate` above 0 the sound track is decoded along, as a
+// player must, and converted to 16-bit stereo at that rate (then dropped).
+// Answers the frame count, or -1 when the file has no video FFmpeg can
 // decode.
 using BareFrameVisitor = std::function<void(double time, const uint8_t* pixels, int width, int height)>;
-int forEachBareFrame(const std::string& path, int width, int height, const BareFrameVisitor& each);
+int forEachBareFrame(const std::string& path, int width, int height, const BareFrameVisitor& each, int soundRate = 0);
 
 struct BareFrame {
     double time;
