@@ -14,6 +14,7 @@ class Value;
 // lives, whatever the record's own "part", "view" and "id" fields say.
 struct UserPinPlace {
     std::string part, view, id;
+    bool operator==(const UserPinPlace&) const = default;
 };
 
 // The records filed under one part and view, by id; null when there are none.

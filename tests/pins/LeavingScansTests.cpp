@@ -233,8 +233,9 @@ TEST_F(LeavingScans, AUserPinChoiceReplacedWhileItWaitsForTheCutsPictureIsNotBro
             }, 5);
             EXPECT_FALSE(broughtBack);
             EXPECT_FALSE(main->selectedPin());
-            if (c.bubbleTitle)
+            if (c.bubbleTitle) {
                 EXPECT_TRUE(bubbleOpenWithTitle(c.bubbleTitle));
+            }
         }();
         session.reset();
     }
