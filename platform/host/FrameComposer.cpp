@@ -30,7 +30,8 @@ const std::vector<CACompositor::Pixels>& FrameComposer::compose(CALayer& root, c
     // a layer draws, only what animates changes, and what the layers whose
     // model changed draw.
     bool modelChanged = redrawGate_.layerModelChanged();
-    bool part = !composesWhole_ && target == target_ && (!modelChanged || CALayer::areaChanges() == drawnAreaChanges_);
+    bool part = !composesWhole_ && target == target_
+        && (!modelChanged || CALayer::areaChanges() == drawnAreaChanges_ || !CACompositor::areaChangedInSight(root, drawnChanges_, time));
     if (part) {
         animated = CACompositor::animatedAreas(root, time);
         damage = damageOf(animated, target);

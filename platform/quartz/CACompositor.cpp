@@ -324,6 +324,14 @@ std::optional<CGRect> animatedArea(CALayer& animated, const CALayer& root, doubl
     return reachAbove(CGRectApplyAffineTransform(drawn, shown->transformToSuperlayer()), animated, root, time);
 }
 
+// Where any picture of a layer that places its pictures itself lands, the
+// one it shows now or the one before.
+CGRect picturePlace(const CALayer& layer)
+{
+    CGRect place = layer.contentsPlace();
+    return layer.masksToBounds() ? CGRectIntersection(place, layer.bounds()) : place;
+}
+
 // What changedAreas has cost so far, in layers looked at.
 std::atomic<uint64_t> layersSearched { 0 };
 
@@ -340,9 +348,12 @@ void addChangedAreas(CALayer& model, const CALayer& root, uint64_t since, double
     if (!changed && !shown.isVisible())
         return;
     if (changed) {
-        CGRect content = CALayerReach::withSublayers(shown);
+        // A new picture in the layer's own place changes that place alone.
+        bool onlyPicture = model.lastChangeBeyondPicture() <= since;
+        CGRect content = onlyPicture ? CGRectNull : CALayerReach::withSublayers(shown);
         auto add = [&](const CALayer& placed) {
-            CGRect drawn = CALayerReach::withShadow(placed, CGRectUnion(placed.bounds(), content));
+            CGRect changedHere = onlyPicture ? picturePlace(placed) : CGRectUnion(placed.bounds(), content);
+            CGRect drawn = CALayerReach::withShadow(placed, changedHere);
             if (auto area = reachAbove(CGRectApplyAffineTransform(drawn, placed.transformToSuperlayer()), model, root, time))
                 areas.push_back(*area);
         };
@@ -353,6 +364,20 @@ void addChangedAreas(CALayer& model, const CALayer& root, uint64_t since, double
     }
     for (auto& sublayer : model.sublayers())
         addChangedAreas(*sublayer, root, since, time, areas);
+}
+
+bool areaChangedWithin(CALayer& model, uint64_t since, double time)
+{
+    if (model.lastChangeWithin() <= since)
+        return false;
+    if (model.lastAreaChange() > since)
+        return true;
+    if (model.lastChange() <= since && !CAShownLayer(model, time).isVisible())
+        return false;
+    for (auto& sublayer : model.sublayers())
+        if (areaChangedWithin(*sublayer, since, time))
+            return true;
+    return false;
 }
 
 // The tree's first drawing when it is an opaque background that covers all
@@ -510,6 +535,8 @@ std::vector<CGRect> CACompositor::changedAreas(CALayer& root, uint64_t since, do
     addChangedAreas(root, root, since, time, areas);
     return areas;
 }
+
+bool CACompositor::areaChangedInSight(CALayer& root, uint64_t since, double time) { return areaChangedWithin(root, since, time); }
 
 uint64_t CACompositor::layersSearchedForChanges() { return layersSearched.load(std::memory_order_relaxed); }
 

@@ -54,11 +54,18 @@ public:
     // from it, its bounds whether it shows now or not, and for one that
     // animates, where its model lies too. When no change moved or resized
     // what a layer draws (CALayer::areaChanges), the picture changed only
-    // there and where animations draw.
+    // there and where animations draw. A layer whose only change since is
+    // a new picture in its own contents place (a movie's next frame) counts
+    // with that place alone.
     // It looks only down the layers something changed in (and at their
     // sublayers, to pass over those where nothing did): a blinking caret
     // costs the path to it, not the tree.
     static std::vector<CGRect> changedAreas(CALayer& root, uint64_t since, double time);
+    // Whether a change after `since` may have moved or resized what a layer
+    // draws in sight: changes within a subtree that was hidden then and
+    // still is at `time` (a faded panel's slider) show nowhere, before or
+    // after, so changedAreas still tells all that changed.
+    static bool areaChangedInSight(CALayer& root, uint64_t since, double time);
     // The layers changedAreas has looked at in the process so far: what
     // finding the changes cost.
     static uint64_t layersSearchedForChanges();

@@ -105,7 +105,8 @@ public:
     // a new picture draws where the one before did.
     void setContents(const CGImageRef& image)
     {
-        changeField(contents_, image, masksToBounds_ || contentsGravity_ == CAContentsGravity::Resize || !CGRectIsNull(contentsPlace()));
+        bool placed = !CGRectIsNull(contentsPlace());
+        changeField(contents_, image, masksToBounds_ || contentsGravity_ == CAContentsGravity::Resize || placed, placed);
     }
     // Where the contents go in the bounds whatever their size, for a layer
     // that places its pictures itself (a player's video); null: as
@@ -190,6 +191,13 @@ public:
     // subtree (never older than any of them): a host looking for what
     // changed since a frame passes over the subtrees where nothing did.
     uint64_t lastChangeWithin() const { return lastChangeWithin_; }
+    // modelChanges() right after this layer's last change that may move or
+    // resize what it draws (as areaChanges counts them).
+    uint64_t lastAreaChange() const { return lastAreaChange_; }
+    // modelChanges() right after this layer's last change other than a new
+    // picture in its own contents place: while older than a frame, only
+    // that place changed on the layer since.
+    uint64_t lastChangeBeyondPicture() const { return lastChangeBeyondPicture_; }
     // An animation of this layer still changes what it shows at `time` (it
     // has not ended, or has not started yet).
     bool isAnimatingAt(double time) const;
@@ -211,21 +219,27 @@ protected:
     // as it was (see areaChanges).
     virtual bool keepsArea(const std::string& key) const;
     // Plain fields: stores and counts the change when the value differs.
+    // `onlyPicture`: the change is a new picture in the layer's own contents
+    // place (see lastChangeBeyondPicture).
     template<typename T, typename U>
-    void changeField(T& field, const U& value, bool keepsArea = false)
+    void changeField(T& field, const U& value, bool keepsArea = false, bool onlyPicture = false)
     {
         if (field == value)
             return;
         field = value;
-        noteModelChange(keepsArea);
+        noteModelChange(keepsArea, onlyPicture);
     }
-    void noteModelChange(bool keepsArea = false)
+    void noteModelChange(bool keepsArea = false, bool onlyPicture = false)
     {
         lastChange_ = modelChanges_.fetch_add(1, std::memory_order_relaxed) + 1;
         for (CALayer* layer = this; layer; layer = layer->superlayer_)
             layer->lastChangeWithin_ = lastChange_;
-        if (!keepsArea)
+        if (!onlyPicture)
+            lastChangeBeyondPicture_ = lastChange_;
+        if (!keepsArea) {
+            lastAreaChange_ = lastChange_;
             areaChanges_.fetch_add(1, std::memory_order_relaxed);
+        }
     }
 
 private:
@@ -278,6 +292,8 @@ private:
 
     uint64_t lastChange_ { 0 };
     uint64_t lastChangeWithin_ { 0 };
+    uint64_t lastAreaChange_ { 0 };
+    uint64_t lastChangeBeyondPicture_ { 0 };
 
     static inline std::atomic<uint64_t> modelChanges_ { 0 };
     static inline std::atomic<uint64_t> areaChanges_ { 0 };
