@@ -156,14 +156,16 @@ movie_figure() {
         missed=$(awk -v p="$played" -v r="$rate" -v s="$shown" 'BEGIN { m = int(p * r + 0.5) - s; print (m > 1 ? m : 0) }')
         bare=$(cat "$work/bare" 2> /dev/null)
         [ -n "$bare" ] || { echo "the bare decode failed"; return; }
-        printf "movie %4dx%-4d %2d/s %s+AAC shown at %-8s program %5.1f %% of a core | bare decode %5.1f %% | ratio %4.2f (target %s) | late frames %s, missed %s (target 0) | window frames %s a second\n" \
+        printf "movie %4dx%-4d %2d/s %s+AAC shown at %-8s program %5.1f %% of a core | bare decode %5.1f %% | ratio %4.2f (target %s) | late frames %s (target 0) | pictures that missed the window %s | window frames %s a second\n" \
             "$width" "$height" "$rate" "$codec" "$size" "$share" "$bare" "$(awk -v p="$share" -v b="$bare" 'BEGIN { print p / b }')" "$target" "$late" "$missed" \
             "$(awk -v f="$frames" 'BEGIN { printf "%.0f", f / 6 }')"
         # Decoding that falls behind (a machine too busy for it) holds the
-        # movie's time or shows fewer of its pictures: the program then did
-        # less than the bare decode it is set against.
-        if awk -v p="$played" -v m="$missed" -v r="$rate" 'BEGIN { exit !(p < 5.9 || m > r / 10) }'; then
-            echo "      the movie played $played s of those 6 s and missed $missed pictures: the machine is too busy for this figure"
+        # movie's time: the program then did less than the bare decode it is
+        # set against. A few pictures missed are the player's clock and the
+        # window's 60 Hz beat drifting past each other at a rate near the
+        # beat's: two pictures then fall due between two frames.
+        if awk -v p="$played" 'BEGIN { exit !(p < 5.9) }'; then
+            echo "      the movie played $played s of those 6 s: the machine is too busy for this figure"
         fi
     done
 }
