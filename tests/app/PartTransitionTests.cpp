@@ -24,6 +24,8 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/uikit/UIButton.h"
 
+#include "support/DoubleTaps.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,23 +43,6 @@ std::optional<CGPoint> partButtonCenter(const MainScreenSession& session, const 
     if (!button || !button->superview())
         return std::nullopt;
     return session.windowPoint(*button->superview(), button->center());
-}
-
-void doubleTap(HeadlessHost& host, CGPoint point)
-{
-    host.tap(point);
-    host.advance(0.05);
-    host.tap(point);
-}
-
-void twoFingerDoubleTap(HeadlessHost& host, CGPoint a, CGPoint b)
-{
-    for (int i = 0; i < 2; ++i) {
-        host.touches({ { 0, UITouchPhaseBegan, a }, { 1, UITouchPhaseBegan, b } });
-        host.advance(0.05);
-        host.touches({ { 0, UITouchPhaseEnded, a }, { 1, UITouchPhaseEnded, b } });
-        host.advance(0.05);
-    }
 }
 
 }

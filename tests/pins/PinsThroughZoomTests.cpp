@@ -22,6 +22,10 @@
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UITableView.h"
 
+#include "support/DoubleTaps.h"
+#include "support/UserPinRecord.h"
+#include "support/panels/IndexRowTitled.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -83,47 +87,16 @@ size_t expectPinsKept(MainViewController_Pad& main)
     return pins.size();
 }
 
-void doubleTap(HeadlessHost& host, CGPoint point)
-{
-    host.tap(point);
-    host.advance(0.05);
-    host.tap(point);
-}
-
-void twoFingerDoubleTap(HeadlessHost& host, CGPoint a, CGPoint b)
-{
-    for (int i = 0; i < 2; ++i) {
-        host.touches({ { 0, UITouchPhaseBegan, a }, { 1, UITouchPhaseBegan, b } });
-        host.advance(0.05);
-        host.touches({ { 0, UITouchPhaseEnded, a }, { 1, UITouchPhaseEnded, b } });
-        if (i == 0)
-            host.advance(0.05);
-    }
-}
-
 // Two user pins on the start view and the built-in pins that are on.
 void showPins(PinsSession& session)
 {
     auto record = [](const char* id, const char* x, const char* y) {
-        return Value(Dictionary { { "x", Value(x) }, { "y", Value(y) }, { "Label", Value(std::string("Pin ") + id) }, { "on", Value(true) },
-            { "id", Value(id) }, { "part", Value("Body") }, { "view", Value("Anterior") }, { "note", Value("") } });
+        return userPinRecord({ std::string("Pin ") + id, id, "Body", "Anterior", x, y });
     };
     Store::instance()->customPins().set("Body",
         Value(Dictionary { { "Anterior", Value(Dictionary { { "1", record("1", "120", "180") }, { "2", record("2", "200", "300") } }) } }));
     session.controller()->displayPins();
     session.host().advance(0.5);
-}
-
-std::optional<NSIndexPath> rowTitled(const CNIndex& index, const std::string& title)
-{
-    const auto& sections = index.displayList();
-    for (size_t section = 0; section < sections.size(); ++section) {
-        const auto& rows = sections[section].timeZones;
-        for (size_t row = 0; row < rows.size(); ++row)
-            if (rows[row]->title == title)
-                return NSIndexPath { static_cast<long>(section), static_cast<long>(row) };
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -147,7 +120,7 @@ TEST(PinsThroughZoom, ThePinsKeepTheirSizeOnScreenThroughEveryAnimatedZoom)
                 auto index = main->indexView();
                 ASSERT_TRUE(index);
                 driver.tapView(*index->myPinsTab());
-                auto row = rowTitled(*index, "Pin 2");
+                auto row = indexRowTitled(*index, "Pin 2");
                 ASSERT_TRUE(row);
                 auto& table = *index->indexTableView();
                 table.scrollToRowAtIndexPath(*row, UITableViewScrollPositionMiddle, false);

@@ -15,6 +15,18 @@
 
 namespace {
 
+// The animated zooms the cases go through, each from one scale to another.
+struct AnimatedZoom {
+    const char* name;
+    CGFloat from;
+    std::function<void(UIScrollView&)> zoom;
+    CGFloat to;
+};
+const AnimatedZoom animatedZooms[] {
+    { "back to 1", 2, [](UIScrollView& s) { s.setZoomScale(1, true); }, 1 },
+    { "onto a rectangle", 1, [](UIScrollView& s) { s.zoomToRect(CGRectMake(160, 240, 160, 240), true); }, 2 },
+};
+
 // Where the views that keep their size lie in the content at a zoom scale:
 // away from their unzoomed points, more the more it is zoomed.
 CGPoint placeAtScale(CGPoint unzoomed, CGFloat scale)
@@ -144,17 +156,7 @@ TEST_F(UIScrollViewTest, AnAnimatedZoomTakesItsScaleAtOnceAndTellsTheDelegateOnc
 {
     // The picture moves over time; whoever the delegate is finds the new
     // scale when told, and nothing more until the zoom has ended.
-    struct Case {
-        const char* name;
-        CGFloat from;
-        std::function<void(UIScrollView&)> zoom;
-        CGFloat to;
-    };
-    const Case cases[] {
-        { "back to 1", 2, [](UIScrollView& s) { s.setZoomScale(1, true); }, 1 },
-        { "onto a rectangle", 1, [](UIScrollView& s) { s.zoomToRect(CGRectMake(160, 240, 160, 240), true); }, 2 },
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : animatedZooms) {
         SCOPED_TRACE(c.name);
         scroll->setZoomScale(c.from, false);
         host.advance(1);
@@ -189,16 +191,6 @@ TEST_F(UIScrollViewTest, AViewPlacedAgainstTheZoomKeepsItsSizeAndPlaceWhileAnAni
 {
     // Placed in the delegate's did-zoom, as the pins are, and placed in the
     // middle of the zoom by a view that came then.
-    struct Case {
-        const char* name;
-        CGFloat from;
-        std::function<void(UIScrollView&)> zoom;
-        CGFloat to;
-    };
-    const Case cases[] {
-        { "back to 1", 2, [](UIScrollView& s) { s.setZoomScale(1, true); }, 1 },
-        { "onto a rectangle", 1, [](UIScrollView& s) { s.zoomToRect(CGRectMake(160, 240, 160, 240), true); }, 2 },
-    };
     // Its size on screen is 1 and it lies where its place at the scale shown puts it.
     auto expectKept = [this](UIView& view, CGPoint unzoomed) {
         CGFloat picture = shownScale(*delegate->content);
@@ -208,7 +200,7 @@ TEST_F(UIScrollViewTest, AViewPlacedAgainstTheZoomKeepsItsSizeAndPlaceWhileAnAni
         EXPECT_NEAR(shown.x, place.x, 1e-9);
         EXPECT_NEAR(shown.y, place.y, 1e-9);
     };
-    for (const auto& c : cases) {
+    for (const auto& c : animatedZooms) {
         SCOPED_TRACE(c.name);
         const CGPoint pinPoint = CGPointMake(100, 100), latePoint = CGPointMake(200, 300);
         auto pin = alloc_init<UIView>(&UIView::initWithFrame, CGRectMake(0, 0, 24, 32));
