@@ -10,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -25,6 +26,22 @@ namespace {
 constexpr const char* kMediaErrorDomain = "AVFoundationErrorDomain";
 
 std::atomic<double> g_networkTimeout { 10 };
+
+// FFmpeg's own threads decode a movie too large for one to keep pace with.
+// Up to 1080p at 60 pictures a second one thread does, and threads there
+// cost a third more CPU (frames handed between them). Beyond it, four frame
+// threads keep pace with 2160p at 60, and no more are taken: a seek's first
+// picture comes out only once each of them has been handed a frame, which
+// then share the cores with it (with nine, the first picture took twice as
+// long as with one on a busy machine; with four, no longer).
+int threadsToDecode(const AVCodecParameters& video, double frameRate)
+{
+    constexpr double kOneThreadsPixelsPerSecond = 1920.0 * 1080 * 60;
+    constexpr int kMostThreads = 4;
+    if (double(video.width) * video.height * frameRate <= kOneThreadsPixelsPerSecond)
+        return 1;
+    return std::clamp(av_cpu_count(), 1, kMostThreads);
+}
 
 // The matrix a stream's pictures are shown through, null when it has none.
 const int32_t* displayMatrix(const AVStream& stream)
@@ -304,8 +321,18 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error, con
 
     if (file->videoStream_ >= 0) {
         AVStream* stream = impl.format->streams[file->videoStream_];
+        // The stream's base rate: the average is spoiled by a container that
+        // leaves the last frame's length out.
+        AVRational rate = stream->r_frame_rate.num > 0 ? stream->r_frame_rate : stream->avg_frame_rate;
+        if (rate.num > 0 && rate.den > 0)
+            file->frameRate_ = av_q2d(rate);
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
         impl.video = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (impl.video) {
+            impl.video->thread_count = threadsToDecode(*stream->codecpar, file->frameRate_);
+            // Frames on threads of their own where the codec can, else slices.
+            impl.video->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
         if (!impl.video || avcodec_parameters_to_context(impl.video, stream->codecpar) < 0 || avcodec_open2(impl.video, codec, nullptr) < 0) {
             fail(error, "The video of this file cannot be decoded.");
             return nullptr;
@@ -320,11 +347,6 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error, con
         impl.timeBase = av_q2d(stream->time_base);
         if (stream->start_time != AV_NOPTS_VALUE)
             impl.startTime = stream->start_time * impl.timeBase;
-        // The stream's base rate: the average is spoiled by a container that
-        // leaves the last frame's length out.
-        AVRational rate = stream->r_frame_rate.num > 0 ? stream->r_frame_rate : stream->avg_frame_rate;
-        if (rate.num > 0 && rate.den > 0)
-            file->frameRate_ = av_q2d(rate);
         // The movie lasts until its last frame has shown for its length.
         if (stream->nb_frames > 0)
             file->duration_ = std::max(file->duration_, stream->nb_frames / file->frameRate_);
@@ -337,6 +359,12 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error, con
         return nullptr;
     }
     return file;
+}
+
+int MediaFile::decodingThreads() const
+{
+    const AVCodecContext* video = impl_->video;
+    return video && video->active_thread_type ? video->thread_count : 1;
 }
 
 bool MediaFile::receiveFrame(AVFrame* into)

@@ -53,6 +53,8 @@ public:
     int height() const { return height_; }
     // Frames per second of the video (25 when the file does not say).
     double frameRate() const { return frameRate_; }
+    // The threads FFmpeg decodes the video on (1: the caller's alone).
+    int decodingThreads() const;
     // The container's "title" tag, empty when none.
     const std::string& title() const { return title_; }
 
