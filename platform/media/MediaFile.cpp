@@ -27,20 +27,20 @@ constexpr const char* kMediaErrorDomain = "AVFoundationErrorDomain";
 
 std::atomic<double> g_networkTimeout { 10 };
 
-// FFmpeg's own threads decode a movie too large for one to keep pace with.
-// Up to 1080p at 60 pictures a second one thread does, and threads there
-// cost a third more CPU (frames handed between them). Beyond it, four frame
-// threads keep pace with 2160p at 60, and no more are taken: a seek's first
-// picture comes out only once each of them has been handed a frame, which
-// then share the cores with it (with nine, the first picture took twice as
-// long as with one on a busy machine; with four, no longer).
+// FFmpeg's own threads decode a movie too large for one to keep pace with:
+// one frame thread for each 1080p at 60 pictures a second's worth of pixels,
+// four at most. At that rate one thread keeps pace, and threads there cost a
+// third more CPU (frames handed between them); 2160p at 30 takes two, at 60
+// four. No more are taken: a seek's first picture comes out only once every
+// thread has been handed a frame, and those share the cores with it (with
+// nine threads the first picture took twice as long as with one on a busy
+// machine; with two, less long).
 int threadsToDecode(const AVCodecParameters& video, double frameRate)
 {
     constexpr double kOneThreadsPixelsPerSecond = 1920.0 * 1080 * 60;
     constexpr int kMostThreads = 4;
-    if (double(video.width) * video.height * frameRate <= kOneThreadsPixelsPerSecond)
-        return 1;
-    return std::clamp(av_cpu_count(), 1, kMostThreads);
+    double threads = std::ceil(double(video.width) * video.height * frameRate / kOneThreadsPixelsPerSecond - 0.01);
+    return std::clamp(static_cast<int>(std::min<double>(threads, kMostThreads)), 1, std::max(1, av_cpu_count()));
 }
 
 // The matrix a stream's pictures are shown through, null when it has none.
