@@ -18,6 +18,8 @@ pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 if(VELMORA_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # FFmpeg's own filters turn the reference pictures of turned movies.
+  pkg_check_modules(AVFILTER REQUIRED IMPORTED_TARGET libavfilter)
 endif()
 if(VELMORA_BENCH)
   find_package(benchmark REQUIRED)

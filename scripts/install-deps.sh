@@ -15,6 +15,8 @@ packages=(
   libsqlite3-dev libmariadb-dev mariadb-server-core mariadb-client openssl
   # tests and benchmarks (the window test runs under Xvfb; bench/memory.sh uses /usr/bin/time)
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev ccache xvfb xauth time
+  # the media tests' reference for turned movies (FFmpeg's own filters)
+  libavfilter-dev
   # demo content (spoken names)
   espeak-ng
 )

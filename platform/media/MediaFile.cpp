@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/media/PictureTurn.h"
 
 #include <cairo.h>
 
@@ -9,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -17,12 +19,42 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
 constexpr const char* kMediaErrorDomain = "AVFoundationErrorDomain";
 
 std::atomic<double> g_networkTimeout { 10 };
+
+// FFmpeg's own threads decode a movie too large for one to keep pace with:
+// one frame thread for each 1080p at 60 pictures a second's worth of pixels,
+// four at most. At that rate one thread keeps pace, and threads there cost a
+// third more CPU (frames handed between them); 2160p at 30 takes two, at 60
+// four. No more are taken: a seek's first picture comes out only once every
+// thread has been handed a frame, and those share the cores with it (with
+// nine threads the first picture took twice as long as with one on a busy
+// machine; with two, less long).
+int threadsToDecode(const AVCodecParameters& video, double frameRate)
+{
+    constexpr double kOneThreadsPixelsPerSecond = 1920.0 * 1080 * 60;
+    constexpr int kMostThreads = 4;
+    double threads = std::ceil(double(video.width) * video.height * frameRate / kOneThreadsPixelsPerSecond - 0.01);
+    return std::clamp(static_cast<int>(std::min<double>(threads, kMostThreads)), 1, std::max(1, av_cpu_count()));
+}
+
+// The matrix a stream's pictures are shown through, null when it has none.
+const int32_t* displayMatrix(const AVStream& stream)
+{
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
+    const AVPacketSideData* data = av_packet_side_data_get(stream.codecpar->coded_side_data, stream.codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    return data && data->size >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(data->data) : nullptr;
+#else
+    size_t size = 0;
+    const uint8_t* data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    return data && size >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(data) : nullptr;
+#endif
+}
 
 std::string ffmpegMessage(int code)
 {
@@ -65,6 +97,10 @@ struct MediaFile::Impl {
     AVFrame* frame { nullptr };
     AVFrame* heldFrame { nullptr }; // decoded past a seek's target, not yet converted
     SwsContext* scaler { nullptr };
+    // The stream's pictures as they are shown, and the scaler's picture
+    // before it is turned so.
+    PictureTurn turn;
+    cairo_surface_t* unturned { nullptr };
     double timeBase { 0 };
     double startTime { 0 };
     bool drained { false };
@@ -106,10 +142,24 @@ struct MediaFile::Impl {
         return result != AVERROR_EOF || (format->pb && format->pb->error < 0) || cancelled();
     }
 
+    // The scaler's picture for a stream shown turned, reused while its size stays.
+    cairo_surface_t* unturnedPicture(int width, int height)
+    {
+        if (unturned && (cairo_image_surface_get_width(unturned) != width || cairo_image_surface_get_height(unturned) != height)) {
+            cairo_surface_destroy(unturned);
+            unturned = nullptr;
+        }
+        if (!unturned)
+            unturned = newPicture(width, height);
+        return unturned;
+    }
+
     ~Impl()
     {
         for (cairo_surface_t* picture : pictures)
             cairo_surface_destroy(picture);
+        if (unturned)
+            cairo_surface_destroy(unturned);
         sws_freeContext(scaler);
         av_frame_free(&heldFrame);
         av_frame_free(&frame);
@@ -271,26 +321,32 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error, con
 
     if (file->videoStream_ >= 0) {
         AVStream* stream = impl.format->streams[file->videoStream_];
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        impl.video = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (!impl.video || avcodec_parameters_to_context(impl.video, stream->codecpar) < 0 || avcodec_open2(impl.video, codec, nullptr) < 0) {
-            fail(error, "The video of this file cannot be decoded.");
-            return nullptr;
-        }
-        file->width_ = impl.video->width;
-        file->height_ = impl.video->height;
-        if (file->width_ <= 0 || file->height_ <= 0) {
-            fail(error, "The video has no size.");
-            return nullptr;
-        }
-        impl.timeBase = av_q2d(stream->time_base);
-        if (stream->start_time != AV_NOPTS_VALUE)
-            impl.startTime = stream->start_time * impl.timeBase;
         // The stream's base rate: the average is spoiled by a container that
         // leaves the last frame's length out.
         AVRational rate = stream->r_frame_rate.num > 0 ? stream->r_frame_rate : stream->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0)
             file->frameRate_ = av_q2d(rate);
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        impl.video = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (impl.video) {
+            impl.video->thread_count = threadsToDecode(*stream->codecpar, file->frameRate_);
+            // Frames on threads of their own where the codec can, else slices.
+            impl.video->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
+        if (!impl.video || avcodec_parameters_to_context(impl.video, stream->codecpar) < 0 || avcodec_open2(impl.video, codec, nullptr) < 0) {
+            fail(error, "The video of this file cannot be decoded.");
+            return nullptr;
+        }
+        if (impl.video->width <= 0 || impl.video->height <= 0) {
+            fail(error, "The video has no size.");
+            return nullptr;
+        }
+        // Everything after this sees the video as it is shown.
+        impl.turn = PictureTurn::ofDisplayMatrix(displayMatrix(*stream));
+        std::tie(file->width_, file->height_) = impl.turn.shownSize(impl.video->width, impl.video->height);
+        impl.timeBase = av_q2d(stream->time_base);
+        if (stream->start_time != AV_NOPTS_VALUE)
+            impl.startTime = stream->start_time * impl.timeBase;
         // The movie lasts until its last frame has shown for its length.
         if (stream->nb_frames > 0)
             file->duration_ = std::max(file->duration_, stream->nb_frames / file->frameRate_);
@@ -303,6 +359,12 @@ std::unique_ptr<MediaFile> MediaFile::open(const NSURL& url, NSError* error, con
         return nullptr;
     }
     return file;
+}
+
+int MediaFile::decodingThreads() const
+{
+    const AVCodecContext* video = impl_->video;
+    return video && video->active_thread_type ? video->thread_count : 1;
 }
 
 bool MediaFile::receiveFrame(AVFrame* into)
@@ -356,21 +418,27 @@ std::optional<MediaFile::VideoFrame> MediaFile::convertFrame(AVFrame* frame)
     Impl& impl = *impl_;
     double time = frameTime(frame);
     int width = pictureWidth(), height = pictureHeight();
-    impl.scaler = sws_getCachedContext(impl.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
-        SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // A turned stream is scaled as it is stored, then turned whole pixel for
+    // whole pixel: at the size shown, a cheaper pass than turning the frame.
+    auto [scaledWidth, scaledHeight] = impl.turn.storedSize(width, height);
+    impl.scaler = sws_getCachedContext(impl.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), scaledWidth, scaledHeight,
+        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     cairo_surface_t* surface = impl.freePicture(width, height);
-    if (!impl.scaler || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_t* scaled = impl.turn.turns() ? impl.unturnedPicture(scaledWidth, scaledHeight) : surface;
+    if (!impl.scaler || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_surface_status(scaled) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         av_frame_unref(frame);
         decodeFailed_ = true;
         return std::nullopt;
     }
-    cairo_surface_flush(surface);
+    cairo_surface_flush(scaled);
     // BGRA bytes are cairo's native-endian ARGB32 on the little-endian machines we build for.
-    uint8_t* target[] = { cairo_image_surface_get_data(surface) };
-    int targetStride[] = { cairo_image_surface_get_stride(surface) };
+    uint8_t* target[] = { cairo_image_surface_get_data(scaled) };
+    int targetStride[] = { cairo_image_surface_get_stride(scaled) };
     sws_scale(impl.scaler, frame->data, frame->linesize, 0, frame->height, target, targetStride);
-    cairo_surface_mark_dirty(surface);
+    cairo_surface_mark_dirty(scaled);
+    if (scaled != surface)
+        impl.turn.paint(scaled, surface);
     av_frame_unref(frame);
     ++picturesMade_;
     VideoFrame result { time, CGImage::createWithSurface(surface, false) };

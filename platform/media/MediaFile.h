@@ -46,10 +46,15 @@ public:
     double duration() const { return duration_; }
     bool hasVideo() const { return videoStream_ >= 0; }
     bool hasAudio() const { return audioStream_ >= 0; }
+    // The video's size as shown: a stream whose display matrix turns it a
+    // quarter (a phone's upright recording) is as wide as it is stored high,
+    // and its pictures come turned.
     int width() const { return width_; }
     int height() const { return height_; }
     // Frames per second of the video (25 when the file does not say).
     double frameRate() const { return frameRate_; }
+    // The threads FFmpeg decodes the video on (1: the caller's alone).
+    int decodingThreads() const;
     // The container's "title" tag, empty when none.
     const std::string& title() const { return title_; }
 
